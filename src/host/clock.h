@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+
+namespace rlx::host {
+
+struct DateTime {
+  int year = 1980, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual DateTime LocalNow() = 0;           // wall-clock local date and time
+  virtual uint64_t MonotonicMicros() = 0;    // never goes backwards; for the timer ticks and tones
+  virtual void SleepMicros(uint64_t micros) = 0;
+};
+
+}  // namespace rlx::host

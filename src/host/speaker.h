@@ -1,0 +1,13 @@
+#pragma once
+
+namespace rlx::host {
+
+// The PC speaker. The emulated timer decides when a tone starts and stops.
+class Speaker {
+ public:
+  virtual ~Speaker() = default;
+  virtual void StartTone(int hertz) = 0;
+  virtual void Stop() = 0;
+};
+
+}  // namespace rlx::host

@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace rlx::pc {
+
+// The display adapters the program tells apart. The numbers are the monitor type codes the
+// detection yields on each.
+enum class AdapterKind : uint8_t {
+  Mda = 1,                  // monochrome display adapter
+  Hercules = 2,             // monochrome graphics card, status bit 7 of 3BAh changes
+  Cga = 3,                  // colour graphics adapter: snow unless stores wait for retrace
+  EgaMono = 4,              // EGA in monochrome state
+  EgaColour = 5,            // EGA in colour state
+  VgaMonoMode = 6,          // VGA in a monochrome mode (CRT controller at 3B4h)
+  VgaColour = 7,            // VGA with analog colour display
+  McgaMono = 8,             // MCGA with analog monochrome display
+  McgaColour = 9,           // MCGA with a colour display
+  EgaColourSwitches = 10,   // EGA with standard colour display switch settings, colour state
+  VgaMonoDisplay = 11,      // VGA with analog monochrome display in a colour mode
+};
+
+inline constexpr int kAdapterKindCount = 11;
+std::string_view AdapterName(AdapterKind kind);
+
+// How one adapter model answers the BIOS and its ports. Pure description plus the status-port
+// state machine; the machine owns one.
+class AdapterModel {
+ public:
+  explicit AdapterModel(AdapterKind kind);
+  AdapterKind kind() const { return kind_; }
+
+  bool monochrome() const;        // attributes shown as underline/intense/reverse
+  uint16_t videoSegment() const;  // B000h or B800h
+  uint16_t crtPort() const;       // 3B4h or 3D4h, stored at 0040:0063
+  uint8_t videoMode() const;      // 7 or 3
+  int pageCount() const;          // text pages of 4096 bytes
+  bool needsRetraceWait() const;  // snow on unsynchronised stores (CGA only)
+
+  // INT 10h AX=1A00h: al comes back 1Ah when supported; bl the active display code.
+  struct DisplayCombination { uint8_t al; uint8_t bl; uint8_t bh; };
+  DisplayCombination ReadDisplayCombination() const;
+  // INT 10h AH=12h BL=10h: bl stays 10h without an EGA BIOS; bh 0 colour state, 1 mono state.
+  struct EgaInformation { uint8_t bh; uint8_t bl; uint8_t ch; uint8_t cl; };
+  EgaInformation ReadEgaInformation() const;
+
+  // A read of a CRT status port (3BAh or 3DAh); each read advances the simulated beam.
+  uint8_t ReadStatusPort(uint16_t port);
+  // True while the simulated beam is in a horizontal retrace (bit 0 of 3DAh set).
+  bool InRetrace() const;
+
+ private:
+  AdapterKind kind_;
+  uint32_t reads_ = 0;
+};
+
+}  // namespace rlx::pc

@@ -1,0 +1,107 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/clock.h"
+#include "host/file_system.h"
+#include "host/printer.h"
+#include "pc/memory.h"
+
+namespace rlx::pc {
+
+// DOS error codes as INT 21h returns them in AX with the carry flag set.
+namespace doserr {
+inline constexpr uint16_t kFileNotFound = 0x02;
+inline constexpr uint16_t kPathNotFound = 0x03;
+inline constexpr uint16_t kTooManyFiles = 0x04;
+inline constexpr uint16_t kAccessDenied = 0x05;
+inline constexpr uint16_t kInvalidHandle = 0x06;
+inline constexpr uint16_t kNoMoreFiles = 0x12;
+inline constexpr uint16_t kDiskFull = 0x27;         // reported by callers when a write comes short
+inline constexpr uint16_t kFailOnInt24 = 0x53;
+}  // namespace doserr
+
+// The code DOS passes to the INT 24h handler (low byte of DI).
+enum class CriticalCode : uint8_t {
+  WriteProtect = 0x00, UnknownUnit = 0x01, DriveNotReady = 0x02, UnknownCommand = 0x03,
+  DataError = 0x04, BadRequest = 0x05, SeekError = 0x06, UnknownMedia = 0x07,
+  SectorNotFound = 0x08, OutOfPaper = 0x09, WriteFault = 0x0A, ReadFault = 0x0B,
+  GeneralFailure = 0x0C, SharingViolation = 0x0D, LockViolation = 0x0E,
+};
+
+struct CriticalError {
+  CriticalCode code;
+  bool characterDevice = false;  // bit 7 of AH: the failing unit is a character device (the printer)
+  bool writing = false;          // bit 0 of AH
+};
+
+// What the INT 24h handler answers in AL.
+enum class CriticalAction : uint8_t { Ignore = 0, Retry = 1, Abort = 2, Fail = 3 };
+using CriticalRoutine = std::function<CriticalAction(const CriticalError&)>;
+
+struct DosResult {
+  bool carry = false;  // set on failure; ax then holds the DOS error code
+  uint16_t ax = 0;
+};
+
+struct DosDate { int year, month, day, weekday; };
+struct DosTime { int hour, minute, second, hundredths; };
+
+// INT 21h: handle files over the host's current directory, the printer device, the directory
+// search, the interrupt vectors, date and time, Ctrl-Break checking and device information.
+// A host failure that DOS treats as a critical error calls the routine the INT 24h vector points
+// to and acts on its answer: Ignore makes the call report success, Fail (and Abort, Retry, which
+// this DOS does not carry out) makes it fail with kFailOnInt24.
+class Dos {
+ public:
+  Dos(Memory& memory, host::FileSystem& files, host::Printer& printer, host::Clock& clock,
+      bool stdinRedirected, bool stdoutRedirected);
+  ~Dos();
+
+  // 3Dh open (accessMode 0 read, 1 write, 2 both), 3Ch create (replaces on close), 3Fh read,
+  // 40h write, 3Eh close. Names "LPT1", "LPT1:", "PRN" open the printer device. A name longer
+  // than 64 characters fails with kPathNotFound and never reaches the host.
+  DosResult Open(std::string_view name, uint8_t accessMode);
+  DosResult Create(std::string_view name);
+  DosResult Read(uint16_t handle, std::span<uint8_t> buffer);        // ax = bytes read
+  DosResult Write(uint16_t handle, std::span<const uint8_t> bytes);  // ax = bytes written
+  DosResult Close(uint16_t handle);                                  // commits a created file
+  void DiscardAll();  // an abnormal end: every open handle closed, created files never replace
+
+  // 1Ah, 4Eh, 4Fh. The find record at the disk transfer address (43 bytes): search state in
+  // bytes 0-20, attribute at 21, time at 22, date at 24, size at 26 (dword), the name at 30
+  // (zero-terminated, at most 12 characters).
+  void SetDiskTransferAddress(FarPtr address);
+  FarPtr DiskTransferAddress() const;
+  DosResult FindFirst(FarPtr asciizName, uint16_t attributes);
+  DosResult FindNext();
+
+  // 35h and 25h. The vector table lives in memory at 0000:0000, four bytes each.
+  FarPtr GetVector(uint8_t interrupt) const;
+  void SetVector(uint8_t interrupt, FarPtr address);
+  // Gives a routine of ours an address that an interrupt vector can hold.
+  FarPtr InstallRoutine(CriticalRoutine routine);
+
+  DosDate GetDate();  // 2Ah
+  DosTime GetTime();  // 2Ch
+  bool GetBreakCheck() const { return breakCheck_; }    // 3300h
+  void SetBreakCheck(bool on) { breakCheck_ = on; }      // 3301h
+  uint16_t DeviceInformation(uint16_t handle) const;     // 4400h: bit 7 device, bit 0 console input, bit 1 console output
+
+  // Test hook: the next call of the given INT 21h function (3Dh, 3Fh, 40h, 4Eh, 4Fh, ...) meets
+  // this critical error, as if the host had reported it.
+  void InjectCriticalError(uint8_t function, CriticalCode code);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  bool breakCheck_ = true;
+};
+
+}  // namespace rlx::pc

@@ -1,0 +1,66 @@
+#pragma once
+#include <memory>
+
+#include "host/clock.h"
+#include "host/display.h"
+#include "host/file_system.h"
+#include "host/key_source.h"
+#include "host/printer.h"
+#include "host/speaker.h"
+#include "pc/adapter.h"
+#include "pc/channels.h"
+#include "pc/console.h"
+#include "pc/cpu.h"
+#include "pc/dos.h"
+#include "pc/keyboard.h"
+#include "pc/memory.h"
+#include "pc/timer.h"
+#include "pc/video_bios.h"
+
+namespace rlx::pc {
+
+struct HostServices {
+  host::KeySource& keys;
+  host::Display& display;
+  host::FileSystem& files;
+  host::Printer& printer;
+  host::Clock& clock;
+  host::Speaker& speaker;
+  bool stdinRedirected = false;
+  bool stdoutRedirected = false;
+};
+
+// Everything the program may touch. Concrete and deterministic: a test builds one over fakes.
+class Machine {
+ public:
+  explicit Machine(HostServices host, AdapterKind adapter = AdapterKind::VgaColour);
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  Memory& memory() { return memory_; }
+  AdapterModel& adapter() { return adapter_; }
+  Cpu& cpu() { return cpu_; }
+  VideoBios& video() { return video_; }
+  Keyboard& keyboard() { return keyboard_; }
+  Timer& timer() { return timer_; }
+  Console& console() { return console_; }
+  Dos& dos() { return dos_; }
+  Channels& channels() { return channels_; }
+
+  host::ScreenView View() const;  // the active page as it stands in video memory
+  void Present();                 // shows it on the host display
+
+ private:
+  HostServices host_;
+  Memory memory_;
+  AdapterModel adapter_;
+  Cpu cpu_;
+  VideoBios video_;
+  Keyboard keyboard_;
+  Timer timer_;
+  Console console_;
+  Dos dos_;
+  Channels channels_;
+};
+
+}  // namespace rlx::pc

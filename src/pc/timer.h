@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+
+#include "host/clock.h"
+#include "host/speaker.h"
+
+namespace rlx::pc {
+
+// The system timer (18.2 ticks a second) and the speaker's tone queue. A tone plays in the
+// background; a second request waits until the first has finished. Every machine call gives the
+// timer a chance to end a tone that is due (Update).
+class Timer {
+ public:
+  static constexpr double kTicksPerSecond = 1193182.0 / 65536.0;
+  Timer(host::Clock& clock, host::Speaker& speaker);
+  uint32_t Ticks();                  // since the machine started
+  void Sound(int hertz, int ticks);  // waits for the tone playing now, then starts this one
+  void Update();                     // ends a tone whose time is up
+  void Silence();                    // stops any tone at once
+  bool Sounding() const { return sounding_; }
+
+ private:
+  host::Clock& clock_;
+  host::Speaker& speaker_;
+  uint64_t startMicros_;
+  bool sounding_ = false;
+  uint64_t toneEndsMicros_ = 0;
+};
+
+}  // namespace rlx::pc

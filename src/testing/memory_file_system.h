@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/file_system.h"
+
+namespace rlx::testing {
+
+// An in-memory current directory with fault injection, standing in for the host's files.
+// Entries keep their insertion order, which is the directory order the search reports.
+// Host names are matched ignoring case and get short aliases exactly as the real file system does.
+class MemoryFileSystem : public host::FileSystem {
+ public:
+  struct Entry {
+    std::string hostName;
+    std::vector<uint8_t> bytes;
+    bool directory = false;
+    bool readOnly = false;
+    host::DateTime modified{1992, 3, 14, 9, 5, 0, 0};
+  };
+
+  void AddFile(const std::string& hostName, std::string_view contents, bool readOnly = false);
+  void AddDirectory(const std::string& hostName);
+  void Remove(const std::string& hostName);
+  bool Exists(const std::string& hostName) const;
+  std::optional<std::string> Contents(const std::string& hostName) const;  // exact host name
+  std::vector<std::string> HostNames() const;                              // in directory order
+
+  // The next `count` calls of the operation fail with `error` (count < 0: every call from now on).
+  enum class Operation { List, OpenRead, CreateReplace, Read, Write, Commit };
+  void FailNext(Operation operation, host::FileError error, int count = 1);
+  // Writes fail with DiskFull once this many bytes have been written to new files in all.
+  void SetSpaceLeft(std::optional<size_t> bytes);
+
+  host::FileError List(std::vector<host::DirEntry>& entries) override;
+  host::FileError OpenRead(const std::string& dosName, std::unique_ptr<host::HostFile>& file) override;
+  host::FileError CreateReplace(const std::string& dosName, std::unique_ptr<host::HostFile>& file) override;
+
+ private:
+  struct Impl;
+  friend struct Impl;
+  std::vector<Entry> entries_;
+  std::map<Operation, std::pair<host::FileError, int>> faults_;
+  std::optional<size_t> spaceLeft_;
+  bool TakeFault(Operation operation, host::FileError& error);
+  Entry* Find(const std::string& dosName);
+  friend class MemoryFile;
+};
+
+}  // namespace rlx::testing

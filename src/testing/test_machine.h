@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "pc/machine.h"
+#include "testing/fixed_clock.h"
+#include "testing/memory_file_system.h"
+#include "testing/recording_display.h"
+#include "testing/recording_printer.h"
+#include "testing/recording_speaker.h"
+#include "testing/scripted_keys.h"
+
+namespace rlx::testing {
+
+// A whole emulated PC over fakes. When the scripted keys run out, the next wait throws
+// host::HostShutdown, so a test never hangs.
+struct TestMachine {
+  explicit TestMachine(pc::AdapterKind adapter = pc::AdapterKind::VgaColour, bool redirected = false);
+
+  ScriptedKeys keys;
+  RecordingDisplay display;
+  MemoryFileSystem files;
+  RecordingPrinter printer;
+  FixedClock clock;
+  RecordingSpeaker speaker;
+  pc::Machine machine;
+
+  // The active page as the user sees it; rows and columns count from 1.
+  std::string Text(int row, int column, int length) const;
+  std::string Row(int row) const;  // 80 characters
+  uint8_t Char(int row, int column) const;
+  uint8_t Attr(int row, int column) const;
+};
+
+}  // namespace rlx::testing
