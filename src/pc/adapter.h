@@ -25,6 +25,22 @@ std::string_view AdapterName(AdapterKind kind);
 
 // How one adapter model answers the BIOS and its ports. Pure description plus the status-port
 // state machine; the machine owns one.
+//
+// The models' answers:
+//   kind  CRT port  1A00h (al, bl)   12h BL=10h (bh, bl, cl)   status bit 7   pages  monochrome
+//   1     3B4h      00h              -, 10h, -                 steady         1      yes
+//   2     3B4h      00h              -, 10h, -                 changes        1      yes
+//   3     3D4h      00h              -, 10h, -                 -              4      no
+//   4     3B4h      00h              1, 3, 0Bh                 steady         8      yes
+//   5     3D4h      00h              0, 3, 09h                 -              8      no
+//   6     3B4h      1Ah, 08h         1, 3, 09h                 steady         8      yes
+//   7     3D4h      1Ah, 08h         0, 3, 09h                 -              8      no
+//   8     3D4h      1Ah, 0Bh         -, 10h, -                 -              8      yes
+//   9     3D4h      1Ah, 0Ch         -, 10h, -                 -              8      no
+//   10    3D4h      00h              0, 3, 07h                 -              8      no
+//   11    3D4h      1Ah, 07h         0, 3, 0Bh                 -              8      yes
+// Registers a service leaves alone come back as 0. "Monochrome" means the host shows attributes
+// as underline, intense and reverse: every kind driving a monochrome display or a monochrome mode.
 class AdapterModel {
  public:
   explicit AdapterModel(AdapterKind kind);
@@ -33,6 +49,7 @@ class AdapterModel {
   bool monochrome() const;        // attributes shown as underline/intense/reverse
   uint16_t videoSegment() const;  // B000h or B800h
   uint16_t crtPort() const;       // 3B4h or 3D4h, stored at 0040:0063
+  uint16_t statusPort() const;    // the CRT port + 6: 3BAh or 3DAh
   uint8_t videoMode() const;      // 7 or 3
   int pageCount() const;          // text pages of 4096 bytes
   bool needsRetraceWait() const;  // snow on unsynchronised stores (CGA only)
@@ -44,10 +61,21 @@ class AdapterModel {
   struct EgaInformation { uint8_t bh; uint8_t bl; uint8_t ch; uint8_t cl; };
   EgaInformation ReadEgaInformation() const;
 
-  // A read of a CRT status port (3BAh or 3DAh); each read advances the simulated beam.
+  // A read of a CRT status port (3BAh or 3DAh); each read advances the simulated beam by one
+  // step, whichever port it is. Only the adapter's own status port answers; the other reads FFh.
+  // The beam runs a fixed cycle: kOutOfRetraceReads reads with bit 0 clear, then kRetraceReads
+  // with bit 0 set. On the Hercules-type card bit 7 flips every kVerticalReads reads; on every
+  // other adapter it stays set.
   uint8_t ReadStatusPort(uint16_t port);
-  // True while the simulated beam is in a horizontal retrace (bit 0 of 3DAh set).
+  // True while the simulated beam is in a horizontal retrace, which bit 0 of the adapter's own
+  // status port showed at the last read; the beam stands still between reads (false before the
+  // first read).
   bool InRetrace() const;
+  uint32_t statusReads() const { return reads_; }
+
+  static constexpr uint32_t kOutOfRetraceReads = 6;
+  static constexpr uint32_t kRetraceReads = 3;
+  static constexpr uint32_t kVerticalReads = 16;
 
  private:
   AdapterKind kind_;

@@ -1,0 +1,92 @@
+#include "evaluator/cycle.h"
+
+#include "evaluator/file_selection.h"
+#include "evaluator/name_dictionary.h"
+#include "evaluator/output_control.h"
+#include "evaluator/relevance.h"
+#include "evaluator/report.h"
+#include "evaluator/weight_file.h"
+#include "pc/machine.h"
+
+namespace rlx::evaluator {
+namespace {
+
+namespace step {
+inline constexpr uint16_t kSelect = 0x0010;
+inline constexpr uint16_t kOpen = 0x0020;
+inline constexpr uint16_t kLimits = 0x0030;
+inline constexpr uint16_t kClose = 0x0040;
+inline constexpr uint16_t kReport = 0x0050;
+inline constexpr uint16_t kNextPass = 0x0060;
+}  // namespace step
+
+void At(Program& program, uint16_t where) { program.location = {unit::kCycle, where}; }
+
+// The listed name is blank-filled to 12 characters; DOS takes at most three characters after the
+// point, so the blanks never reach the open.
+std::string NameToOpen(const std::string& listed) {
+  std::string name = listed;
+  if (size_t point = name.find('.'); point != std::string::npos && name.size() > point + 4) {
+    name.resize(point + 4);
+  }
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+// The text before the first point. A listed name always has one; a blank entry (left when the
+// directory reading stopped early) has none and keeps its text without the blanks.
+std::string BaseNameOf(const std::string& listed) {
+  size_t point = listed.find('.');
+  if (point != std::string::npos) return listed.substr(0, point);
+  return NameToOpen(listed);
+}
+
+}  // namespace
+
+void EvaluationCycle(Program& program) {
+  pc::Machine& machine = program.machine;
+  for (;;) {
+    At(program, step::kSelect);
+    machine.console().Clear();
+    FileSelection(program, program.fileName);
+
+    At(program, step::kOpen);
+    machine.channels().OpenInput(1, NameToOpen(program.fileName));
+    program.channel1 = {};
+    program.fileName = BaseNameOf(program.fileName);
+    program.baseName = program.fileName;
+
+    ReadLayerSizes(program);
+    At(program, step::kLimits);
+    if (program.nLayers > 3) LimitWarning(program, "CAN'T HANDLE MORE THAN ONE HIDDEN LAYER");
+    if (program.nOutputs > 9) LimitWarning(program, "CAN'T HANDLE MORE THAN 9 OUTPUTS");
+
+    CreateEvaluationArrays(program);
+    ReadWeightBlocks(program);
+    ComputeRelevance(program);
+    At(program, step::kClose);
+    machine.channels().CloseAll();
+
+    ReadNames(program);
+    BuildHeaderLine(program);
+    OutputControl(program);
+    At(program, step::kReport);
+    machine.console().Clear();
+    WriteReport(program);
+
+    At(program, step::kNextPass);
+    machine.channels().CloseAll();
+  }
+}
+
+void RunProgram(Program& program) {
+  program.machine.channels().Install();
+  try {
+    ShowTitleScreen(program);
+    EvaluationCycle(program);
+  } catch (const pc::RuntimeFailure& failure) {
+    ReportFailure(program, failure.number());
+  }
+}
+
+}  // namespace rlx::evaluator

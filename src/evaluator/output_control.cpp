@@ -1,0 +1,48 @@
+#include "evaluator/output_control.h"
+
+#include <string>
+#include <vector>
+
+#include "pc/machine.h"
+#include "screen/toolkit.h"
+
+namespace rlx::evaluator {
+
+void OutputControl(Program& program) {
+  program.location = {unit::kOutputControl, 0x0010};
+  pc::Console& console = program.machine.console();
+  const std::vector<std::string> destinations{"", "Screen     ", "Printer    ", "Disk File  "};
+  console.Clear();
+  program.outputChoice = 3;
+  console.Locate(5, 25);
+  console.Write("O U T P U T   C O N T R O L");
+  console.LineEnd();
+  console.Locate(14, 19);
+  console.Write("< Arrow keys move cursor.  Enter Selects >");
+  console.LineEnd();
+
+  const int16_t top = 7, left = 30, bottom = 13, right = 45, singleLine = 1, keepColours = -1, activePage = -1;
+  screen::DrawBox(program.screen, top, left, bottom, right, singleLine, keepColours, activePage);
+  const int16_t initialChoice = 1, normalAttr = 23, highlightAttr = 112, rowsPerColumn = 3, columns = 1,
+                columnGap = 3, menuTop = 9, menuLeft = 33;
+  int16_t key = 0;
+  screen::MenuSelect(program.screen, destinations[1], initialChoice, program.outputChoice, key, normalAttr,
+                     highlightAttr, rowsPerColumn, columns, columnGap, menuTop, menuLeft);
+
+  program.location = {unit::kOutputControl, 0x0020};
+  pc::Channels& channels = program.machine.channels();
+  switch (program.outputChoice) {
+    case 1:
+      program.pageLength = 22;
+      channels.OpenOutput(4, "SCRN:");
+      break;
+    case 2:
+      channels.OpenOutput(4, "LPT1:");
+      break;
+    default:
+      channels.OpenOutput(4, program.baseName + ".RLX");
+      break;
+  }
+}
+
+}  // namespace rlx::evaluator

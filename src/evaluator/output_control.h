@@ -1,0 +1,9 @@
+#pragma once
+#include "evaluator/program.h"
+
+namespace rlx::evaluator {
+
+// Asks where the report goes and opens channel 4 there: "SCRN:", "LPT1:" or baseName + ".RLX".
+void OutputControl(Program& program);
+
+}  // namespace rlx::evaluator

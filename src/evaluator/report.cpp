@@ -1,0 +1,135 @@
+#include "evaluator/report.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "evaluator/cycle.h"
+#include "pc/machine.h"
+
+namespace rlx::evaluator {
+namespace {
+
+constexpr int kReportChannel = 4;
+constexpr int16_t kScreen = 1, kPrinter = 2, kDiskFile = 3;
+constexpr std::string_view kTitleLine = "   NETHERLOOM VARIABLE EVALUATOR";
+
+std::string TwoDigits(int value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d", value % 100);
+  return text;
+}
+
+// "   " + base name + ": " + mm-dd-yyyy + " @ " + hh:mm:ss, from the system clock now.
+std::string StampLine(Program& program) {
+  pc::Dos& dos = program.machine.dos();
+  pc::DosDate date = dos.GetDate();
+  pc::DosTime time = dos.GetTime();
+  char year[8];
+  std::snprintf(year, sizeof year, "%04d", date.year % 10000);
+  return "   " + program.baseName + ": " + TwoDigits(date.month) + "-" + TwoDigits(date.day) + "-" + year +
+         " @ " + TwoDigits(time.hour) + ":" + TwoDigits(time.minute) + ":" + TwoDigits(time.second);
+}
+
+std::string WithoutLeadingBlanks(const std::string& text) {
+  size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+void WriteInputRow(Program& program, int input) {
+  pc::Channels& channels = program.machine.channels();
+  if (program.haveNames) {
+    channels.Print(kReportChannel, program.inputNames[static_cast<size_t>(input)]);
+  } else {
+    channels.Print(kReportChannel, "Input:");
+    channels.Print(kReportChannel, NumberText(input));
+  }
+  channels.Print(kReportChannel, "  ");
+  for (int output = 1; output <= program.nOutputs; ++output) {
+    channels.PrintChars(kReportChannel, ValueField(program.relevance(output, input)));
+  }
+  channels.Print(kReportChannel, " ");
+  channels.PrintLineEnd(kReportChannel);
+}
+
+void WriteLine(pc::Channels& channels, std::string_view text) {
+  channels.Print(kReportChannel, text);
+  channels.PrintLineEnd(kReportChannel);
+}
+
+void ShowSaveNotice(Program& program) {
+  pc::Console& console = program.machine.console();
+  for (const std::string& line : {std::string(kTitleLine), std::string(), StampLine(program), std::string(),
+                                  "   Saving File: " + program.baseName + ".RLX"}) {
+    console.Write(line);
+    console.LineEnd();
+  }
+}
+
+}  // namespace
+
+std::string NumberText(int value) { return (value < 0 ? "-" : " ") + std::to_string(std::abs(value)) + " "; }
+
+std::string ValueField(double relevance) {
+  double whole = std::floor(relevance);
+  char text[48];
+  if (whole < 10000.0) {
+    std::snprintf(text, sizeof text, "%4.0f", whole);
+  } else if (whole < 100000000.0) {
+    std::snprintf(text, sizeof text, "%%%.0f", whole);
+  } else {
+    // Three significant digits, rounded; the exponent makes them times ten to it equal the value.
+    char scientific[32];
+    std::snprintf(scientific, sizeof scientific, "%.2e", whole);
+    int exponent = std::atoi(scientific + 5) - 2;
+    std::snprintf(text, sizeof text, "%% %c%c%cD+%02d", scientific[0], scientific[2], scientific[3], exponent);
+  }
+  return std::string(text) + "    ";
+}
+
+void BuildHeaderLine(Program& program) {
+  if (!program.haveNames) {
+    program.headerLine = "          OUT#1";
+    for (int output = 2; output <= program.nOutputs; ++output) {
+      program.headerLine += "   OUT#" + std::to_string(output);
+    }
+    return;
+  }
+  // The line never grows past 78 characters: a heading is cut where it would.
+  std::string line(78, ' ');
+  for (int output = 1; output <= program.nOutputs; ++output) {
+    std::string name = WithoutLeadingBlanks(program.outputNames[static_cast<size_t>(output)]).substr(0, 5);
+    size_t start = static_cast<size_t>(10 + 8 * (output - 1));
+    if (start >= line.size()) break;
+    line.replace(start, std::min(name.size(), line.size() - start), name.substr(0, line.size() - start));
+  }
+  program.headerLine = line;
+}
+
+void WriteReport(Program& program) {
+  program.location = {unit::kReport, 0x0010};
+  pc::Channels& channels = program.machine.channels();
+  if (program.outputChoice == kDiskFile) ShowSaveNotice(program);
+  program.lineCount = 3;
+  program.location = {unit::kReport, 0x0020};
+  WriteLine(channels, kTitleLine);
+  WriteLine(channels, StampLine(program));
+  WriteLine(channels, " ");
+  WriteLine(channels, program.headerLine);
+  program.location = {unit::kReport, 0x0030};
+  for (int input = 1; input <= program.nInputs; ++input) {
+    WriteInputRow(program, input);
+    ++program.lineCount;
+    if (program.outputChoice == kScreen && program.lineCount > program.pageLength) {
+      WaitForKey(program);
+      program.lineCount = 3;
+    }
+  }
+  program.location = {unit::kReport, 0x0040};
+  if (program.outputChoice == kPrinter) {
+    channels.PrintToPrinter("\x0C\r\n");
+  } else {
+    WaitForKey(program);
+  }
+}
+
+}  // namespace rlx::evaluator

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+#include "evaluator/program.h"
+
+namespace rlx::evaluator {
+
+// Builds headerLine: OUT#k headings, or the output names when the definition file gave them.
+void BuildHeaderLine(Program& program);
+
+// Writes the relevance report to channel 4 (opened by the output control screen), with the
+// screen pauses, the final wait or the printer's page eject.
+void WriteReport(Program& program);
+
+// "Input:" numbers as the number format writes them: a blank for the sign, the digits, a blank.
+std::string NumberText(int value);
+
+// The value field of one relevance: its whole part right-aligned in four positions, or "%"
+// and the digits from 10,000, or "%", a blank, three digits and a "D+" exponent from
+// 100,000,000; always followed by four blanks.
+std::string ValueField(double relevance);
+
+}  // namespace rlx::evaluator
