@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstdint>
-#include <string>
 #include <system_error>
 
 #include "pc/channels.h"
@@ -76,17 +75,18 @@ double ParseDecimal(std::string_view text) {
   }
 
   // The value is digits x 10^exponent, digits holding the significant ones without leading zeros.
-  std::string digits;
+  char digits[kSignificantDigits + 24];  // room for the exponent that follows them
+  size_t digitCount = 0;
   int64_t exponent = 0;
   bool point = false;
   for (c = cursor.Peek(); IsDigit(c) || (c == '.' && !point); c = cursor.Peek()) {
     cursor.Advance();
     if (c == '.') {
       point = true;
-    } else if (digits.size() < kSignificantDigits && (c != '0' || !digits.empty())) {
-      digits.push_back(static_cast<char>(c));
+    } else if (digitCount < kSignificantDigits && (c != '0' || digitCount != 0)) {
+      digits[digitCount++] = static_cast<char>(c);
       if (point) --exponent;
-    } else if (digits.size() < kSignificantDigits) {  // a leading zero
+    } else if (digitCount < kSignificantDigits) {  // a leading zero
       if (point) --exponent;
     } else if (!point) {  // beyond the significant digits: only the point moves
       ++exponent;
@@ -109,17 +109,19 @@ double ParseDecimal(std::string_view text) {
     exponent += negativeExponent ? -written : written;
   }
 
-  if (digits.empty()) return 0.0;
+  if (digitCount == 0) return 0.0;
   if (exponent > kExponentClamp) exponent = kExponentClamp;
   if (exponent < -kExponentClamp) exponent = -kExponentClamp;
 
   // The value lies in [10^(order-1), 10^order).
-  const int64_t order = static_cast<int64_t>(digits.size()) + exponent;
+  const int64_t order = static_cast<int64_t>(digitCount) + exponent;
   double value = 0.0;
   if (order > 310) throw pc::RuntimeFailure(kOverflow);
   if (order >= -330) {
-    std::string normalised = digits + "e" + std::to_string(exponent);
-    const auto result = std::from_chars(normalised.data(), normalised.data() + normalised.size(), value);
+    char* end = digits + digitCount;
+    *end++ = 'e';
+    end = std::to_chars(end, digits + sizeof digits, exponent).ptr;
+    const auto result = std::from_chars(digits, end, value);
     if (result.ec == std::errc::result_out_of_range) {
       if (order > 0) throw pc::RuntimeFailure(kOverflow);
       value = 0.0;  // below half the smallest double

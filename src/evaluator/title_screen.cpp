@@ -64,8 +64,11 @@ std::vector<std::string> BuildLines() {
     Put(line, 2, kDoubleVertical);
     Put(line, 78, kDoubleVertical);
     if (row == 2 || row == 22) {
-      // Row 2 starts with the square in odd columns, row 22 with the shade: the same rule.
-      for (int column = 3; column <= 77; ++column) Put(line, column, Pattern(row, column));
+      // Row 2 has the square in odd columns, row 22 the shade.
+      bool squareInOdd = row == 2;
+      for (int column = 3; column <= 77; ++column) {
+        Put(line, column, (column % 2 == 1) == squareInOdd ? kSquare : kShade);
+      }
       continue;
     }
     for (int column : {3, 4, 76, 77}) Put(line, column, Pattern(row, column));

@@ -29,6 +29,14 @@ class RuntimeFailure : public std::exception {
 // unavailable" when 0040:0008 holds no port); anything else a file in the current directory,
 // created or replaced, without width. Critical errors during these operations fail the operation
 // at once with the matching failure number; the user is never asked to retry.
+//
+// Names lose the blanks that pad them. The printer channels and PrintToPrinter share one printer
+// stream; the printer's line counts printable characters (a CR starts a new one). File output is
+// buffered (4 KiB) and reaches the disk when the buffer fills and at CloseAll. An output channel
+// whose output failed sends nothing more, and its new file never replaces the old one.
+// Misuse fails too: a channel not open 52 ("Bad file number"), reading an output channel or
+// printing to an input channel 54, opening a channel already open 55, a device opened for
+// input 75.
 class Channels {
  public:
   Channels(Memory& memory, Dos& dos, Console& console);

@@ -22,6 +22,7 @@ inline constexpr uint16_t kPathNotFound = 0x03;
 inline constexpr uint16_t kTooManyFiles = 0x04;
 inline constexpr uint16_t kAccessDenied = 0x05;
 inline constexpr uint16_t kInvalidHandle = 0x06;
+inline constexpr uint16_t kInvalidAccess = 0x0C;
 inline constexpr uint16_t kNoMoreFiles = 0x12;
 inline constexpr uint16_t kDiskFull = 0x27;         // reported by callers when a write comes short
 inline constexpr uint16_t kFailOnInt24 = 0x53;
@@ -55,28 +56,52 @@ struct DosTime { int hour, minute, second, hundredths; };
 
 // INT 21h: handle files over the host's current directory, the printer device, the directory
 // search, the interrupt vectors, date and time, Ctrl-Break checking and device information.
-// A host failure that DOS treats as a critical error calls the routine the INT 24h vector points
-// to and acts on its answer: Ignore makes the call report success, Fail (and Abort, Retry, which
-// this DOS does not carry out) makes it fail with kFailOnInt24.
+//
+// Names: longer than 64 characters, or with a drive or a directory ("A:", "\", "/"), they are
+// kPathNotFound and never reach the host, since only the current directory exists here. Others
+// are cut as DOS stores names (dos_path.h) and handed to the host, which matches them ignoring
+// case and knows the aliases.
+//
+// Critical errors: a host failure that DOS treats as critical calls the routine the INT 24h
+// vector points to (Fail when the vector holds no routine of ours) and acts on its answer.
+// Ignore is honoured where DOS can go on: a read or write then reports success with 0 bytes
+// moved (a short transfer the caller can see), a directory search reports kNoMoreFiles. Open,
+// create and close cannot be ignored, so Ignore fails them like Fail. Fail, Abort and Retry
+// (which this DOS does not carry out: retrying a host failure at once would only fail again)
+// fail the call with kFailOnInt24. Any other host failure sets the carry with its DOS code;
+// a write the host cannot complete for lack of space reports the bytes it wrote (0).
+// The routine is called after this DOS has brought its own state in order, so it may throw.
 class Dos {
  public:
+  static constexpr uint16_t kFirstFileHandle = 5;  // 0-4 are the standard handles
+  static constexpr uint16_t kLastHandle = 19;       // the usual FILES=20
+  static constexpr uint16_t kRoutineSegment = 0xF000;
+  static constexpr FarPtr kDefaultTransferAddress{0x0800, 0x0080};  // offset 80h of the program's PSP
+
   Dos(Memory& memory, host::FileSystem& files, host::Printer& printer, host::Clock& clock,
       bool stdinRedirected, bool stdoutRedirected);
   ~Dos();
 
   // 3Dh open (accessMode 0 read, 1 write, 2 both), 3Ch create (replaces on close), 3Fh read,
-  // 40h write, 3Eh close. Names "LPT1", "LPT1:", "PRN" open the printer device. A name longer
-  // than 64 characters fails with kPathNotFound and never reaches the host.
+  // 40h write, 3Eh close. Names "LPT1", "LPT1:", "PRN" open the printer device in any mode; a
+  // disk file opens for reading only (kAccessDenied otherwise: files are written through
+  // create). Handles 0-4 are not files here (kInvalidHandle); the console has its own service.
+  // All printer handles share one print job, started by the first write and finished when the
+  // last of them closes. Close always frees the handle; when a created file cannot be committed
+  // it is discarded and the file it was to replace stays as it was.
   DosResult Open(std::string_view name, uint8_t accessMode);
   DosResult Create(std::string_view name);
   DosResult Read(uint16_t handle, std::span<uint8_t> buffer);        // ax = bytes read
   DosResult Write(uint16_t handle, std::span<const uint8_t> bytes);  // ax = bytes written
   DosResult Close(uint16_t handle);                                  // commits a created file
-  void DiscardAll();  // an abnormal end: every open handle closed, created files never replace
+  void DiscardAll();  // an abnormal end: every open handle closed, created files never replace, the print job cancelled
 
   // 1Ah, 4Eh, 4Fh. The find record at the disk transfer address (43 bytes): search state in
   // bytes 0-20, attribute at 21, time at 22, date at 24, size at 26 (dword), the name at 30
-  // (zero-terminated, at most 12 characters).
+  // (zero-terminated, at most 12 characters). Layout and matching: find_record.h, wildcard.h.
+  // Find first takes a snapshot of the directory; the record holds the position in it, so find
+  // next walks the snapshot. A record from an older search lists the directory afresh and goes
+  // on from its position there. No match, or a record that is not one, gives kNoMoreFiles.
   void SetDiskTransferAddress(FarPtr address);
   FarPtr DiskTransferAddress() const;
   DosResult FindFirst(FarPtr asciizName, uint16_t attributes);
@@ -85,17 +110,22 @@ class Dos {
   // 35h and 25h. The vector table lives in memory at 0000:0000, four bytes each.
   FarPtr GetVector(uint8_t interrupt) const;
   void SetVector(uint8_t interrupt, FarPtr address);
-  // Gives a routine of ours an address that an interrupt vector can hold.
+  // Gives a routine of ours an address that an interrupt vector can hold: F000h:0100h onward,
+  // four bytes apart, each holding an IRET. At power-on the INT 24h vector points to the first
+  // of them, DOS's own handler, which answers Fail: there is no prompt anywhere.
   FarPtr InstallRoutine(CriticalRoutine routine);
 
   DosDate GetDate();  // 2Ah
   DosTime GetTime();  // 2Ch
   bool GetBreakCheck() const { return breakCheck_; }    // 3300h
   void SetBreakCheck(bool on) { breakCheck_ = on; }      // 3301h
-  uint16_t DeviceInformation(uint16_t handle) const;     // 4400h: bit 7 device, bit 0 console input, bit 1 console output
+  // 4400h: bit 7 device, bit 0 console input, bit 1 console output. Handles 0 and 1 are the
+  // console (80D3h) unless redirected (0: a file), 2 is always the console; 3 and 4, and the
+  // printer, are other devices (80h); files and unused handles give 0.
+  uint16_t DeviceInformation(uint16_t handle) const;
 
-  // Test hook: the next call of the given INT 21h function (3Dh, 3Fh, 40h, 4Eh, 4Fh, ...) meets
-  // this critical error, as if the host had reported it.
+  // Test hook: the next call of the given INT 21h function (3Ch, 3Dh, 3Eh, 3Fh, 40h, 4Eh, 4Fh)
+  // that gets as far as the device meets this critical error, as if the host had reported it.
   void InjectCriticalError(uint8_t function, CriticalCode code);
 
  private:

@@ -31,6 +31,8 @@ struct HostServices {
 };
 
 // Everything the program may touch. Concrete and deterministic: a test builds one over fakes.
+// At construction the video BIOS is reset and 0040:0008 holds 378h when the host has a printer,
+// else 0. Every keyboard wait first shows the active page on the host display.
 class Machine {
  public:
   explicit Machine(HostServices host, AdapterKind adapter = AdapterKind::VgaColour);
@@ -38,9 +40,11 @@ class Machine {
   Machine& operator=(const Machine&) = delete;
 
   Memory& memory() { return memory_; }
+  const Memory& memory() const { return memory_; }
   AdapterModel& adapter() { return adapter_; }
   Cpu& cpu() { return cpu_; }
   VideoBios& video() { return video_; }
+  const VideoBios& video() const { return video_; }
   Keyboard& keyboard() { return keyboard_; }
   Timer& timer() { return timer_; }
   Console& console() { return console_; }
@@ -49,15 +53,17 @@ class Machine {
 
   host::ScreenView View() const;  // the active page as it stands in video memory
   void Present();                 // shows it on the host display
+  const HostServices& host() const { return host_; }
 
  private:
+  // Construction follows this order: each part is built over the ones above it.
   HostServices host_;
   Memory memory_;
   AdapterModel adapter_;
   Cpu cpu_;
   VideoBios video_;
-  Keyboard keyboard_;
   Timer timer_;
+  Keyboard keyboard_;
   Console console_;
   Dos dos_;
   Channels channels_;

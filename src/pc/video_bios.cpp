@@ -19,38 +19,38 @@ constexpr uint16_t kColourCursorShape = 0x0607;
 VideoBios::VideoBios(Memory& memory, AdapterModel& adapter) : memory_(memory), adapter_(adapter) {}
 
 void VideoBios::Reset() {
-  using namespace bios;
-  memory_.Write8(kDataSegment, kVideoMode, adapter_.videoMode());
-  memory_.Write16(kDataSegment, kColumns, kColumns);
-  memory_.Write16(kDataSegment, kRegenLength, kRegenLength);
-  memory_.Write16(kDataSegment, kPageStart, 0);
-  for (uint16_t page = 0; page < 8; ++page) memory_.Write16(kDataSegment, static_cast<uint16_t>(kCursorPositions + 2 * page), 0);
-  memory_.Write16(kDataSegment, kCursorShape, adapter_.monochrome() && adapter_.videoMode() == 7 ? kMonoCursorShape : kColourCursorShape);
-  memory_.Write8(kDataSegment, kActivePage, 0);
-  memory_.Write16(kDataSegment, kCrtPort, adapter_.crtPort());
+  constexpr uint16_t data = bios::kDataSegment;
+  memory_.Write8(data, bios::kVideoMode, adapter_.videoMode());
+  memory_.Write16(data, bios::kColumns, kColumns);
+  memory_.Write16(data, bios::kRegenLength, kRegenLength);
+  memory_.Write16(data, bios::kPageStart, 0);
+  for (uint8_t page = 0; page < 8; ++page) SetCursorPosition(page, 0, 0);
+  memory_.Write16(data, bios::kCursorShape, adapter_.videoMode() == 7 ? kMonoCursorShape : kColourCursorShape);
+  memory_.Write8(data, bios::kActivePage, 0);
+  memory_.Write16(data, bios::kCrtPort, adapter_.crtPort());
   // Only the EGA and later BIOSes keep the row count.
   const auto kind = adapter_.kind();
   const bool keepsRows = kind != AdapterKind::Mda && kind != AdapterKind::Hercules && kind != AdapterKind::Cga;
-  memory_.Write8(kDataSegment, bios::kRows, keepsRows ? kRows - 1 : 0);
+  memory_.Write8(data, bios::kRows, keepsRows ? kRows - 1 : 0);
 
   const uint16_t paragraphs = kRegenLength >> 4;
   for (int page = 0; page < adapter_.pageCount(); ++page) {
     const auto segment = static_cast<uint16_t>(adapter_.videoSegment() + page * paragraphs);
-    for (uint16_t cell = 0; cell < kColumns * kRows; ++cell) memory_.Write16(segment, static_cast<uint16_t>(2 * cell), kBlankCell);
+    for (int cell = 0; cell < kColumns * kRows; ++cell) memory_.Write16(segment, static_cast<uint16_t>(2 * cell), kBlankCell);
   }
 }
 
 VideoBios::ModeInfo VideoBios::GetMode() const {
-  using namespace bios;
-  return {memory_.Read8(kDataSegment, kVideoMode), memory_.Read8(kDataSegment, bios::kColumns),
-          memory_.Read8(kDataSegment, kActivePage)};
+  constexpr uint16_t data = bios::kDataSegment;
+  return {memory_.Read8(data, bios::kVideoMode), memory_.Read8(data, bios::kColumns),
+          memory_.Read8(data, bios::kActivePage)};
 }
 
 void VideoBios::SetActivePage(uint8_t page) {
   if (page >= adapter_.pageCount()) return;
-  using namespace bios;
-  memory_.Write8(kDataSegment, kActivePage, page);
-  memory_.Write16(kDataSegment, kPageStart, static_cast<uint16_t>(page * memory_.Read16(kDataSegment, bios::kRegenLength)));
+  constexpr uint16_t data = bios::kDataSegment;
+  memory_.Write8(data, bios::kActivePage, page);
+  memory_.Write16(data, bios::kPageStart, static_cast<uint16_t>(page * memory_.Read16(data, bios::kRegenLength)));
 }
 
 AdapterModel::DisplayCombination VideoBios::ReadDisplayCombination() const {

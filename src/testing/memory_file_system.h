@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/file_system.h"
@@ -11,7 +12,10 @@ namespace rlx::testing {
 
 // An in-memory current directory with fault injection, standing in for the host's files.
 // Entries keep their insertion order, which is the directory order the search reports.
-// Host names are matched ignoring case and get short aliases exactly as the real file system does.
+// Host names are matched ignoring case and get short aliases exactly as the real file system does
+// (host/dos_names.h). A new file gets the name as given and goes to the end of the directory;
+// a replaced one keeps its place and host name. Open files refer to this object, which must
+// outlive them. Read-only entries cannot be replaced (AccessDenied), nor can directories.
 class MemoryFileSystem : public host::FileSystem {
  public:
   struct Entry {
@@ -25,6 +29,7 @@ class MemoryFileSystem : public host::FileSystem {
   void AddFile(const std::string& hostName, std::string_view contents, bool readOnly = false);
   void AddDirectory(const std::string& hostName);
   void Remove(const std::string& hostName);
+  void SetModified(const std::string& hostName, const host::DateTime& when);
   bool Exists(const std::string& hostName) const;
   std::optional<std::string> Contents(const std::string& hostName) const;  // exact host name
   std::vector<std::string> HostNames() const;                              // in directory order

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+#include "evaluator/program.h"
+
+namespace rlx::evaluator {
+
+// The longest text a line may give; a longer one fails with "Out of string space" (14), so no
+// file, however large or malformed, can exhaust the memory.
+inline constexpr size_t kLongestText = 32'767;
+
+// Reads one line of an input channel, keeping what it knows between lines in program.channel1
+// (whoever opens the channel resets it). A CR ends the line and a LF right after it is dropped;
+// a CR directly after a LF of the same line, and every LF elsewhere, stays in the line; NULs are
+// dropped. The physical end or a Ctrl-Z ends the last line, and the file for good: reading again
+// there fails with "Input past end of file" (62). Channel failures come from Channels.
+std::string ReadTextLine(Program& program, int channel);
+
+}  // namespace rlx::evaluator

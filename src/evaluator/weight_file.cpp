@@ -1,0 +1,91 @@
+#include "evaluator/weight_file.h"
+
+#include <cmath>
+#include <string>
+
+#include "evaluator/line_reader.h"
+#include "evaluator/parse_number.h"
+#include "pc/channels.h"
+
+namespace rlx::evaluator {
+namespace {
+
+constexpr int kChannel = 1;
+constexpr int kIllegalFunctionCall = 5;
+constexpr int kOverflow = 6;
+constexpr size_t kColumnWidth = 7;
+
+namespace step {
+constexpr uint16_t kScanLine = 1, kSplitLine = 2, kSizes = 3;
+constexpr uint16_t kHiddenBlock = 4, kSeparator = 5, kOutputBlock = 6;
+}  // namespace step
+
+double RoundHalfToEven(double value) {
+  const double nearest = std::round(value);  // halves away from zero
+  if (std::fabs(value - std::trunc(value)) == 0.5 && std::fmod(nearest, 2.0) != 0.0) {
+    return nearest - std::copysign(1.0, value);
+  }
+  return nearest;
+}
+
+}  // namespace
+
+std::array<std::string_view, 6> SplitHeaderFields(std::string_view line) {
+  std::array<std::string_view, 6> fields;
+  size_t position = 0;
+  for (std::string_view& field : fields) {
+    const size_t blank = line.find(' ', position);
+    if (blank == std::string_view::npos) throw pc::RuntimeFailure(kIllegalFunctionCall);
+    field = line.substr(position, blank - position);
+    position = blank + 1;
+  }
+  return fields;
+}
+
+int16_t SizeOf(std::string_view field) {
+  const double size = RoundHalfToEven(ParseNumber(field));
+  if (size < -32768.0 || size > 32767.0) throw pc::RuntimeFailure(kOverflow);
+  return static_cast<int16_t>(size);
+}
+
+std::string_view WeightColumn(std::string_view line, int column) {
+  const size_t start = kColumnWidth * static_cast<size_t>(column - 1);
+  if (start >= line.size()) return {};
+  return line.substr(start, kColumnWidth);
+}
+
+void ReadLayerSizes(Program& program) {
+  std::string line;
+  std::array<std::string_view, 6> fields;
+  do {
+    program.location = {unit::kWeightFile, step::kScanLine};
+    line = ReadTextLine(program, kChannel);
+    program.location = {unit::kWeightFile, step::kSplitLine};
+    fields = SplitHeaderFields(line);
+  } while (fields[0] != "weights");
+
+  program.location = {unit::kWeightFile, step::kSizes};
+  program.nOutputs = SizeOf(fields[5]);
+  program.nHidden = SizeOf(fields[4]);
+  program.nInputs = SizeOf(fields[3]);
+  program.nLayers = SizeOf(fields[2]);
+}
+
+void ReadWeightBlocks(Program& program) {
+  program.location = {unit::kWeightFile, step::kHiddenBlock};
+  for (int h = 1; h <= program.nHidden; ++h) {
+    const std::string line = ReadTextLine(program, kChannel);
+    for (int i = 1; i <= program.nInputs; ++i) program.weightsIH(h, i) = ParseNumber(WeightColumn(line, i));
+  }
+
+  program.location = {unit::kWeightFile, step::kSeparator};
+  ReadTextLine(program, kChannel);
+
+  program.location = {unit::kWeightFile, step::kOutputBlock};
+  for (int o = 1; o <= program.nOutputs; ++o) {
+    const std::string line = ReadTextLine(program, kChannel);
+    for (int h = 1; h <= program.nHidden; ++h) program.weightsHO(o, h) = ParseNumber(WeightColumn(line, h));
+  }
+}
+
+}  // namespace rlx::evaluator

@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace rlx::host {
+
+// How many colours the terminal can show.
+enum class ColourSupport {
+  None,     // no colours: light backgrounds become reverse video, intensity bold
+  Eight,    // bright foregrounds become bold; bit 7 blinks
+  Sixteen,  // bright foregrounds are colours 8-15; bit 7 blinks
+};
+
+// How one PC attribute byte looks on the terminal. Colours are curses colour numbers (red, green,
+// blue bit order); the PC orders blue, green, red, so bits 0 and 2 are swapped.
+struct CellStyle {
+  int foreground = 7;  // 0-15 with Sixteen, else 0-7
+  int background = 0;  // 0-7
+  int pair = 0;        // the colour pair initialised for foreground on background (0: white on black)
+  bool bold = false;
+  bool underline = false;
+  bool reverse = false;
+  bool blink = false;
+  bool invisible = false;  // the cell shows as a blank of its background
+  friend bool operator==(const CellStyle&, const CellStyle&) = default;
+};
+
+// A monochrome adapter has no colours: 07h normal, 0Fh intense, 01h underlined, 70h reverse,
+// 00h invisible, bit 3 intensity, bit 7 blink. Colours are then always white on black.
+CellStyle StyleOfAttribute(uint8_t attribute, bool monochromeAdapter, ColourSupport support);
+
+// The colour pair used for a curses foreground on a curses background: white on black is pair 0,
+// the terminal's default pair, and every other combination has a pair of its own below
+// PairCount(support).
+int PairNumber(int foreground, int background, ColourSupport support);
+int PairCount(ColourSupport support);
+
+// The style as one plain SGR sequence ("ESC [ 0 ; ... m"), starting from a reset, for writing the
+// picture to the terminal after curses has ended.
+std::string SgrOf(const CellStyle& style, ColourSupport support);
+
+}  // namespace rlx::host

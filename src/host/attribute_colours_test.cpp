@@ -1,0 +1,122 @@
+#include "host/attribute_colours.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace rlx::host {
+namespace {
+
+struct Case {
+  const char* name;
+  uint8_t attribute;
+  bool monochrome;
+  ColourSupport support;
+  CellStyle expected;
+};
+
+CellStyle Colour(int foreground, int background, ColourSupport support, bool bold = false, bool blink = false) {
+  CellStyle style;
+  style.foreground = foreground;
+  style.background = background;
+  style.pair = PairNumber(foreground, background, support);
+  style.bold = bold;
+  style.blink = blink;
+  return style;
+}
+
+CellStyle Mono(bool bold, bool underline, bool reverse, bool blink, bool invisible) {
+  CellStyle style;
+  style.bold = bold;
+  style.underline = underline;
+  style.reverse = reverse;
+  style.blink = blink;
+  style.invisible = invisible;
+  return style;
+}
+
+constexpr auto k16 = ColourSupport::Sixteen;
+constexpr auto k8 = ColourSupport::Eight;
+constexpr auto kNone = ColourSupport::None;
+
+// Curses colours: 0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white.
+const Case kCases[] = {
+    {"GreyOnBlack", 0x07, false, k16, Colour(7, 0, k16)},
+    {"BlackOnGrey", 112, false, k16, Colour(0, 7, k16)},
+    {"GreyOnBlueSwapsBlueToCursesFour", 23, false, k16, Colour(7, 4, k16)},
+    {"BrownOnGreyIsCursesYellow", 118, false, k16, Colour(3, 7, k16)},
+    {"RedIsCursesOne", 0x04, false, k16, Colour(1, 0, k16)},
+    {"CyanIsCursesSix", 0x03, false, k16, Colour(6, 0, k16)},
+    {"MagentaStaysFive", 0x05, false, k16, Colour(5, 0, k16)},
+    {"GreenStaysTwo", 0x02, false, k16, Colour(2, 0, k16)},
+    {"BrightWhiteIsColourFifteen", 0x0F, false, k16, Colour(15, 0, k16)},
+    {"BrightBlueIsColourTwelve", 0x09, false, k16, Colour(12, 0, k16)},
+    {"BrightWithEightColoursIsBold", 0x0F, false, k8, Colour(7, 0, k8, true)},
+    {"BrightRedWithEightColours", 0x0C, false, k8, Colour(1, 0, k8, true)},
+    {"BitSevenBlinks", 0x9E, false, k16, Colour(11, 4, k16, false, true)},
+    {"BitSevenBlinksWithEight", 0xF0, false, k8, Colour(0, 7, k8, false, true)},
+    {"NoColoursLightBackgroundIsReverse", 112, false, kNone, Mono(false, false, true, false, false)},
+    {"NoColoursDarkBackgroundIsNormal", 23, false, kNone, Mono(false, false, false, false, false)},
+    {"NoColoursIntenseIsBold", 0x0F, false, kNone, Mono(true, false, false, false, false)},
+    {"NoColoursBlackOnBlackIsInvisible", 0x00, false, kNone, Mono(false, false, false, false, true)},
+    {"MonoNormal", 0x07, true, k16, Mono(false, false, false, false, false)},
+    {"MonoIntense", 0x0F, true, k16, Mono(true, false, false, false, false)},
+    {"MonoUnderline", 0x01, true, k16, Mono(false, true, false, false, false)},
+    {"MonoIntenseUnderline", 0x09, true, k16, Mono(true, true, false, false, false)},
+    {"MonoReverse", 0x70, true, k16, Mono(false, false, true, false, false)},
+    {"MonoReverseIgnoresIntensity", 0x78, true, k8, Mono(false, false, true, false, false)},
+    {"MonoBlinkingReverse", 0xF0, true, k16, Mono(false, false, true, true, false)},
+    {"MonoInvisible", 0x00, true, k16, Mono(false, false, false, false, true)},
+    {"MonoInvisibleIntensityBit", 0x08, true, k16, Mono(false, false, false, false, true)},
+    {"MonoInvisibleBlinkBit", 0x80, true, k16, Mono(false, false, false, false, true)},
+    {"MonoBlinking", 0x87, true, k16, Mono(false, false, false, true, false)},
+    {"MonoColourAttributeIsNormal", 23, true, k16, Mono(false, false, false, false, false)},
+    {"MonoBrownOnGreyIsNormal", 118, true, k16, Mono(false, false, false, false, false)},
+};
+
+class AttributeTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(AttributeTest, MapsToTheTerminalStyle) {
+  const Case& c = GetParam();
+  const CellStyle style = StyleOfAttribute(c.attribute, c.monochrome, c.support);
+  EXPECT_EQ(style.foreground, c.expected.foreground);
+  EXPECT_EQ(style.background, c.expected.background);
+  EXPECT_EQ(style.pair, c.expected.pair);
+  EXPECT_EQ(style.bold, c.expected.bold);
+  EXPECT_EQ(style.underline, c.expected.underline);
+  EXPECT_EQ(style.reverse, c.expected.reverse);
+  EXPECT_EQ(style.blink, c.expected.blink);
+  EXPECT_EQ(style.invisible, c.expected.invisible);
+}
+
+INSTANTIATE_TEST_SUITE_P(Attributes, AttributeTest, ::testing::ValuesIn(kCases),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST(ColourPairs, EveryCombinationHasItsOwnPairAndWhiteOnBlackIsTheDefault) {
+  for (ColourSupport support : {ColourSupport::Eight, ColourSupport::Sixteen}) {
+    const int foregrounds = support == ColourSupport::Sixteen ? 16 : 8;
+    std::set<int> pairs;
+    for (int background = 0; background < 8; ++background) {
+      for (int foreground = 0; foreground < foregrounds; ++foreground) {
+        const int pair = PairNumber(foreground, background, support);
+        EXPECT_GE(pair, 0);
+        EXPECT_LT(pair, PairCount(support));
+        EXPECT_TRUE(pairs.insert(pair).second) << foreground << " on " << background;
+      }
+    }
+    EXPECT_EQ(PairNumber(7, 0, support), 0);
+  }
+}
+
+TEST(Sgr, WritesAttributesAndColours) {
+  EXPECT_EQ(SgrOf(StyleOfAttribute(0x07, false, k16), k16), "\x1b[0;37;40m");
+  EXPECT_EQ(SgrOf(StyleOfAttribute(0x1F, false, k16), k16), "\x1b[0;97;44m");
+  EXPECT_EQ(SgrOf(StyleOfAttribute(0x1F, false, k8), k8), "\x1b[0;1;37;44m");
+  EXPECT_EQ(SgrOf(StyleOfAttribute(0x70, true, k16), k16), "\x1b[0;7;37;40m");
+  EXPECT_EQ(SgrOf(StyleOfAttribute(0x89, true, k16), k16), "\x1b[0;1;4;5;37;40m");
+  EXPECT_EQ(SgrOf(StyleOfAttribute(112, false, kNone), kNone), "\x1b[0;7m");
+}
+
+}  // namespace
+}  // namespace rlx::host

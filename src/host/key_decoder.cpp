@@ -1,0 +1,348 @@
+#include "host/key_decoder.h"
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+#include <array>
+#include <optional>
+
+#include "host/cp437.h"
+
+namespace rlx::host {
+namespace {
+
+// Scan codes of the PC keyboard.
+namespace scan {
+constexpr uint8_t kEsc = 0x01, kBackspace = 0x0E, kTab = 0x0F, kEnter = 0x1C, kSpace = 0x39;
+constexpr uint8_t kF1 = 0x3B, kF11 = 0x85;
+constexpr uint8_t kShiftF1 = 0x54, kShiftF11 = 0x87;
+constexpr uint8_t kCtrlF1 = 0x5E, kCtrlF11 = 0x89;
+constexpr uint8_t kAltF1 = 0x68, kAltF11 = 0x8B;
+constexpr uint8_t kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight = 0x4D;
+constexpr uint8_t kEnd = 0x4F, kDown = 0x50, kPgDn = 0x51, kIns = 0x52, kDel = 0x53;
+constexpr uint8_t kCtrlLeft = 0x73, kCtrlRight = 0x74, kCtrlEnd = 0x75, kCtrlPgDn = 0x76;
+constexpr uint8_t kCtrlHome = 0x77, kCtrlPgUp = 0x84, kCtrlUp = 0x8D, kCtrlDown = 0x91;
+constexpr uint8_t kAlt1 = 0x78;  // Alt+1 .. Alt+9, Alt+0, Alt+-, Alt+= follow in order
+}  // namespace scan
+
+enum class Modifier { None, Shift, Ctrl, Alt };
+
+BiosKey Extended(uint8_t scanCode) { return BiosKey{0, scanCode}; }
+
+// The scan code of the key that types an ASCII character on a US keyboard (0 when none).
+uint8_t ScanOfAscii(uint8_t c) {
+  static constexpr std::array<uint8_t, 26> kLetters = {
+      0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+      0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+  if (c >= 'a' && c <= 'z') return kLetters[c - 'a'];
+  if (c >= 'A' && c <= 'Z') return kLetters[c - 'A'];
+  if (c >= '1' && c <= '9') return static_cast<uint8_t>(0x02 + (c - '1'));
+  switch (c) {
+    case '0': case ')': return 0x0B;
+    case '!': return 0x02;
+    case '@': return 0x03;
+    case '#': return 0x04;
+    case '$': return 0x05;
+    case '%': return 0x06;
+    case '^': return 0x07;
+    case '&': return 0x08;
+    case '*': return 0x09;
+    case '(': return 0x0A;
+    case '-': case '_': return 0x0C;
+    case '=': case '+': return 0x0D;
+    case '[': case '{': return 0x1A;
+    case ']': case '}': return 0x1B;
+    case ';': case ':': return 0x27;
+    case '\'': case '"': return 0x28;
+    case '`': case '~': return 0x29;
+    case '\\': case '|': return 0x2B;
+    case ',': case '<': return 0x33;
+    case '.': case '>': return 0x34;
+    case '/': case '?': return 0x35;
+    case ' ': return scan::kSpace;
+    default: return 0;
+  }
+}
+
+std::optional<BiosKey> DecodeCharacter(char32_t c) {
+  switch (c) {
+    case 0: return BiosKey{0, 0x03};  // Ctrl+@ (Ctrl+2)
+    case 8: case 127: return BiosKey{8, scan::kBackspace};
+    case 9: return BiosKey{9, scan::kTab};
+    case 10: return BiosKey{10, 0x24};  // Ctrl+J; Enter arrives as 13 with nonl()
+    case 13: return BiosKey{13, scan::kEnter};
+    case 27: return BiosKey{27, scan::kEsc};
+    case 28: return BiosKey{28, 0x2B};
+    case 29: return BiosKey{29, 0x1B};
+    case 30: return BiosKey{30, 0x07};
+    case 31: return BiosKey{31, 0x0C};
+    default: break;
+  }
+  if (c >= 1 && c <= 26) return BiosKey{static_cast<uint8_t>(c), ScanOfAscii(static_cast<uint8_t>('a' + c - 1))};
+  if (c >= 32 && c < 127) return BiosKey{static_cast<uint8_t>(c), ScanOfAscii(static_cast<uint8_t>(c))};
+  if (auto byte = Cp437ByteOfTyped(c)) return BiosKey{*byte, 0};
+  return std::nullopt;
+}
+
+BiosKey FunctionKey(int number, Modifier modifier) {  // number 1-12
+  const bool low = number <= 10;
+  const int offset = low ? number - 1 : number - 11;
+  uint8_t base = low ? scan::kF1 : scan::kF11;
+  switch (modifier) {
+    case Modifier::None: break;
+    case Modifier::Shift: base = low ? scan::kShiftF1 : scan::kShiftF11; break;
+    case Modifier::Ctrl: base = low ? scan::kCtrlF1 : scan::kCtrlF11; break;
+    case Modifier::Alt: base = low ? scan::kAltF1 : scan::kAltF11; break;
+  }
+  return Extended(static_cast<uint8_t>(base + offset));
+}
+
+// An editing key; Ctrl changes the arrows, Home, End, PgUp and PgDn as on the PC, Shift changes
+// nothing that the BIOS reports.
+BiosKey EditingKey(uint8_t scanCode, Modifier modifier) {
+  if (modifier != Modifier::Ctrl) return Extended(scanCode);
+  switch (scanCode) {
+    case scan::kLeft: return Extended(scan::kCtrlLeft);
+    case scan::kRight: return Extended(scan::kCtrlRight);
+    case scan::kUp: return Extended(scan::kCtrlUp);
+    case scan::kDown: return Extended(scan::kCtrlDown);
+    case scan::kHome: return Extended(scan::kCtrlHome);
+    case scan::kEnd: return Extended(scan::kCtrlEnd);
+    case scan::kPgUp: return Extended(scan::kCtrlPgUp);
+    case scan::kPgDn: return Extended(scan::kCtrlPgDn);
+    default: return Extended(scanCode);
+  }
+}
+
+std::optional<BiosKey> DecodeKeyCode(int code) {
+  if (code >= KEY_F(1) && code <= KEY_F(12)) return FunctionKey(code - KEY_F0, Modifier::None);
+  if (code >= KEY_F(13) && code <= KEY_F(24)) return FunctionKey(code - KEY_F(12), Modifier::Shift);
+  // Ctrl and Ctrl+Shift, then Alt, in the order the xterm-like descriptions number them.
+  if (code >= KEY_F(25) && code <= KEY_F(36)) return FunctionKey(code - KEY_F(24), Modifier::Ctrl);
+  if (code >= KEY_F(37) && code <= KEY_F(48)) return FunctionKey(code - KEY_F(36), Modifier::Ctrl);
+  if (code >= KEY_F(49) && code <= KEY_F(60)) return FunctionKey(code - KEY_F(48), Modifier::Alt);
+  switch (code) {
+    case KEY_UP: case KEY_SR: return Extended(scan::kUp);
+    case KEY_DOWN: case KEY_SF: return Extended(scan::kDown);
+    case KEY_LEFT: case KEY_SLEFT: return Extended(scan::kLeft);
+    case KEY_RIGHT: case KEY_SRIGHT: return Extended(scan::kRight);
+    case KEY_HOME: case KEY_SHOME: case KEY_A1: case KEY_FIND: return Extended(scan::kHome);
+    case KEY_END: case KEY_SEND: case KEY_C1: case KEY_LL: case KEY_SELECT: return Extended(scan::kEnd);
+    case KEY_PPAGE: case KEY_SPREVIOUS: case KEY_A3: return Extended(scan::kPgUp);
+    case KEY_NPAGE: case KEY_SNEXT: case KEY_C3: return Extended(scan::kPgDn);
+    case KEY_IC: case KEY_SIC: return Extended(scan::kIns);
+    case KEY_DC: case KEY_SDC: return Extended(scan::kDel);
+    case KEY_BTAB: return Extended(scan::kTab);
+    case KEY_BACKSPACE: return BiosKey{8, scan::kBackspace};
+    case KEY_ENTER: return BiosKey{13, scan::kEnter};
+    default: return std::nullopt;
+  }
+}
+
+BiosKey AltOf(char32_t c) {  // c is a letter or one of the keys on the digit row
+  if (c >= '1' && c <= '9') return Extended(static_cast<uint8_t>(scan::kAlt1 + (c - '1')));
+  if (c == '0') return Extended(scan::kAlt1 + 9);
+  if (c == '-') return Extended(scan::kAlt1 + 10);
+  if (c == '=') return Extended(scan::kAlt1 + 11);
+  return Extended(ScanOfAscii(static_cast<uint8_t>(c)));
+}
+
+bool IsAltable(char32_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '=';
+}
+
+// xterm's modifier parameter: 1 + (1 Shift, 2 Alt, 4 Ctrl). Ctrl wins over Alt, Alt over Shift.
+Modifier ModifierOf(int parameter) {
+  if (parameter < 2) return Modifier::None;
+  const int bits = parameter - 1;
+  if (bits & 4) return Modifier::Ctrl;
+  if (bits & 2) return Modifier::Alt;
+  if (bits & 1) return Modifier::Shift;
+  return Modifier::None;
+}
+
+std::optional<BiosKey> FinalLetterKey(char final, Modifier modifier) {
+  switch (final) {
+    case 'A': return EditingKey(scan::kUp, modifier);
+    case 'B': return EditingKey(scan::kDown, modifier);
+    case 'C': return EditingKey(scan::kRight, modifier);
+    case 'D': return EditingKey(scan::kLeft, modifier);
+    case 'H': return EditingKey(scan::kHome, modifier);
+    case 'F': return EditingKey(scan::kEnd, modifier);
+    case 'P': return FunctionKey(1, modifier);
+    case 'Q': return FunctionKey(2, modifier);
+    case 'R': return FunctionKey(3, modifier);
+    case 'S': return FunctionKey(4, modifier);
+    case 'Z': return Extended(scan::kTab);
+    default: return std::nullopt;
+  }
+}
+
+// "ESC [ n ~" and its variants.
+std::optional<BiosKey> TildeKey(int number, Modifier modifier) {
+  switch (number) {
+    case 1: case 7: return EditingKey(scan::kHome, modifier);
+    case 2: return Extended(scan::kIns);
+    case 3: return Extended(scan::kDel);
+    case 4: case 8: return EditingKey(scan::kEnd, modifier);
+    case 5: return EditingKey(scan::kPgUp, modifier);
+    case 6: return EditingKey(scan::kPgDn, modifier);
+    case 11: case 12: case 13: case 14: case 15: return FunctionKey(number - 10, modifier);
+    case 17: case 18: case 19: case 20: case 21: return FunctionKey(number - 11, modifier);
+    case 23: case 24: return FunctionKey(number - 12, modifier);
+    default: return std::nullopt;
+  }
+}
+
+constexpr size_t kLongestSequence = 12;
+
+}  // namespace
+
+void KeyDecoder::Feed(const TerminalInput& input, std::vector<BiosKey>& keys) {
+  if (!sequence_.empty()) {
+    FeedInSequence(input, keys);
+    return;
+  }
+  switch (input.kind) {
+    case TerminalInput::Kind::Pause:
+      return;
+    case TerminalInput::Kind::KeyCode:
+      if (auto key = DecodeKeyCode(static_cast<int>(input.value))) keys.push_back(*key);
+      return;
+    case TerminalInput::Kind::Character:
+      if (input.value == 27) {
+        sequence_ = "\x1b";
+      } else if (auto key = DecodeCharacter(input.value)) {
+        keys.push_back(*key);
+      }
+      return;
+  }
+}
+
+void KeyDecoder::FeedInSequence(const TerminalInput& input, std::vector<BiosKey>& keys) {
+  const BiosKey esc{27, scan::kEsc};
+  const bool introducerOnly = sequence_.size() == 1;
+  if (input.kind != TerminalInput::Kind::Character) {
+    if (introducerOnly) {
+      keys.push_back(esc);
+    } else if (sequence_ == "\x1bO") {
+      keys.push_back(AltOf('O'));
+    } else if (sequence_ == "\x1b[") {
+      keys.push_back(Extended(0x1A));  // Alt+[
+    }  // an incomplete longer sequence is line noise: dropped
+    sequence_.clear();
+    overlong_ = false;
+    if (input.kind == TerminalInput::Kind::KeyCode) Feed(input, keys);
+    return;
+  }
+
+  const char32_t c = input.value;
+  if (introducerOnly) {
+    if (c == '[' || c == 'O') {
+      sequence_ += static_cast<char>(c);
+      return;
+    }
+    sequence_.clear();
+    if (c == 9) {
+      keys.push_back(Extended(scan::kTab));  // Shift+Tab on the Linux console
+    } else if (IsAltable(c)) {
+      keys.push_back(AltOf(c));
+    } else {
+      keys.push_back(esc);
+      Feed(input, keys);  // another ESC starts a sequence of its own
+    }
+    return;
+  }
+
+  if (sequence_[1] == 'O') {
+    if (c >= '0' && c <= '9' && sequence_.size() < 4) {
+      sequence_ += static_cast<char>(c);  // a modifier, as in "ESC O 5 P"
+      return;
+    }
+    int modifier = 0;
+    for (size_t i = 2; i < sequence_.size(); ++i) modifier = modifier * 10 + (sequence_[i] - '0');
+    std::optional<BiosKey> key;
+    if (c == 'M') {
+      key = BiosKey{13, scan::kEnter};  // keypad Enter in application mode
+    } else if (c < 128) {
+      key = FinalLetterKey(static_cast<char>(c), ModifierOf(modifier));
+    }
+    if (key) {
+      keys.push_back(*key);
+      sequence_.clear();
+      return;
+    }
+    const bool bare = sequence_.size() == 2;
+    sequence_.clear();
+    if (bare) {  // Alt+O, then whatever followed it
+      keys.push_back(AltOf('O'));
+      Feed(input, keys);
+    }
+    return;
+  }
+
+  // A control sequence: parameters and intermediates, then one final character. The Linux
+  // console sends F1-F5 as "ESC [ [ A" to "ESC [ [ E".
+  if (sequence_ == "\x1b[" && c == '[') {
+    sequence_ += '[';
+    return;
+  }
+  if (c >= 0x20 && c <= 0x3F) {
+    if (sequence_.size() < kLongestSequence) {
+      sequence_ += static_cast<char>(c);
+    } else {
+      overlong_ = true;  // no key of ours: read to its end and drop it
+    }
+    return;
+  }
+  if (c >= 0x40 && c <= 0x7E) {
+    sequence_ += static_cast<char>(c);
+    if (overlong_) {
+      sequence_.clear();
+      overlong_ = false;
+    } else {
+      FinishControlSequence(keys);
+    }
+    return;
+  }
+  sequence_.clear();  // a control character or a non-ASCII one breaks the sequence: dropped
+  overlong_ = false;
+  Feed(input, keys);
+}
+
+void KeyDecoder::FinishControlSequence(std::vector<BiosKey>& keys) {
+  const std::string body = sequence_.substr(2);
+  sequence_.clear();
+  const char final = body.back();
+  if (body.size() == 2 && body[0] == '[') {
+    if (final >= 'A' && final <= 'E') keys.push_back(FunctionKey(final - 'A' + 1, Modifier::None));
+    return;
+  }
+  std::array<int, 2> parameters = {1, 1};
+  size_t index = 0;
+  bool any = false;
+  std::array<int, 2> seen = {0, 0};
+  for (size_t i = 0; i + 1 < body.size(); ++i) {
+    const char p = body[i];
+    if (p == ';') {
+      if (++index >= parameters.size()) return;
+    } else if (p >= '0' && p <= '9') {
+      seen[index] = seen[index] * 10 + (p - '0');
+      if (seen[index] > 999) return;
+      parameters[index] = seen[index];
+      any = true;
+    } else {
+      return;  // private markers and intermediates: no key of ours
+    }
+  }
+  const Modifier modifier = ModifierOf(parameters[1]);
+  std::optional<BiosKey> key;
+  if (final == '~') {
+    if (any) key = TildeKey(parameters[0], modifier);
+  } else {
+    key = FinalLetterKey(final, modifier);
+  }
+  if (key) keys.push_back(*key);
+}
+
+}  // namespace rlx::host

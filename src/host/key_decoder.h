@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/bios_key.h"
+
+namespace rlx::host {
+
+// One unit the terminal delivers: a character (a Unicode code point; control characters and the
+// bytes of escape sequences ncurses did not recognise come as characters too), a key code that
+// ncurses decoded itself (KEY_UP, KEY_F(1), ...), or a pause: nothing more arrived within the
+// escape delay.
+struct TerminalInput {
+  enum class Kind : uint8_t { Character, KeyCode, Pause };
+  Kind kind = Kind::Pause;
+  uint32_t value = 0;
+
+  static TerminalInput Char(char32_t c) { return {Kind::Character, static_cast<uint32_t>(c)}; }
+  static TerminalInput Key(int code) { return {Kind::KeyCode, static_cast<uint32_t>(code)}; }
+  static TerminalInput Quiet() { return {Kind::Pause, 0}; }
+};
+
+// Turns what the terminal delivers into the keys the PC BIOS would report for the same keystrokes
+// on a US keyboard. Pure: no terminal, no clock; the caller says when a pause has happened.
+//
+// An ESC starts a sequence: followed by a letter or digit it is Alt with that key, by TAB
+// Shift+Tab, by "[" or "O" an escape sequence of a terminal whose key strings ncurses does not
+// know (arrows, Home, End, PgUp, PgDn, Ins, Del, F1-F12, with Shift, Ctrl or Alt); followed by a
+// pause it is the Esc key. Input that means no PC key (unknown sequences, characters outside
+// code page 437, KEY_RESIZE, mouse events) gives no key.
+class KeyDecoder {
+ public:
+  void Feed(const TerminalInput& input, std::vector<BiosKey>& keys);
+  // An escape sequence has begun: wait briefly for its rest, then feed a pause.
+  bool Pending() const { return !sequence_.empty(); }
+
+ private:
+  void FeedInSequence(const TerminalInput& input, std::vector<BiosKey>& keys);
+  void FinishControlSequence(std::vector<BiosKey>& keys);
+  std::string sequence_;  // ESC and the characters after it so far
+  bool overlong_ = false;  // the control sequence outgrew any key's; dropped at its end
+};
+
+}  // namespace rlx::host

@@ -1,0 +1,89 @@
+// The evaluator on this host: the user's terminal, the current directory, the printer, the
+// clock and the speaker beneath the emulated PC, and the program on top of it.
+//
+// Exit status: 0 for every end the program makes itself (Esc, no weight file, a limit warning,
+// a failure report). A termination signal or a hang-up of the terminal ends the run at its next
+// key wait with the conventional 128 + the signal's number (129 for a hang-up). 1 when the
+// terminal cannot be used at all, or when something unforeseen breaks the run.
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "evaluator/cycle.h"
+#include "evaluator/program.h"
+#include "host/real_clock.h"
+#include "host/real_file_system.h"
+#include "host/real_printer.h"
+#include "host/real_speaker.h"
+#include "host/terminal.h"
+#include "pc/machine.h"
+
+namespace {
+
+using namespace rlx;
+
+// An end the program did not make itself: nothing half-written may take an old file's place,
+// and no tone goes on.
+void Abandon(pc::Machine& machine) {
+  try {
+    machine.channels().AbandonAll();
+  } catch (...) {
+  }
+  machine.timer().Silence();
+}
+
+struct RunResult {
+  int status = 0;
+  std::string unexpected;  // what broke the run, when something did
+};
+
+RunResult Run(host::Terminal& terminal) {
+  RunResult result;
+  host::RealFileSystem files;
+  host::RealPrinter printer(host::FindPrinter());
+  host::RealClock clock;
+  host::RealSpeaker speaker([&terminal] { terminal.Bell(); });
+  pc::Machine machine(pc::HostServices{terminal, terminal, files, printer, clock, speaker,
+                                       isatty(STDIN_FILENO) == 0, isatty(STDOUT_FILENO) == 0});
+  try {
+    evaluator::Program program(machine);
+    evaluator::RunProgram(program);
+  } catch (const evaluator::ProgramEnd&) {
+    result.status = 0;
+  } catch (const host::HostShutdown&) {
+    Abandon(machine);
+    result.status = 128 + terminal.ShutdownSignal();
+  } catch (const std::exception& failure) {
+    Abandon(machine);
+    result.status = 1;
+    result.unexpected = failure.what();
+  }
+  machine.Present();
+  return result;
+}
+
+}  // namespace
+
+int main() {
+  std::string problem;
+  std::unique_ptr<host::Terminal> terminal = host::Terminal::Open(problem);
+  if (!terminal) {
+    std::fprintf(stderr, "rlx: %s\n", problem.c_str());
+    return 1;
+  }
+  RunResult result;
+  try {
+    result = Run(*terminal);
+  } catch (const std::exception& failure) {
+    result.status = 1;
+    result.unexpected = failure.what();
+  }
+  terminal->Close();
+  if (!result.unexpected.empty()) {
+    std::fprintf(stderr, "rlx: the run broke off: %s\n", result.unexpected.c_str());
+  }
+  return result.status;
+}

@@ -1,0 +1,357 @@
+#include "pc/dos.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "pc/bios_data.h"
+#include "pc/dos_path.h"
+#include "pc/find_record.h"
+#include "pc/host_errors.h"
+#include "pc/wildcard.h"
+
+namespace rlx::pc {
+namespace {
+
+constexpr uint16_t kRoutineBase = 0x0100;
+constexpr uint16_t kRoutineStride = 4;
+constexpr uint8_t kIret = 0xCF;
+constexpr size_t kMaxTransfer = 0xFFFF;  // CX holds the count
+
+namespace function {
+constexpr uint8_t kCreate = 0x3C;
+constexpr uint8_t kOpen = 0x3D;
+constexpr uint8_t kClose = 0x3E;
+constexpr uint8_t kRead = 0x3F;
+constexpr uint8_t kWrite = 0x40;
+constexpr uint8_t kFindFirst = 0x4E;
+constexpr uint8_t kFindNext = 0x4F;
+}  // namespace function
+
+DosResult Carry(uint16_t code) { return DosResult{true, code}; }
+DosResult Success(size_t ax = 0) { return DosResult{false, static_cast<uint16_t>(ax)}; }
+
+int Weekday(int year, int month, int day) {  // 0 = Sunday
+  static constexpr int kMonthOffset[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+  if (month < 3) year -= 1;
+  return (year + year / 4 - year / 100 + year / 400 + kMonthOffset[std::clamp(month, 1, 12) - 1] + day) % 7;
+}
+
+struct OpenHandle {
+  bool printer = false;
+  bool created = false;
+  std::unique_ptr<host::HostFile> file;
+};
+
+}  // namespace
+
+struct Dos::Impl {
+  Impl(Memory& m, host::FileSystem& f, host::Printer& p, host::Clock& c, bool in, bool out)
+      : memory(m), files(f), printer(p), clock(c), stdinRedirected(in), stdoutRedirected(out) {}
+
+  Memory& memory;
+  host::FileSystem& files;
+  host::Printer& printer;
+  host::Clock& clock;
+  bool stdinRedirected;
+  bool stdoutRedirected;
+
+  std::map<uint16_t, OpenHandle> handles;
+  std::unique_ptr<host::PrintJob> printJob;
+  FarPtr transferAddress = kDefaultTransferAddress;
+  std::vector<CriticalRoutine> routines;
+  std::map<uint8_t, CriticalCode> injected;
+  std::vector<host::DirEntry> listing;  // the directory as the latest search saw it
+  uint16_t listingNumber = 0;
+
+  FarPtr Vector(uint8_t interrupt) const {
+    const auto at = static_cast<uint16_t>(interrupt * 4);
+    return FarPtr{memory.Read16(0, static_cast<uint16_t>(at + 2)), memory.Read16(0, at)};
+  }
+
+  std::optional<uint16_t> FreeHandle() const {
+    for (uint16_t handle = kFirstFileHandle; handle <= kLastHandle; ++handle) {
+      if (!handles.contains(handle)) return handle;
+    }
+    return std::nullopt;
+  }
+
+  bool PrinterStillOpen() const {
+    return std::any_of(handles.begin(), handles.end(), [](const auto& h) { return h.second.printer; });
+  }
+
+  std::optional<CriticalCode> TakeInjected(uint8_t function) {
+    const auto found = injected.find(function);
+    if (found == injected.end()) return std::nullopt;
+    const CriticalCode code = found->second;
+    injected.erase(found);
+    return code;
+  }
+
+  CriticalAction CallCriticalHandler(const CriticalError& error) {
+    const FarPtr vector = Vector(bios::kCriticalErrorVector);
+    if (vector.segment == kRoutineSegment && vector.offset >= kRoutineBase &&
+        (vector.offset - kRoutineBase) % kRoutineStride == 0) {
+      const size_t index = (vector.offset - kRoutineBase) / kRoutineStride;
+      if (index < routines.size() && routines[index]) {
+        const CriticalRoutine routine = routines[index];  // the routine may install others
+        return routine(error);
+      }
+    }
+    return CriticalAction::Fail;  // nothing of ours there, and never a prompt
+  }
+
+  // ignored: what the call reports when the handler answers Ignore; nullopt when it cannot.
+  DosResult Critical(const CriticalError& error, std::optional<DosResult> ignored) {
+    const CriticalAction action = CallCriticalHandler(error);
+    if (action == CriticalAction::Ignore) return ignored ? *ignored : Success();
+    return Carry(doserr::kFailOnInt24);
+  }
+
+  DosResult HostFailure(host::FileError error, bool writing, std::optional<DosResult> ignored) {
+    if (const auto code = CriticalCodeOf(error)) return Critical(CriticalError{*code, false, writing}, ignored);
+    return Carry(DosErrorOf(error));
+  }
+
+  // Goes on from state.nextEntry in the listing; fills the record at the transfer address.
+  DosResult Search(SearchState state) {
+    const size_t end = std::min<size_t>(listing.size(), 0xFFFF);
+    const bool labelOnly = state.attributes == attribute::kVolumeLabel;  // and there is no label
+    for (size_t index = state.nextEntry; index < end && !labelOnly; ++index) {
+      const host::DirEntry& entry = listing[index];
+      if (!SearchFinds(state.attributes, entry) ||
+          !MatchesPattern(state.pattern, ToDirectoryName(entry.dosName))) {
+        continue;
+      }
+      state.nextEntry = static_cast<uint16_t>(index + 1);
+      WriteSearchState(memory, transferAddress, state);
+      WriteMatch(memory, transferAddress, entry);
+      return Success();
+    }
+    state.nextEntry = static_cast<uint16_t>(end);
+    WriteSearchState(memory, transferAddress, state);
+    return Carry(doserr::kNoMoreFiles);
+  }
+
+  DosResult TakeListing() {
+    std::vector<host::DirEntry> entries;
+    if (const host::FileError error = files.List(entries); error != host::FileError::None) {
+      return HostFailure(error, false, Carry(doserr::kNoMoreFiles));
+    }
+    listing = std::move(entries);
+    ++listingNumber;
+    return Success();
+  }
+
+  // Checks shared by open and create; nullopt when the name may go to the host.
+  static std::optional<DosResult> RefuseName(std::string_view name, const std::string& shortened) {
+    if (name.size() > kMaxPathLength || HasDirectoryPart(name)) return Carry(doserr::kPathNotFound);
+    if (shortened.empty()) return Carry(doserr::kFileNotFound);
+    return std::nullopt;
+  }
+};
+
+Dos::Dos(Memory& memory, host::FileSystem& files, host::Printer& printer, host::Clock& clock,
+         bool stdinRedirected, bool stdoutRedirected)
+    : impl_(std::make_unique<Impl>(memory, files, printer, clock, stdinRedirected, stdoutRedirected)) {
+  SetVector(bios::kCriticalErrorVector, InstallRoutine([](const CriticalError&) { return CriticalAction::Fail; }));
+}
+
+Dos::~Dos() = default;
+
+DosResult Dos::Open(std::string_view name, uint8_t accessMode) {
+  if (accessMode > 2) return Carry(doserr::kInvalidAccess);
+  if (name.size() > kMaxPathLength) return Carry(doserr::kPathNotFound);
+  const auto handle = impl_->FreeHandle();
+  if (!handle) return Carry(doserr::kTooManyFiles);
+  if (IsPrinterName(name)) {
+    impl_->handles[*handle] = OpenHandle{true, false, nullptr};
+    return Success(*handle);
+  }
+  const std::string shortened = ShortenName(name);
+  if (const auto refused = Impl::RefuseName(name, shortened)) return *refused;
+  if (const auto code = impl_->TakeInjected(function::kOpen)) {
+    return impl_->Critical(CriticalError{*code, false, false}, std::nullopt);
+  }
+  std::unique_ptr<host::HostFile> file;
+  if (const host::FileError error = impl_->files.OpenRead(shortened, file); error != host::FileError::None) {
+    return impl_->HostFailure(error, false, std::nullopt);
+  }
+  if (accessMode != 0) return Carry(doserr::kAccessDenied);
+  impl_->handles[*handle] = OpenHandle{false, false, std::move(file)};
+  return Success(*handle);
+}
+
+DosResult Dos::Create(std::string_view name) {
+  if (name.size() > kMaxPathLength) return Carry(doserr::kPathNotFound);
+  const auto handle = impl_->FreeHandle();
+  if (!handle) return Carry(doserr::kTooManyFiles);
+  if (IsPrinterName(name)) {
+    impl_->handles[*handle] = OpenHandle{true, false, nullptr};
+    return Success(*handle);
+  }
+  const std::string shortened = ShortenName(name);
+  if (const auto refused = Impl::RefuseName(name, shortened)) return *refused;
+  if (const auto code = impl_->TakeInjected(function::kCreate)) {
+    return impl_->Critical(CriticalError{*code, false, true}, std::nullopt);
+  }
+  std::unique_ptr<host::HostFile> file;
+  if (const host::FileError error = impl_->files.CreateReplace(shortened, file); error != host::FileError::None) {
+    return impl_->HostFailure(error, true, std::nullopt);
+  }
+  impl_->handles[*handle] = OpenHandle{false, true, std::move(file)};
+  return Success(*handle);
+}
+
+DosResult Dos::Read(uint16_t handle, std::span<uint8_t> buffer) {
+  const auto found = impl_->handles.find(handle);
+  if (found == impl_->handles.end()) return Carry(doserr::kInvalidHandle);
+  OpenHandle& open = found->second;
+  if (const auto code = impl_->TakeInjected(function::kRead)) {
+    return impl_->Critical(CriticalError{*code, open.printer, false}, Success(0));
+  }
+  if (open.printer) return Success(0);  // the printer has nothing to read
+  if (open.created) return Carry(doserr::kAccessDenied);
+  size_t got = 0;
+  const host::FileError error = open.file->Read(buffer.first(std::min(buffer.size(), kMaxTransfer)), got);
+  if (error != host::FileError::None) return impl_->HostFailure(error, false, Success(0));
+  return Success(got);
+}
+
+DosResult Dos::Write(uint16_t handle, std::span<const uint8_t> bytes) {
+  const auto found = impl_->handles.find(handle);
+  if (found == impl_->handles.end()) return Carry(doserr::kInvalidHandle);
+  OpenHandle& open = found->second;
+  if (const auto code = impl_->TakeInjected(function::kWrite)) {
+    return impl_->Critical(CriticalError{*code, open.printer, true}, Success(0));
+  }
+  const std::span<const uint8_t> chunk = bytes.first(std::min(bytes.size(), kMaxTransfer));
+  if (chunk.empty()) return Success(0);
+  if (open.printer) {
+    if (!impl_->printJob) {
+      host::PrinterStatus status = host::PrinterStatus::Ok;
+      impl_->printJob = impl_->printer.StartJob(status);
+      if (!impl_->printJob) {
+        if (status == host::PrinterStatus::Ok) status = host::PrinterStatus::IoError;
+        return impl_->Critical(PrinterCriticalError(status), Success(0));
+      }
+    }
+    const host::PrinterStatus status = impl_->printJob->Write(chunk);
+    if (status != host::PrinterStatus::Ok) return impl_->Critical(PrinterCriticalError(status), Success(0));
+    return Success(chunk.size());
+  }
+  if (!open.created) return Carry(doserr::kAccessDenied);
+  const host::FileError error = open.file->Write(chunk);
+  if (error == host::FileError::DiskFull) return Success(0);  // the caller sees the short write
+  if (error != host::FileError::None) return impl_->HostFailure(error, true, Success(0));
+  return Success(chunk.size());
+}
+
+DosResult Dos::Close(uint16_t handle) {
+  const auto found = impl_->handles.find(handle);
+  if (found == impl_->handles.end()) return Carry(doserr::kInvalidHandle);
+  OpenHandle closing = std::move(found->second);
+  impl_->handles.erase(found);
+  // The last printer handle ends the print job; a failure leaves it cancelled.
+  std::unique_ptr<host::PrintJob> job;
+  if (closing.printer && !impl_->PrinterStillOpen()) job = std::move(impl_->printJob);
+
+  if (const auto code = impl_->TakeInjected(function::kClose)) {
+    return impl_->Critical(CriticalError{*code, closing.printer, closing.printer || closing.created}, std::nullopt);
+  }
+  if (job) {
+    const host::PrinterStatus status = job->Finish();
+    if (status != host::PrinterStatus::Ok) return impl_->Critical(PrinterCriticalError(status), std::nullopt);
+  }
+  if (closing.created) {
+    if (const host::FileError error = closing.file->Commit(); error != host::FileError::None) {
+      return impl_->HostFailure(error, true, std::nullopt);
+    }
+  }
+  return Success();
+}
+
+void Dos::DiscardAll() {
+  impl_->handles.clear();
+  impl_->printJob.reset();
+}
+
+void Dos::SetDiskTransferAddress(FarPtr address) { impl_->transferAddress = address; }
+
+FarPtr Dos::DiskTransferAddress() const { return impl_->transferAddress; }
+
+DosResult Dos::FindFirst(FarPtr asciizName, uint16_t attributes) {
+  std::string name;
+  for (uint16_t i = 0; i <= kMaxPathLength; ++i) {
+    const uint8_t c = impl_->memory.Read8(asciizName.segment, static_cast<uint16_t>(asciizName.offset + i));
+    if (c == 0) break;
+    name += static_cast<char>(c);
+  }
+  if (name.size() > kMaxPathLength || HasDirectoryPart(name)) return Carry(doserr::kPathNotFound);
+  if (name.empty()) return Carry(doserr::kFileNotFound);
+  if (const auto code = impl_->TakeInjected(function::kFindFirst)) {
+    return impl_->Critical(CriticalError{*code, false, false}, Carry(doserr::kNoMoreFiles));
+  }
+  if (const DosResult listed = impl_->TakeListing(); listed.carry) return listed;
+  SearchState state;
+  state.pattern = ToDirectoryName(name);
+  state.attributes = static_cast<uint8_t>(attributes);
+  state.listing = impl_->listingNumber;
+  return impl_->Search(state);
+}
+
+DosResult Dos::FindNext() {
+  if (const auto code = impl_->TakeInjected(function::kFindNext)) {
+    return impl_->Critical(CriticalError{*code, false, false}, Carry(doserr::kNoMoreFiles));
+  }
+  std::optional<SearchState> state = ReadSearchState(impl_->memory, impl_->transferAddress);
+  if (!state) return Carry(doserr::kNoMoreFiles);
+  if (state->listing != impl_->listingNumber) {
+    if (const DosResult listed = impl_->TakeListing(); listed.carry) return listed;
+    state->listing = impl_->listingNumber;
+  }
+  return impl_->Search(*state);
+}
+
+FarPtr Dos::GetVector(uint8_t interrupt) const { return impl_->Vector(interrupt); }
+
+void Dos::SetVector(uint8_t interrupt, FarPtr address) {
+  const auto at = static_cast<uint16_t>(interrupt * 4);
+  impl_->memory.Write16(0, at, address.offset);
+  impl_->memory.Write16(0, static_cast<uint16_t>(at + 2), address.segment);
+}
+
+FarPtr Dos::InstallRoutine(CriticalRoutine routine) {
+  const auto offset = static_cast<uint16_t>(kRoutineBase + kRoutineStride * impl_->routines.size());
+  impl_->memory.Write8(kRoutineSegment, offset, kIret);
+  impl_->routines.push_back(std::move(routine));
+  return FarPtr{kRoutineSegment, offset};
+}
+
+DosDate Dos::GetDate() {
+  const host::DateTime now = impl_->clock.LocalNow();
+  return DosDate{now.year, now.month, now.day, Weekday(now.year, now.month, now.day)};
+}
+
+DosTime Dos::GetTime() {
+  const host::DateTime now = impl_->clock.LocalNow();
+  return DosTime{now.hour, now.minute, now.second, now.hundredths};
+}
+
+uint16_t Dos::DeviceInformation(uint16_t handle) const {
+  constexpr uint16_t kConsole = 0x80D3;  // device, console input and output, special, not at end
+  constexpr uint16_t kOtherDevice = 0x0080;
+  switch (handle) {
+    case 0: return impl_->stdinRedirected ? 0 : kConsole;
+    case 1: return impl_->stdoutRedirected ? 0 : kConsole;
+    case 2: return kConsole;  // standard error stays on the console
+    case 3:
+    case 4: return kOtherDevice;
+    default: break;
+  }
+  const auto found = impl_->handles.find(handle);
+  return found != impl_->handles.end() && found->second.printer ? kOtherDevice : 0;
+}
+
+void Dos::InjectCriticalError(uint8_t function, CriticalCode code) { impl_->injected[function] = code; }
+
+}  // namespace rlx::pc

@@ -1,0 +1,56 @@
+#include "pc/host_errors.h"
+
+#include <gtest/gtest.h>
+
+namespace rlx::pc {
+namespace {
+
+using host::FileError;
+
+TEST(HostErrorsTest, FileErrorsReachTheProgram) {
+  const struct {
+    FileError error;
+    std::optional<CriticalCode> critical;
+    uint16_t dosError;
+  } kCases[] = {
+      {FileError::FileNotFound, std::nullopt, doserr::kFileNotFound},
+      {FileError::PathNotFound, std::nullopt, doserr::kPathNotFound},
+      {FileError::TooManyFiles, std::nullopt, doserr::kTooManyFiles},
+      {FileError::AccessDenied, std::nullopt, doserr::kAccessDenied},
+      {FileError::DiskFull, std::nullopt, doserr::kDiskFull},
+      {FileError::WriteProtect, CriticalCode::WriteProtect, doserr::kFailOnInt24},
+      {FileError::DriveNotReady, CriticalCode::DriveNotReady, doserr::kFailOnInt24},
+      {FileError::ReadFault, CriticalCode::ReadFault, doserr::kFailOnInt24},
+      {FileError::WriteFault, CriticalCode::WriteFault, doserr::kFailOnInt24},
+      {FileError::SharingViolation, CriticalCode::SharingViolation, doserr::kFailOnInt24},
+      {FileError::GeneralFailure, CriticalCode::GeneralFailure, doserr::kFailOnInt24},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(CriticalCodeOf(c.error), c.critical) << static_cast<int>(c.error);
+    EXPECT_EQ(host::IsCriticalError(c.error), c.critical.has_value()) << static_cast<int>(c.error);
+    if (!c.critical) {
+      EXPECT_EQ(DosErrorOf(c.error), c.dosError) << static_cast<int>(c.error);
+    }
+  }
+}
+
+TEST(HostErrorsTest, PrinterFailuresAreCriticalOnACharacterDevice) {
+  const struct {
+    host::PrinterStatus status;
+    CriticalCode code;
+  } kCases[] = {
+      {host::PrinterStatus::NotReady, CriticalCode::DriveNotReady},
+      {host::PrinterStatus::WriteFault, CriticalCode::WriteFault},
+      {host::PrinterStatus::OutOfPaper, CriticalCode::OutOfPaper},
+      {host::PrinterStatus::IoError, CriticalCode::GeneralFailure},
+  };
+  for (const auto& c : kCases) {
+    const CriticalError error = PrinterCriticalError(c.status);
+    EXPECT_EQ(error.code, c.code);
+    EXPECT_TRUE(error.characterDevice);
+    EXPECT_TRUE(error.writing);
+  }
+}
+
+}  // namespace
+}  // namespace rlx::pc

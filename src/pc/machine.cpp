@@ -1,0 +1,43 @@
+#include "pc/machine.h"
+
+#include "pc/bios_data.h"
+
+namespace rlx::pc {
+
+namespace {
+constexpr uint16_t kFirstPrinterPort = 0x378;
+}  // namespace
+
+Machine::Machine(HostServices host, AdapterKind adapter)
+    : host_(host),
+      adapter_(adapter),
+      cpu_(adapter_),
+      video_(memory_, adapter_),
+      timer_(host_.clock, host_.speaker),
+      keyboard_(host_.keys, [this] { Present(); }, &timer_),
+      console_(memory_, video_),
+      dos_(memory_, host_.files, host_.printer, host_.clock, host_.stdinRedirected, host_.stdoutRedirected),
+      channels_(memory_, dos_, console_) {
+  memory_.Write16(bios::kDataSegment, bios::kPrinterPort1, host_.printer.Present() ? kFirstPrinterPort : 0);
+  video_.Reset();
+}
+
+host::ScreenView Machine::View() const {
+  host::ScreenView view;
+  view.rows = VideoBios::kRows;
+  view.columns = VideoBios::kColumns;
+  const auto size = static_cast<uint32_t>(view.rows * view.columns * 2);
+  uint32_t start = Memory::Linear(video_.ActivePageSegment(), 0);
+  if (start + size > Memory::kSize) start = Memory::kSize - size;  // the span must stay inside memory
+  view.cells = std::span<const uint8_t>(memory_.Data() + start, size);
+  const auto cursor = video_.GetCursorPosition(video_.GetMode().activePage);
+  view.cursorRow = cursor.row;
+  view.cursorColumn = cursor.column;
+  view.cursorVisible = video_.CursorVisible();
+  view.monochrome = adapter_.monochrome();
+  return view;
+}
+
+void Machine::Present() { host_.display.Show(View()); }
+
+}  // namespace rlx::pc
