@@ -103,7 +103,7 @@ struct Dos::Impl {
   // ignored: what the call reports when the handler answers Ignore; nullopt when it cannot.
   DosResult Critical(const CriticalError& error, std::optional<DosResult> ignored) {
     const CriticalAction action = CallCriticalHandler(error);
-    if (action == CriticalAction::Ignore) return ignored ? *ignored : Success();
+    if (action == CriticalAction::Ignore && ignored) return *ignored;
     return Carry(doserr::kFailOnInt24);
   }
 

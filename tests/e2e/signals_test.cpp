@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "journey.h"
+#include "pty_session.h"
+
+namespace rlx::e2e {
+namespace {
+
+struct SignalCase {
+  const char* name;
+  int signal;
+};
+
+class SignalTest : public ::testing::TestWithParam<SignalCase> {};
+
+// A signal while the program waits for a key ends it with 128 + the signal's number, the
+// terminal given back in its modes and the picture kept on the normal screen.
+TEST_P(SignalTest, EndsTheWaitAndRestoresTheTerminal) {
+  TempDirectory directory;
+  PtySession session(directory.path());
+  ASSERT_TRUE(TitleShown(session)) << session.Screen();
+  session.Signal(GetParam().signal);
+
+  EXPECT_EQ(session.WaitForExit(), 128 + GetParam().signal);
+  EXPECT_TRUE(ModesRestored(session));
+  EXPECT_TRUE(session.ProcessGroupGone());
+  EXPECT_FALSE(session.AlternateScreen());
+  EXPECT_EQ(session.Text(14, 21, 10), "NETHERLOOM") << session.Screen();
+  EXPECT_EQ(session.Text(23, 78, 1), "\u255D");
+  EXPECT_TRUE(session.CursorVisible());
+}
+
+const SignalCase kSignals[] = {
+    {"Term", SIGTERM}, {"Hangup", SIGHUP}, {"Interrupt", SIGINT}, {"Quit", SIGQUIT},
+};
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::ValuesIn(kSignals),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// Ended from outside while the report waits for its key: the report file was never closed, so it
+// does not replace the one already there.
+TEST(Signals, ReportFileInterruptedBeforeItsCloseLeavesTheOldOne) {
+  TempDirectory directory;
+  directory.Write("sample.mtx", kSampleNetwork);
+  directory.Write("sample.RLX", "the previous report\r\n");
+  PtySession session(directory.path());
+  ChooseFirstWeightFile(session);
+  ChooseDestination(session, 3);
+  ASSERT_TRUE(session.WaitForTextAnywhere("Saving File: sample.RLX")) << session.Screen();
+  session.Signal(SIGTERM);
+  EXPECT_EQ(session.WaitForExit(), 128 + SIGTERM);
+  EXPECT_EQ(directory.Read("sample.RLX"), "the previous report\r\n");
+  EXPECT_TRUE(ModesRestored(session));
+}
+
+}  // namespace
+}  // namespace rlx::e2e
