@@ -148,9 +148,11 @@ TEST_F(FileServicesTest, CriticalErrorsGiveTheEmptyResult) {
          m.files.FailNext(Operation::List, error);
        },
        0, {"*.MTX", "            ", "            ", "            "}},
-      {"find first", [](testing::TestMachine& m, pc::CriticalCode code) { m.machine.dos().InjectCriticalError(0x4E, code); },
+      {"find first",
+       [](testing::TestMachine& m, pc::CriticalCode code) { m.machine.dos().InjectCriticalError(0x4E, code); },
        0, {"*.MTX", "            ", "            ", "            "}},
-      {"find next", [](testing::TestMachine& m, pc::CriticalCode code) { m.machine.dos().InjectCriticalError(0x4F, code); },
+      {"find next",
+       [](testing::TestMachine& m, pc::CriticalCode code) { m.machine.dos().InjectCriticalError(0x4F, code); },
        -1, {"*.MTX", "ONE.MTX     ", "            ", "            "}},
   };
   for (const pc::CriticalCode code : kCodes) {

@@ -68,8 +68,9 @@ struct DosTime { int hour, minute, second, hundredths; };
 // moved (a short transfer the caller can see), a directory search reports kNoMoreFiles. Open,
 // create and close cannot be ignored, so Ignore fails them like Fail. Fail, Abort and Retry
 // (which this DOS does not carry out: retrying a host failure at once would only fail again)
-// fail the call with kFailOnInt24. Any other host failure sets the carry with its DOS code;
-// a write the host cannot complete for lack of space reports the bytes it wrote (0).
+// fail the call with kFailOnInt24. Any other host failure sets the carry with its DOS code
+// (a full disk at create or close: kDiskFull), except that a write the host cannot complete for
+// lack of space reports 0 bytes written without the carry, the short count DOS gives.
 // The routine is called after this DOS has brought its own state in order, so it may throw.
 class Dos {
  public:
@@ -94,7 +95,8 @@ class Dos {
   DosResult Read(uint16_t handle, std::span<uint8_t> buffer);        // ax = bytes read
   DosResult Write(uint16_t handle, std::span<const uint8_t> bytes);  // ax = bytes written
   DosResult Close(uint16_t handle);                                  // commits a created file
-  void DiscardAll();  // an abnormal end: every open handle closed, created files never replace, the print job cancelled
+  // An abnormal end: every open handle closed, created files never replace, the print job cancelled.
+  void DiscardAll();
 
   // 1Ah, 4Eh, 4Fh. The find record at the disk transfer address (43 bytes): search state in
   // bytes 0-20, attribute at 21, time at 22, date at 24, size at 26 (dword), the name at 30

@@ -18,8 +18,12 @@ TEST(DosPathTest, NamesAreCutAsDosStoresThem) {
 }
 
 TEST(DosPathTest, PrinterNamesAndDirectoryParts) {
-  for (const char* name : {"LPT1", "lpt1:", "PRN", "prn:", "LPT1:   ", "Lpt1"}) EXPECT_TRUE(IsPrinterName(name)) << name;
-  for (const char* name : {"LPT2", "LPT1.TXT", "PRINTER", "LPT", "LPT1::", ""}) EXPECT_FALSE(IsPrinterName(name)) << name;
+  for (const char* name : {"LPT1", "lpt1:", "PRN", "prn:", "LPT1:   ", "Lpt1"}) {
+    EXPECT_TRUE(IsPrinterName(name)) << name;
+  }
+  for (const char* name : {"LPT2", "LPT1.TXT", "PRINTER", "LPT", "LPT1::", ""}) {
+    EXPECT_FALSE(IsPrinterName(name)) << name;
+  }
   for (const char* name : {"C:X.TXT", "\\X.TXT", "SUB/X.TXT", "A:"}) EXPECT_TRUE(HasDirectoryPart(name)) << name;
   for (const char* name : {"X.TXT", "*.mtx", "..X"}) EXPECT_FALSE(HasDirectoryPart(name)) << name;
 }

@@ -47,8 +47,11 @@ TEST_F(DosTest, EachRoutineAnswersAtItsOwnAddress) {
 TEST_F(DosTest, VectorWithoutARoutineOfOursFails) {
   int called = 0;
   const FarPtr routine = dos.InstallRoutine([&](const CriticalError&) { ++called; return CriticalAction::Ignore; });
-  for (const FarPtr elsewhere : {FarPtr{0, 0}, FarPtr{0x1234, 0x5678}, FarPtr{routine.segment, static_cast<uint16_t>(routine.offset + 1)},
-                                 FarPtr{routine.segment, static_cast<uint16_t>(routine.offset + 400)}}) {
+  const FarPtr kElsewhere[] = {{0, 0},
+                               {0x1234, 0x5678},
+                               {routine.segment, static_cast<uint16_t>(routine.offset + 1)},
+                               {routine.segment, static_cast<uint16_t>(routine.offset + 400)}};
+  for (const FarPtr elsewhere : kElsewhere) {
     dos.SetVector(bios::kCriticalErrorVector, elsewhere);
     files.FailNext(Operation::List, FileError::DriveNotReady);
     EXPECT_EQ(FindFirst("*.*").ax, doserr::kFailOnInt24);

@@ -111,8 +111,14 @@ TEST(MemoryFileSystemTest, InjectedFaultsHitTheirOperation) {
     std::function<FileError(MemoryFileSystem&)> call;
   } kCases[] = {
       {Operation::List, [](MemoryFileSystem& f) { std::vector<host::DirEntry> e; return f.List(e); }},
-      {Operation::OpenRead, [](MemoryFileSystem& f) { std::unique_ptr<host::HostFile> h; return f.OpenRead("IN.TXT", h); }},
-      {Operation::CreateReplace, [](MemoryFileSystem& f) { std::unique_ptr<host::HostFile> h; return f.CreateReplace("OUT.TXT", h); }},
+      {Operation::OpenRead, [](MemoryFileSystem& f) {
+         std::unique_ptr<host::HostFile> h;
+         return f.OpenRead("IN.TXT", h);
+       }},
+      {Operation::CreateReplace, [](MemoryFileSystem& f) {
+         std::unique_ptr<host::HostFile> h;
+         return f.CreateReplace("OUT.TXT", h);
+       }},
       {Operation::Read, [](MemoryFileSystem& f) {
          std::unique_ptr<host::HostFile> h;
          EXPECT_EQ(f.OpenRead("IN.TXT", h), FileError::None);
