@@ -28,9 +28,9 @@ TEST(Ending, EscOnTheFileSelectionEndsWithStatusZeroAndLeavesThePicture) {
   const ScreenCell frame = session.Cell(9, 6);
   EXPECT_EQ(frame.foreground, 3);  // brown
   EXPECT_EQ(frame.background, 7);  // on light grey
-  // The shell continues at the start of a line below the picture.
+  // The program's cursor stood on row 19, empty, below the key line: the shell goes on there.
   EXPECT_EQ(session.CursorColumn(), 1);
-  EXPECT_GT(session.CursorRow(), 18);
+  EXPECT_EQ(session.CursorRow(), 19);
   for (int row = session.CursorRow(); row <= 25; ++row) {
     EXPECT_EQ(session.Row(row), std::string(80, ' ')) << "row " << row;
   }

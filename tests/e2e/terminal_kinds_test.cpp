@@ -46,8 +46,9 @@ TEST_P(TerminalKindTest, ShowsThePictureAndKeepsIt) {
   EXPECT_EQ(session.Text(8, 18, 45), "NETHERLOOM VARIABLE EVALUATOR: File selection") << session.Screen();
   EXPECT_EQ(session.Text(17, 6, 1), "\u2514");
   EXPECT_EQ(session.Text(18, 14, 54), "< Arrow keys move cursor.  Enter Selects   Esc Exits >");
+  // The program's cursor stood on row 19, empty, below the key line: the shell goes on there.
   EXPECT_EQ(session.CursorColumn(), 1);
-  EXPECT_GT(session.CursorRow(), 18);
+  EXPECT_EQ(session.CursorRow(), 19);
   for (int row = session.CursorRow(); row <= 25; ++row) {
     EXPECT_EQ(session.Row(row), std::string(80, ' ')) << "row " << row;
   }
