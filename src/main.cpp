@@ -55,7 +55,8 @@ RunResult Run(host::Terminal& terminal) {
     result.status = 0;
   } catch (const host::HostShutdown&) {
     Abandon(machine);
-    result.status = 128 + terminal.ShutdownSignal();
+    const int endSignal = terminal.ShutdownSignal();
+    result.status = endSignal != 0 ? 128 + endSignal : 1;
   } catch (const std::exception& failure) {
     Abandon(machine);
     result.status = 1;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -15,6 +16,7 @@ struct Case {
   ColourSupport support;
   CellStyle expected;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 CellStyle Colour(int foreground, int background, ColourSupport support, bool bold = false, bool blink = false) {
   CellStyle style;

@@ -4,6 +4,7 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ struct Case {
   std::vector<TerminalInput> inputs;
   std::vector<BiosKey> expected;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // The characters of a byte string, then a pause, as the terminal delivers an unrecognised sequence.
 std::vector<TerminalInput> Typed(const std::string& bytes) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -73,6 +74,7 @@ struct RowsCase {
   int cursorColumn;
   size_t rowsWritten;
 };
+void PrintTo(const RowsCase& c, std::ostream* os) { *os << c.name; }
 
 class ShellRowTest : public ::testing::TestWithParam<RowsCase> {};
 

@@ -358,8 +358,8 @@ void Terminal::Bell() {
 }
 
 int Terminal::ShutdownSignal() const {
-  const int signal = impl_->signals ? impl_->signals->EndSignal() : 0;
-  if (signal != 0) return signal;
+  const int received = impl_->signals ? impl_->signals->EndSignal() : 0;
+  if (received != 0) return received;
   return impl_->gone ? SIGHUP : 0;
 }
 

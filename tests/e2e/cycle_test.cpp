@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <ostream>
 #include <string>
 
 #include "journey.h"
@@ -14,6 +15,7 @@ struct LimitCase {
   std::string_view weightsLine;
   std::string_view message;
 };
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
 class LimitWarningTest : public ::testing::TestWithParam<LimitCase> {};
 

@@ -14,13 +14,16 @@ TEST(Ending, EscOnTheFileSelectionEndsWithStatusZeroAndLeavesThePicture) {
   ASSERT_TRUE(session.ModesAtStart().c_lflag & ECHO);
   ReachFileSelection(session);
   ASSERT_TRUE(session.WaitForText(10, 8, "sample.mtx")) << session.Screen();
+  EXPECT_FALSE(session.CursorVisible());
   session.Type(keys::kEsc);
 
   EXPECT_EQ(session.WaitForExit(), 0);
   EXPECT_TRUE(ModesRestored(session));
   EXPECT_TRUE(session.ProcessGroupGone());
-  // Back on the normal screen, which now holds the last picture with its colours.
+  // Back on the normal screen, which now holds the last picture with its colours, and the
+  // cursor the program had hidden is shown again.
   EXPECT_FALSE(session.AlternateScreen());
+  EXPECT_TRUE(session.CursorVisible());
   EXPECT_EQ(session.Text(8, 18, 45), "NETHERLOOM VARIABLE EVALUATOR: File selection") << session.Screen();
   EXPECT_EQ(session.Text(18, 14, 54), "< Arrow keys move cursor.  Enter Selects   Esc Exits >");
   EXPECT_EQ(session.Text(9, 6, 1), "\u250C");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@ struct TermCase {
   const char* name;
   std::optional<std::string> term;
 };
+void PrintTo(const TermCase& c, std::ostream* os) { *os << c.name; }
 
 class UnusableTerminalTest : public ::testing::TestWithParam<TermCase> {};
 

@@ -259,6 +259,11 @@ void PtySession::Signal(int signal) {
   if (child_ > 0 && !status_) kill(child_, signal);
 }
 
+void PtySession::HangUp() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}
+
 void PtySession::Resize(int rows, int columns) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);

@@ -78,6 +78,7 @@ class PtySession {
 
   void Type(std::string_view bytes);
   void Signal(int signal);
+  void HangUp();  // closes the terminal, as a closed terminal window does; the screen is gone then
   void Resize(int rows, int columns);  // the window and the emulator, as a terminal window does
 
   // Reads the program's output until the condition holds or the patience runs out.

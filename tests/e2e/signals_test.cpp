@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <ostream>
 #include <string>
 
 #include "journey.h"
@@ -13,6 +14,7 @@ struct SignalCase {
   const char* name;
   int signal;
 };
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
 class SignalTest : public ::testing::TestWithParam<SignalCase> {};
 
@@ -39,6 +41,15 @@ const SignalCase kSignals[] = {
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::ValuesIn(kSignals),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST(Signals, ClosingTheTerminalEndsTheRun) {
+  TempDirectory directory;
+  PtySession session(directory.path());
+  ASSERT_TRUE(TitleShown(session)) << session.Screen();
+  session.HangUp();
+  EXPECT_EQ(session.WaitForExit(), 128 + SIGHUP);
+  EXPECT_TRUE(session.ProcessGroupGone());
+}
 
 // Ended from outside while the report waits for its key: the report file was never closed, so it
 // does not replace the one already there.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "journey.h"
@@ -14,6 +15,7 @@ struct KindCase {
   bool alternateScreen;  // else the picture is drawn over the shell's screen and kept in place
   bool colours;          // else light backgrounds are shown in reverse video
 };
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 
 class TerminalKindTest : public ::testing::TestWithParam<KindCase> {};
 

@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "evaluator/program.h"
+#include "pc/channels.h"
+#include "pc/machine.h"
+#include "testing/test_machine.h"
+
+// One emulated PC for the whole fuzzing run: building one (1 MiB of memory, the video reset) for
+// every input would cost far more than the reading itself. Each input gets programs of its own;
+// every reading starts with all channels closed and its file alone in the directory.
+inline rlx::testing::TestMachine& SharedMachine() {
+  static rlx::testing::TestMachine machine;
+  return machine;
+}
+
+// Makes `hostName` the only file of the current directory.
+inline void PutOnlyFile(rlx::evaluator::Program& program, const std::string& hostName, std::string_view contents) {
+  rlx::testing::TestMachine& test = SharedMachine();
+  program.machine.channels().CloseAll();
+  for (const std::string& name : test.files.HostNames()) test.files.Remove(name);
+  test.files.AddFile(hostName, contents);
+}
+
+// As the cycle opens the weight file.
+inline void OpenOnChannel1(rlx::evaluator::Program& program, const std::string& hostName, std::string_view contents) {
+  PutOnlyFile(program, hostName, contents);
+  program.machine.channels().OpenInput(1, hostName);
+  program.channel1 = {};
+}

@@ -1,0 +1,170 @@
+// A whole weight file, the input bytes, through the steps the evaluation cycle takes with it:
+// open on channel 1, the layer sizes, the two limits, the arrays, the weight blocks, the
+// relevance. Every end is a result or one of the reader's failures, the arrays exist exactly
+// when their bounds are allowed, and every relevance value is the non-negative, finite sum of
+// the weight magnitudes. A second evaluation of the same file, after another network in the
+// same program, ends the same way with the same values.
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "evaluator/relevance.h"
+#include "evaluator/weight_file.h"
+#include "fuzz_check.h"
+#include "shared_machine.h"
+
+namespace {
+
+using rlx::evaluator::NumericArray;
+using rlx::evaluator::Program;
+
+static_assert(std::numeric_limits<long double>::digits >= 64, "the reference sum needs extended precision");
+
+// An earlier network, larger than most fuzz inputs, so that anything it leaves behind shows.
+constexpr std::string_view kEarlierNetwork =
+    "weights x 3 8 3 2 \r\n"
+    "    1.5   -2.5    3.5   -4.5    5.5   -6.5    7.5   -8.5\r\n"
+    "    0.1    0.2    0.3    0.4    0.5    0.6    0.7    0.8\r\n"
+    "   -9.0    9.0   -9.0    9.0   -9.0    9.0   -9.0    9.0\r\n"
+    "\r\n"
+    "    1.0    2.0    3.0\r\n"
+    "   -3.0   -2.0   -1.0\r\n";
+
+bool IsReaderFailure(int number) {
+  switch (number) {
+    case 5: case 6: case 7: case 9: case 14: case 62: return true;
+    default: return false;  // no fault is injected, so no channel failure is legitimate
+  }
+}
+
+bool ArrayFits(int bound1, int bound2) {
+  return bound1 >= 0 && bound2 >= 0 && (int64_t{bound1} + 1) * (int64_t{bound2} + 1) * 8 <= 65'536;
+}
+
+bool ArraysFit(const Program& p) {
+  return ArrayFits(p.nHidden, p.nInputs) && ArrayFits(p.nOutputs, p.nHidden) && ArrayFits(p.nOutputs, p.nInputs);
+}
+
+void CheckArray(const NumericArray& array, int bound1, int bound2) {
+  FUZZ_CHECK(array.bound1 == bound1 && array.bound2 == bound2);
+  FUZZ_CHECK(array.values.size() == static_cast<size_t>(bound1 + 1) * static_cast<size_t>(bound2 + 1));
+}
+
+// Row and column 0 are never written; every element is a finite number.
+void CheckElements(const NumericArray& array) {
+  for (int a = 0; a <= array.bound1; ++a) {
+    for (int b = 0; b <= array.bound2; ++b) {
+      FUZZ_CHECK(std::isfinite(array(a, b)));
+      if (a == 0 || b == 0) FUZZ_CHECK(array(a, b) == 0.0);
+    }
+  }
+}
+
+long double ReferenceRelevance(const Program& p, int o, int i) {
+  long double sum = 0;
+  for (int h = 1; h <= p.nHidden; ++h) {
+    sum += std::fabs(static_cast<long double>(p.weightsIH(h, i))) * std::fabs(static_cast<long double>(p.weightsHO(o, h)));
+  }
+  return sum;
+}
+
+// Sums of at most 8,192 non-negative terms: the stored double is within a few units of its last
+// place of the extended-precision reference.
+constexpr long double kRelativeTolerance = 1e-12L;
+constexpr long double kAbsoluteTolerance = 1e-300L;
+
+bool SomeSumOverflows(const Program& p) {
+  for (int o = 1; o <= p.nOutputs; ++o) {
+    for (int i = 1; i <= p.nInputs; ++i) {
+      if (ReferenceRelevance(p, o, i) >= static_cast<long double>(DBL_MAX) * (1 - kRelativeTolerance)) return true;
+    }
+  }
+  return false;
+}
+
+void CheckRelevance(const Program& p) {
+  CheckElements(p.relevance);
+  for (int o = 1; o <= p.nOutputs; ++o) {
+    for (int i = 1; i <= p.nInputs; ++i) {
+      const double value = p.relevance(o, i);
+      FUZZ_CHECK(std::isfinite(value) && value >= 0.0);
+      const long double reference = ReferenceRelevance(p, o, i);
+      FUZZ_CHECK(std::fabs(static_cast<long double>(value) - reference) <= reference * kRelativeTolerance + kAbsoluteTolerance);
+    }
+  }
+}
+
+struct Outcome {
+  std::optional<int> failure;
+  bool limited = false;
+  int16_t nLayers = 0, nInputs = 0, nHidden = 0, nOutputs = 0;
+  std::vector<double> weightsIH, weightsHO, relevance;
+  bool operator==(const Outcome&) const = default;
+};
+
+enum class Stage { Sizes, Arrays, Weights, Relevance, Done };
+
+Outcome Evaluate(Program& p, std::string_view contents) {
+  Outcome outcome;
+  Stage stage = Stage::Sizes;
+  try {
+    OpenOnChannel1(p, "NET.MTX", contents);
+    rlx::evaluator::ReadLayerSizes(p);
+    outcome.nLayers = p.nLayers;
+    outcome.nInputs = p.nInputs;
+    outcome.nHidden = p.nHidden;
+    outcome.nOutputs = p.nOutputs;
+    if (p.nLayers > 3 || p.nOutputs > 9) {
+      outcome.limited = true;
+      return outcome;
+    }
+    stage = Stage::Arrays;
+    rlx::evaluator::CreateEvaluationArrays(p);
+    FUZZ_CHECK(ArraysFit(p));
+    CheckArray(p.weightsIH, p.nHidden, p.nInputs);
+    CheckArray(p.weightsHO, p.nOutputs, p.nHidden);
+    CheckArray(p.relevance, p.nOutputs, p.nInputs);
+    FUZZ_CHECK(p.inputNames.size() == static_cast<size_t>(p.nInputs) + 1);
+    FUZZ_CHECK(p.outputNames.size() == static_cast<size_t>(p.nOutputs) + 1);
+    stage = Stage::Weights;
+    rlx::evaluator::ReadWeightBlocks(p);
+    CheckElements(p.weightsIH);
+    CheckElements(p.weightsHO);
+    stage = Stage::Relevance;
+    rlx::evaluator::ComputeRelevance(p);
+    CheckRelevance(p);
+    stage = Stage::Done;
+  } catch (const rlx::pc::RuntimeFailure& failure) {
+    outcome.failure = failure.number();
+    FUZZ_CHECK(IsReaderFailure(failure.number()));
+    if (failure.number() == 9) FUZZ_CHECK(stage == Stage::Arrays && !ArraysFit(p));
+    if (stage == Stage::Arrays) FUZZ_CHECK(failure.number() == 9 || failure.number() == 7);
+    if (stage == Stage::Relevance) FUZZ_CHECK(failure.number() == 6 && SomeSumOverflows(p));
+  }
+  if (stage >= Stage::Weights) {
+    outcome.weightsIH = p.weightsIH.values;
+    outcome.weightsHO = p.weightsHO.values;
+    outcome.relevance = p.relevance.values;
+  }
+  return outcome;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view contents(reinterpret_cast<const char*>(data), size);
+
+  rlx::pc::Machine& machine = SharedMachine().machine;
+  Program fresh(machine);
+  const Outcome first = Evaluate(fresh, contents);
+
+  Program reused(machine);
+  const Outcome earlier = Evaluate(reused, kEarlierNetwork);
+  FUZZ_CHECK(!earlier.failure && !earlier.limited);
+  FUZZ_CHECK(Evaluate(reused, contents) == first);
+  return 0;
+}
