@@ -56,5 +56,5 @@ fuzz_coverage() {
 
 # fuzz_failures log_dir: the lines of the logs that report a crash, leak, timeout or memory limit.
 fuzz_failures() {
-  grep -h -E '^(==[0-9]+==ERROR|SUMMARY: |.*property broken)|ERROR: libFuzzer' "$1"/worker-*.log 2>/dev/null | sort -u
+  grep -h -E '^(==[0-9]+==ERROR|SUMMARY: |.*property broken)|ERROR: libFuzzer' "$1"/worker-*.log 2>/dev/null | sort -u || true
 }
