@@ -5,7 +5,10 @@
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <linux/capability.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -83,7 +86,15 @@ void ResetSignals() {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  for (int signal : {SIGPIPE, SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGCHLD}) std::signal(signal, SIG_DFL);
+  for (int signal : {SIGPIPE, SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGCHLD, SIGXFSZ}) {
+    std::signal(signal, SIG_DFL);
+  }
+}
+
+// In the child after fork: the capabilities that let root past permission bits are dropped from
+// the bounding set, so the program does not regain them at exec. Fails quietly without root.
+void DropPermissionOverride() {
+  for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) prctl(PR_CAPBSET_DROP, capability, 0, 0, 0);
 }
 
 // Reads what is there without blocking; false once the writer has closed its end.
@@ -167,6 +178,11 @@ PtySession::PtySession(const fs::path& directory, Options options) {
       close(outputPipe[1]);
     }
     ResetSignals();
+    if (options.fileSizeLimit) {
+      const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
+    if (options.permissionsBind) DropPermissionOverride();
     execve(RLX_BINARY, argv.data(), envp.data());
     _exit(127);
   }
@@ -311,8 +327,10 @@ void PtySession::Settle(std::chrono::milliseconds quiet) {
 bool PtySession::Running() {
   if (status_ || child_ <= 0) return false;
   int waitStatus = 0;
-  if (waitpid(child_, &waitStatus, WNOHANG) == child_) {
+  rusage usage{};
+  if (wait4(child_, &waitStatus, WNOHANG, &usage) == child_) {
     status_ = StatusOf(waitStatus);
+    peakResidentKiB_ = usage.ru_maxrss;
     return false;
   }
   return true;
@@ -450,6 +468,26 @@ DetachedRun RunWithoutTerminal(const fs::path& directory) {
   waitpid(child, &waitStatus, 0);
   run.status = StatusOf(waitStatus);
   return run;
+}
+
+bool PermissionBitsBind() {
+  TempDirectory directory;
+  const fs::path locked = directory.path() / "locked";
+  directory.Write("locked", "x");
+  chmod(locked.c_str(), 0);
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {  // the capabilities are worked out afresh at exec, as for the program
+    DropPermissionOverride();
+    const int nothing = open("/dev/null", O_RDWR);
+    dup2(nothing, STDOUT_FILENO);
+    dup2(nothing, STDERR_FILENO);
+    execl("/bin/cat", "cat", locked.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int waitStatus = 0;
+  waitpid(child, &waitStatus, 0);
+  return WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 1;  // cat could not read it
 }
 
 }  // namespace rlx::e2e

@@ -1,4 +1,5 @@
 #pragma once
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -68,6 +69,13 @@ class PtySession {
     std::map<std::string, std::optional<std::string>> environment;
     bool stderrToPipe = false;  // else standard error is the terminal too
     bool stdoutToPipe = false;  // else standard output is the terminal
+    // The largest file the program may write (RLIMIT_FSIZE), as `ulimit -f` sets it; signals
+    // stay as a shell leaves them, so the program meets SIGXFSZ at its default action.
+    std::optional<rlim_t> fileSizeLimit;
+    // Run as root, the program loses the power to read and write past permission bits (the
+    // capabilities that override them leave its bounding set), so that a file without read
+    // permission is unreadable to it as to any user. Without root this changes nothing.
+    bool permissionsBind = false;
   };
 
   PtySession(const std::filesystem::path& directory, Options options);
@@ -91,6 +99,8 @@ class PtySession {
   // The exit status (WEXITSTATUS, or 128 + the signal that killed it), nullopt if it runs on.
   std::optional<int> WaitForExit(std::chrono::milliseconds limit = kPatience);
   bool Running();
+  // Once the program has ended: the most memory it held at once (its peak resident set).
+  std::optional<long> PeakResidentKiB() const { return peakResidentKiB_; }
 
   std::string Text(int row, int column, int length) const;
   std::string Row(int row) const;  // the whole row, trailing blanks kept
@@ -122,6 +132,7 @@ class PtySession {
   int stdoutPipe_ = -1;
   pid_t child_ = -1;
   std::optional<int> status_;
+  std::optional<long> peakResidentKiB_;
   termios modesAtStart_{};
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
@@ -139,5 +150,9 @@ struct DetachedRun {
   std::string standardError;
 };
 DetachedRun RunWithoutTerminal(const std::filesystem::path& directory);
+
+// Whether a program started with Options::permissionsBind is refused a file that has no
+// permission bits: always for an ordinary user, for root when its capabilities can be dropped.
+bool PermissionBitsBind();
 
 }  // namespace rlx::e2e
