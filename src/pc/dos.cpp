@@ -142,6 +142,30 @@ struct Dos::Impl {
     return Success();
   }
 
+  // Open and create differ only in the host call and in what the new handle may do. Disk files
+  // open for reading only: writing goes through create.
+  DosResult OpenHandleFor(std::string_view name, bool creating, bool writeRequested) {
+    if (name.size() > kMaxPathLength) return Carry(doserr::kPathNotFound);
+    const auto handle = FreeHandle();
+    if (!handle) return Carry(doserr::kTooManyFiles);
+    if (IsPrinterName(name)) {
+      handles[*handle] = OpenHandle{true, false, nullptr};
+      return Success(*handle);
+    }
+    const std::string shortened = ShortenName(name);
+    if (const auto refused = RefuseName(name, shortened)) return *refused;
+    if (const auto code = TakeInjected(creating ? function::kCreate : function::kOpen)) {
+      return Critical(CriticalError{*code, false, creating}, std::nullopt);
+    }
+    std::unique_ptr<host::HostFile> file;
+    const host::FileError error =
+        creating ? files.CreateReplace(shortened, file) : files.OpenRead(shortened, file);
+    if (error != host::FileError::None) return HostFailure(error, creating, std::nullopt);
+    if (writeRequested) return Carry(doserr::kAccessDenied);
+    handles[*handle] = OpenHandle{false, creating, std::move(file)};
+    return Success(*handle);
+  }
+
   // Checks shared by open and create; nullopt when the name may go to the host.
   static std::optional<DosResult> RefuseName(std::string_view name, const std::string& shortened) {
     if (name.size() > kMaxPathLength || HasDirectoryPart(name)) return Carry(doserr::kPathNotFound);
@@ -160,47 +184,10 @@ Dos::~Dos() = default;
 
 DosResult Dos::Open(std::string_view name, uint8_t accessMode) {
   if (accessMode > 2) return Carry(doserr::kInvalidAccess);
-  if (name.size() > kMaxPathLength) return Carry(doserr::kPathNotFound);
-  const auto handle = impl_->FreeHandle();
-  if (!handle) return Carry(doserr::kTooManyFiles);
-  if (IsPrinterName(name)) {
-    impl_->handles[*handle] = OpenHandle{true, false, nullptr};
-    return Success(*handle);
-  }
-  const std::string shortened = ShortenName(name);
-  if (const auto refused = Impl::RefuseName(name, shortened)) return *refused;
-  if (const auto code = impl_->TakeInjected(function::kOpen)) {
-    return impl_->Critical(CriticalError{*code, false, false}, std::nullopt);
-  }
-  std::unique_ptr<host::HostFile> file;
-  if (const host::FileError error = impl_->files.OpenRead(shortened, file); error != host::FileError::None) {
-    return impl_->HostFailure(error, false, std::nullopt);
-  }
-  if (accessMode != 0) return Carry(doserr::kAccessDenied);
-  impl_->handles[*handle] = OpenHandle{false, false, std::move(file)};
-  return Success(*handle);
+  return impl_->OpenHandleFor(name, false, accessMode != 0);
 }
 
-DosResult Dos::Create(std::string_view name) {
-  if (name.size() > kMaxPathLength) return Carry(doserr::kPathNotFound);
-  const auto handle = impl_->FreeHandle();
-  if (!handle) return Carry(doserr::kTooManyFiles);
-  if (IsPrinterName(name)) {
-    impl_->handles[*handle] = OpenHandle{true, false, nullptr};
-    return Success(*handle);
-  }
-  const std::string shortened = ShortenName(name);
-  if (const auto refused = Impl::RefuseName(name, shortened)) return *refused;
-  if (const auto code = impl_->TakeInjected(function::kCreate)) {
-    return impl_->Critical(CriticalError{*code, false, true}, std::nullopt);
-  }
-  std::unique_ptr<host::HostFile> file;
-  if (const host::FileError error = impl_->files.CreateReplace(shortened, file); error != host::FileError::None) {
-    return impl_->HostFailure(error, true, std::nullopt);
-  }
-  impl_->handles[*handle] = OpenHandle{false, true, std::move(file)};
-  return Success(*handle);
-}
+DosResult Dos::Create(std::string_view name) { return impl_->OpenHandleFor(name, true, false); }
 
 DosResult Dos::Read(uint16_t handle, std::span<uint8_t> buffer) {
   const auto found = impl_->handles.find(handle);

@@ -2,6 +2,8 @@
 // The ways through the program's screens that several tests take, in one place.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "pty_session.h"
@@ -19,6 +21,27 @@ inline constexpr std::string_view kSampleNetwork =
     "   -1.0    1.0\r\n"
     "-------\r\n"
     "    1.0    2.0    3.0    4.0\r\n";
+
+// A network of `inputs` inputs, one hidden unit and one output: every weight 1, so that every
+// input's relevance is 1.
+inline std::string NetworkOfInputs(int inputs) {
+  std::string hidden, network = "weights 0 3 " + std::to_string(inputs) + " 1 1 \r\n";
+  for (int i = 0; i < inputs; ++i) hidden += "    1.0";
+  return network + hidden + "\r\n-------\r\n    1.0\r\n";
+}
+
+// The names in a directory, hidden ones included.
+inline std::set<std::string> Entries(const std::filesystem::path& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) names.insert(entry.path().filename());
+  return names;
+}
+
+// The failure report with its message and location, waiting for its key.
+inline bool FailureShown(PtySession& session, std::string_view message, std::string_view location) {
+  return session.WaitForTextAnywhere(std::string(message) + " in module RLX      at address " + std::string(location)) &&
+         session.WaitForTextAnywhere("Hit any key to return to system");
+}
 
 inline bool TitleShown(PtySession& session) {
   return session.WaitForText(14, 21, "NETHERLOOM") && session.WaitForText(23, 78, "\u255D");
