@@ -3,8 +3,9 @@
 //
 // Exit status: 0 for every end the program makes itself (Esc, no weight file, a limit warning,
 // a failure report). A termination signal or a hang-up of the terminal ends the run at its next
-// key wait with the conventional 128 + the signal's number (129 for a hang-up). 1 when the
-// terminal cannot be used at all, or when something unforeseen breaks the run.
+// key wait or file read with the conventional 128 + the signal's number (129 for a hang-up). 1
+// when the terminal cannot be used at all, or when something unforeseen breaks the run.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -43,6 +44,7 @@ struct RunResult {
 RunResult Run(host::Terminal& terminal) {
   RunResult result;
   host::RealFileSystem files;
+  files.EndReadsWhen([&terminal] { return terminal.ShutdownSignal() != 0; });
   host::RealPrinter printer(host::FindPrinter());
   host::RealClock clock;
   host::RealSpeaker speaker([&terminal] { terminal.Bell(); });
@@ -69,6 +71,10 @@ RunResult Run(host::Terminal& terminal) {
 }  // namespace
 
 int main() {
+  // A report file beyond the largest file this process may write (ulimit -f) is a full disk to
+  // the program: the write fails with EFBIG, instead of the signal killing the run with the
+  // terminal left raw and the half-written file left behind.
+  signal(SIGXFSZ, SIG_IGN);
   std::string problem;
   std::unique_ptr<host::Terminal> terminal = host::Terminal::Open(problem);
   if (!terminal) {

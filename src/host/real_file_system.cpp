@@ -9,6 +9,7 @@
 #include <ctime>
 #include <limits>
 
+#include "host/bios_key.h"
 #include "host/dos_names.h"
 #include "host/errno_map.h"
 
@@ -66,12 +67,13 @@ FileError ReadListing(const std::string& directory, Listing& listing) {
 
 class RealReadFile : public HostFile {
  public:
-  explicit RealReadFile(int fd) : fd_(fd) {}
+  RealReadFile(int fd, std::function<bool()> endRequested) : fd_(fd), endRequested_(std::move(endRequested)) {}
   ~RealReadFile() override { close(fd_); }
 
   FileError Read(std::span<uint8_t> bytes, size_t& got) override {
     got = 0;
     while (got < bytes.size()) {
+      if (endRequested_ && endRequested_()) throw HostShutdown();
       const ssize_t n = read(fd_, bytes.data() + got, bytes.size() - got);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return ErrnoError(IoDirection::Reading);
@@ -85,6 +87,7 @@ class RealReadFile : public HostFile {
 
  private:
   int fd_;
+  std::function<bool()> endRequested_;
 };
 
 class RealWriteFile : public HostFile {
@@ -146,6 +149,8 @@ class RealWriteFile : public HostFile {
 
 RealFileSystem::RealFileSystem(std::string directory) : directory_(std::move(directory)) {}
 
+void RealFileSystem::EndReadsWhen(std::function<bool()> endRequested) { endRequested_ = std::move(endRequested); }
+
 std::string RealFileSystem::PathOf(const std::string& hostName) const {
   return directory_ + "/" + hostName;
 }
@@ -187,7 +192,7 @@ FileError RealFileSystem::OpenRead(const std::string& dosName, std::unique_ptr<H
     close(fd);
     return FileError::AccessDenied;
   }
-  file = std::make_unique<RealReadFile>(fd);
+  file = std::make_unique<RealReadFile>(fd, endRequested_);
   return FileError::None;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,10 +30,16 @@ class RealFileSystem : public FileSystem {
   FileError OpenRead(const std::string& dosName, std::unique_ptr<HostFile>& file) override;
   FileError CreateReplace(const std::string& dosName, std::unique_ptr<HostFile>& file) override;
 
+  // From now on, reads throw HostShutdown once `endRequested` says that the run is to end: no
+  // file, however large (a sparse file of NUL bytes reads for hours), keeps a run alive that a
+  // signal or a closed terminal has ended.
+  void EndReadsWhen(std::function<bool()> endRequested);
+
  private:
   std::string PathOf(const std::string& hostName) const;
 
   std::string directory_;
+  std::function<bool()> endRequested_;
   unsigned temporaryCounter_ = 0;
 };
 

@@ -1,9 +1,12 @@
 // Ended from outside on every screen that waits for a key: by a termination signal, by a hang-up
 // signal, or by the terminal window closing. Whatever the screen, the terminal is given back, no
 // process of the run is left, and the report file on disk is the one that was there before.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <ostream>
 #include <set>
 #include <string>
@@ -41,8 +44,11 @@ bool ReachOutputControl(PtySession& session) {
   return OutputControlShowing(session);
 }
 
-// The report of 25 inputs on the screen pauses after its 20th row, which stands on row 24.
-bool ScreenReportPausing(PtySession& session) { return session.WaitForText(24, 1, "Input: 20"); }
+// The report of 25 inputs on the screen pauses after its 20th row, whose line end has scrolled
+// the title line away.
+bool ScreenReportPausing(PtySession& session) {
+  return session.WaitForText(23, 1, "Input: 20") && session.WaitForText(1, 1, "   sample: ");
+}
 
 bool ReachScreenReportPause(PtySession& session) {
   if (!ReachOutputControl(session)) return false;
@@ -59,7 +65,7 @@ bool ReachDiskReportWait(PtySession& session) {
 }
 
 bool FailureReportWaiting(PtySession& session) {
-  return FailureShown(session, "Input past end of file", "1200:0001");
+  return FailureShown(session, "Illegal function call", "1200:0002");
 }
 
 bool ReachFailureReport(PtySession& session) {
@@ -120,6 +126,47 @@ INSTANTIATE_TEST_SUITE_P(ScreensAndEnds, EndedFromOutsideTest,
                            return std::string(std::get<0>(caseInfo.param).name) + "_" +
                                   std::get<1>(caseInfo.param).name;
                          });
+
+// Whether the process has the file open.
+bool Reading(pid_t process, const std::filesystem::path& file) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/fd", error)) {
+    if (std::filesystem::read_symlink(entry.path(), error) == file) return true;
+  }
+  return false;
+}
+
+class EndedWhileReadingTest : public ::testing::TestWithParam<EndCase> {};
+
+// Reading a weight file of a tebibyte of NUL bytes (a hole, which the line reader reads through
+// without end) would take hours: the run does not wait for its next key to end when asked to.
+TEST_P(EndedWhileReadingTest, EndsWithoutReadingTheFileToItsEnd) {
+  const EndCase& end = GetParam();
+  TempDirectory directory;
+  const int fd = open((directory.path() / "huge.mtx").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  const bool made = ftruncate(fd, off_t{1} << 40) == 0;
+  close(fd);
+  if (!made) GTEST_SKIP() << "this file system holds no file of a tebibyte";
+  PtySession session(directory.path());
+  ChooseFirstWeightFile(session);
+  ASSERT_TRUE(session.WaitFor([&] { return Reading(session.Pid(), directory.path() / "huge.mtx"); }))
+      << session.Screen();
+
+  if (end.signal != 0) {
+    session.Signal(end.signal);
+  } else {
+    session.HangUp();
+  }
+  EXPECT_EQ(session.WaitForExit(), 128 + (end.signal != 0 ? end.signal : SIGHUP));
+  EXPECT_TRUE(session.ProcessGroupGone());
+  if (end.signal != 0) {
+    EXPECT_TRUE(ModesRestored(session));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, EndedWhileReadingTest, ::testing::ValuesIn(kEnds),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace
 }  // namespace rlx::e2e

@@ -39,7 +39,8 @@ inline std::set<std::string> Entries(const std::filesystem::path& directory) {
 
 // The failure report with its message and location, waiting for its key.
 inline bool FailureShown(PtySession& session, std::string_view message, std::string_view location) {
-  return session.WaitForTextAnywhere(std::string(message) + " in module RLX      at address " + std::string(location)) &&
+  const std::string line = std::string(message) + " in module RLX      at address " + std::string(location);
+  return session.WaitForTextAnywhere(line) &&
          session.WaitForTextAnywhere("Hit any key to return to system");
 }
 

@@ -94,7 +94,9 @@ void ResetSignals() {
 // In the child after fork: the capabilities that let root past permission bits are dropped from
 // the bounding set, so the program does not regain them at exec. Fails quietly without root.
 void DropPermissionOverride() {
-  for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) prctl(PR_CAPBSET_DROP, capability, 0, 0, 0);
+  for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+    prctl(PR_CAPBSET_DROP, capability, 0, 0, 0);
+  }
 }
 
 // Reads what is there without blocking; false once the writer has closed its end.

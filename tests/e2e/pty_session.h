@@ -99,6 +99,7 @@ class PtySession {
   // The exit status (WEXITSTATUS, or 128 + the signal that killed it), nullopt if it runs on.
   std::optional<int> WaitForExit(std::chrono::milliseconds limit = kPatience);
   bool Running();
+  pid_t Pid() const { return child_; }
   // Once the program has ended: the most memory it held at once (its peak resident set).
   std::optional<long> PeakResidentKiB() const { return peakResidentKiB_; }
 
