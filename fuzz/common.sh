@@ -42,6 +42,25 @@ fuzz_start() {
   done
 }
 
+# fuzz_minimise name max_len work_dir dir...: makes fuzz/corpus/<name> its seeds (files with a
+# name of their own, written by hand, always kept: coverage does not see the values of weights,
+# so the realistic networks must stay) and the fewest fuzzer finds (named by their SHA-1) that
+# reach every edge the old finds and the given directories reach beyond the seeds.
+fuzz_minimise() {
+  local name=$1 max_len=$2 work=$3 file
+  shift 3
+  local corpus="$root/fuzz/corpus/$name" merged="$work/merged" finds="$work/finds"
+  rm -rf "$merged" "$finds"
+  mkdir -p "$merged" "$finds"
+  for file in "$corpus"/*; do
+    if [[ $(basename "$file") =~ ^[0-9a-f]{40}$ ]]; then cp "$file" "$finds"/; else cp "$file" "$merged"/; fi
+  done
+  "$(fuzz_binary "$name")" -merge=1 -use_counters=0 -max_len="$max_len" -rss_limit_mb="$fuzz_rss_limit_mb" \
+    -timeout="$fuzz_timeout_seconds" "$merged" "$finds" "$@" >"$work/merge.log" 2>&1 || return 1
+  find "$corpus" -maxdepth 1 -type f -regextype posix-extended -regex '.*/[0-9a-f]{40}' -delete
+  find "$merged" -maxdepth 1 -type f -regextype posix-extended -regex '.*/[0-9a-f]{40}' -exec cp {} "$corpus"/ \;
+}
+
 # fuzz_executed log_dir: the inputs all workers of a run executed.
 fuzz_executed() {
   cat "$1"/worker-*.log | awk '/^stat::number_of_executed_units:/ { total += $2 } END { print total + 0 }'
