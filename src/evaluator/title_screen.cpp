@@ -51,14 +51,19 @@ void PutCentredInPanel(std::string& line, std::string_view text) {
 
 char Pattern(int row, int column) { return (row + column) % 2 == 1 ? kSquare : kShade; }
 
+// The top or bottom line of a double frame from column left to column right.
+void FrameLine(std::string& line, int left, int right, bool top) {
+  Put(line, left, top ? kDoubleTopLeft : kDoubleBottomLeft);
+  for (int column = left + 1; column < right; ++column) Put(line, column, kDoubleHorizontal);
+  Put(line, right, top ? kDoubleTopRight : kDoubleBottomRight);
+}
+
 std::vector<std::string> BuildLines() {
   std::vector<std::string> lines(23, std::string(78, ' '));
   for (int row = 1; row <= 23; ++row) {
     std::string& line = lines[static_cast<size_t>(row - 1)];
     if (row == 1 || row == 23) {
-      Put(line, 2, row == 1 ? kDoubleTopLeft : kDoubleBottomLeft);
-      for (int column = 3; column <= 77; ++column) Put(line, column, kDoubleHorizontal);
-      Put(line, 78, row == 1 ? kDoubleTopRight : kDoubleBottomRight);
+      FrameLine(line, 2, 78, row == 1);
       continue;
     }
     Put(line, 2, kDoubleVertical);
@@ -73,9 +78,7 @@ std::vector<std::string> BuildLines() {
     }
     for (int column : {3, 4, 76, 77}) Put(line, column, Pattern(row, column));
     if (row == 3 || row == 21) {
-      Put(line, 5, row == 3 ? kDoubleTopLeft : kDoubleBottomLeft);
-      for (int column = 6; column <= 74; ++column) Put(line, column, kDoubleHorizontal);
-      Put(line, 75, row == 3 ? kDoubleTopRight : kDoubleBottomRight);
+      FrameLine(line, 5, 75, row == 3);
       continue;
     }
     Put(line, 5, kDoubleVertical);
