@@ -145,7 +145,7 @@ TEST_F(FileServicesTest, CriticalErrorsGiveTheEmptyResult) {
                                  : code == pc::CriticalCode::WriteProtect ? FileError::WriteProtect
                                  : code == pc::CriticalCode::ReadFault    ? FileError::ReadFault
                                                                           : FileError::GeneralFailure;
-         m.files.FailNext(Operation::List, error);
+         m.files.FailNext(Operation::Stamp, error);
        },
        0, {"*.MTX", "            ", "            ", "            "}},
       {"find first",
@@ -181,7 +181,7 @@ TEST_F(FileServicesTest, CriticalErrorsGiveTheEmptyResult) {
 
 TEST_F(FileServicesTest, FailedSearchIsNotCritical) {
   t.files.AddFile("ONE.MTX", "");
-  t.files.FailNext(Operation::List, FileError::PathNotFound, 3);
+  t.files.FailNext(Operation::Stamp, FileError::PathNotFound, 3);
   EXPECT_EQ(services.FileExists("ONE.MTX"), 0);
   EXPECT_EQ(services.FileCount("*.MTX"), 0);
   Names list = NameList("*.MTX", 1);
@@ -202,13 +202,21 @@ TEST_F(FileServicesTest, FindRecordIsTheToolkitsOwn) {
 // A directory of more files than a 16-bit count can hold.
 class CrowdedDirectory : public host::FileSystem {
  public:
-  FileError List(std::vector<host::DirEntry>& entries) override {
-    entries.assign(40000, host::DirEntry{});
-    for (size_t i = 0; i < entries.size(); ++i) entries[i].dosName = "F" + std::to_string(i) + ".MTX";
+  FileError Stamp(host::DirectoryStamp& stamp) override {
+    stamp = host::DirectoryStamp{1, 1, 1, 1, true};
     return FileError::None;
   }
-  FileError OpenRead(const std::string&, std::unique_ptr<host::HostFile>&) override { return FileError::FileNotFound; }
-  FileError CreateReplace(const std::string&, std::unique_ptr<host::HostFile>&) override {
+  FileError List(host::DirectoryListing& listing) override {
+    listing.Clear();
+    for (int i = 0; i < 40000; ++i) listing.Add("F" + std::to_string(i) + ".MTX", false);
+    return FileError::None;
+  }
+  FileError Status(std::string_view, host::FileStatus& status) override {
+    status = host::FileStatus{};
+    return FileError::None;
+  }
+  FileError OpenRead(std::string_view, std::unique_ptr<host::HostFile>&) override { return FileError::FileNotFound; }
+  FileError CreateReplace(std::string_view, std::unique_ptr<host::HostFile>&) override {
     return FileError::AccessDenied;
   }
 };

@@ -128,6 +128,9 @@ void WriteReport(Program& program) {
   if (program.outputChoice == kPrinter) {
     channels.PrintToPrinter("\x0C\r\n");
   } else {
+    // The report file is in place before the wait, so that what the notice says holds even
+    // when the run is ended during it.
+    if (program.outputChoice == kDiskFile) channels.Commit(4);
     WaitForKey(program);
   }
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/clock.h"
@@ -10,7 +11,8 @@
 namespace rlx::host {
 
 // What went wrong in a host file operation, in the terms DOS knows. The real file system maps
-// errno values here in one table; the emulated DOS turns the critical ones into INT 24h calls.
+// errno values here in one table (errno_map.cpp); the emulated DOS turns the critical ones into
+// INT 24h calls.
 enum class FileError {
   None,
   FileNotFound,      // ENOENT
@@ -29,12 +31,46 @@ enum class FileError {
 
 bool IsCriticalError(FileError error);
 
-// One entry of the current directory as DOS sees it.
-struct DirEntry {
-  std::string dosName;  // the 8.3 name, or its short alias when the host name is not a valid 8.3 name
+// Who the directory is and when it last changed. A listing taken under one stamp still holds
+// while the directory shows the same stamp; a stamp that is not `settled` (the directory changed
+// so recently that a further change might not move its times) equals nothing, not even itself.
+struct DirectoryStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t modifiedNs = 0;
+  int64_t changedNs = 0;
+  bool settled = false;
+  bool operator==(const DirectoryStamp& other) const {
+    return settled && other.settled && device == other.device && inode == other.inode &&
+           modifiedNs == other.modifiedNs && changedNs == other.changedNs;
+  }
+};
+
+// The names of a directory in directory order, each a regular file or a directory. Names are
+// kept end to end in one buffer, so that a directory of a hundred thousand names costs little
+// more than the names themselves.
+class DirectoryListing {
+ public:
+  void Clear();
+  void Add(std::string_view name, bool directory);
+  size_t size() const { return entries_.size(); }
+  std::string_view Name(size_t index) const;
+  bool IsDirectory(size_t index) const { return entries_[index].directory; }
+
+ private:
+  struct Entry {
+    uint32_t offset;
+    uint16_t length;
+    bool directory;
+  };
+  std::string names_;
+  std::vector<Entry> entries_;
+};
+
+// One name's state when it was asked for.
+struct FileStatus {
   bool directory = false;
-  bool hidden = false;    // host name starts with "."
-  bool readOnly = false;  // no write permission
+  bool readOnly = false;  // no write permission for this process
   uint32_t size = 0;      // clamped to 32 bits
   DateTime modified;
 };
@@ -46,18 +82,27 @@ class HostFile {
   virtual FileError Read(std::span<uint8_t> bytes, size_t& got) = 0;
   virtual FileError Write(std::span<const uint8_t> bytes) = 0;
   // For a file opened by CreateReplace: everything is on disk and the new file has taken the
-  // old one's place. For a file opened for reading: nothing.
+  // old one's place; writing after that is AccessDenied, and a second Commit does nothing. A
+  // failed Commit leaves the old file as it was. For a file opened for reading: nothing.
   virtual FileError Commit() = 0;
 };
 
-// The current directory. Names are DOS names: matched ignoring case, aliases accepted.
+// One host directory. Names are host names, byte for byte: how they look to DOS is the emulated
+// DOS's business. A name is a plain entry of this directory (no separator, not "." or ".."); any
+// other is PathNotFound, so nothing outside the directory is ever reached.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  virtual FileError List(std::vector<DirEntry>& entries) = 0;
-  virtual FileError OpenRead(const std::string& dosName, std::unique_ptr<HostFile>& file) = 0;
-  // Prepares a new file that replaces dosName (or creates it) only when committed.
-  virtual FileError CreateReplace(const std::string& dosName, std::unique_ptr<HostFile>& file) = 0;
+  virtual FileError Stamp(DirectoryStamp& stamp) = 0;
+  // Regular files and directories (links followed); other kinds and "." and ".." are left out.
+  virtual FileError List(DirectoryListing& listing) = 0;
+  // FileNotFound when the name is gone or is of a kind List leaves out.
+  virtual FileError Status(std::string_view hostName, FileStatus& status) = 0;
+  // A regular file only (a directory is AccessDenied); never blocks on what the name became.
+  virtual FileError OpenRead(std::string_view hostName, std::unique_ptr<HostFile>& file) = 0;
+  // Prepares a new file that replaces hostName (or creates it) only when committed. A directory
+  // or a read-only file there is AccessDenied.
+  virtual FileError CreateReplace(std::string_view hostName, std::unique_ptr<HostFile>& file) = 0;
 };
 
 }  // namespace rlx::host

@@ -2,21 +2,35 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <ctime>
 #include <limits>
 
 #include "host/bios_key.h"
-#include "host/dos_names.h"
 #include "host/errno_map.h"
 
 namespace rlx::host {
 namespace {
 
+// A directory whose times are younger than this may change again without its times moving (file
+// systems stamp with a coarse clock), so a listing taken then is not trusted to stay true.
+constexpr int64_t kSettleNs = 100'000'000;
+constexpr std::string_view kTemporaryPrefix = ".~rlx";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
 FileError ErrnoError(IoDirection direction) { return FileErrorFromErrno(errno, direction); }
+
+bool IsPlainName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+int64_t Nanoseconds(const timespec& time) { return int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec; }
 
 bool IsReadOnly(const std::string& path, const struct stat& status) {
   return (status.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
@@ -29,40 +43,11 @@ DateTime LocalTimeOf(time_t seconds) {
                   parts.tm_hour,        parts.tm_min,     parts.tm_sec, 0};
 }
 
-// The names DOS may see, in directory order, with their DOS names.
-struct Listing {
-  std::vector<std::string> hostNames;
-  std::vector<std::string> dosNames;
-};
-
-FileError ReadListing(const std::string& directory, Listing& listing) {
-  DIR* stream = opendir(directory.c_str());
-  if (stream == nullptr) {
-    if (errno == ENOENT) return FileError::PathNotFound;  // the directory itself has gone
-    return ErrnoError(IoDirection::Reading);
-  }
-  FileError error = FileError::None;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = readdir(stream);
-    if (entry == nullptr) {
-      error = ErrnoError(IoDirection::Reading);
-      break;
-    }
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    bool usable = entry->d_type == DT_REG || entry->d_type == DT_DIR;
-    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-      struct stat status {};
-      usable = stat((directory + "/" + name).c_str(), &status) == 0 &&
-               (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode));
-    }
-    if (usable) listing.hostNames.push_back(name);
-  }
-  closedir(stream);
-  if (error != FileError::None) return error;
-  listing.dosNames = DosNamesFor(listing.hostNames);
-  return FileError::None;
+// Errors of the last steps of a save: a full disk is one; anything else (a sync that failed, a
+// rename refused) is a device that did not do its job.
+FileError CommitError() {
+  if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return FileError::DiskFull;
+  return FileError::GeneralFailure;
 }
 
 class RealReadFile : public HostFile {
@@ -90,14 +75,16 @@ class RealReadFile : public HostFile {
   std::function<bool()> endRequested_;
 };
 
+// A new file on its way to the target's name. `temporary` is empty while the file has no name.
 class RealWriteFile : public HostFile {
  public:
-  RealWriteFile(int fd, std::string directory, std::string temporary, std::string target)
+  RealWriteFile(int fd, std::string directory, std::string temporary, std::string target,
+                std::function<std::string()> nextTemporary)
       : fd_(fd), directory_(std::move(directory)), temporary_(std::move(temporary)),
-        target_(std::move(target)) {}
+        target_(std::move(target)), nextTemporary_(std::move(nextTemporary)) {}
   ~RealWriteFile() override {
     if (fd_ >= 0) close(fd_);
-    if (!committed_) unlink(temporary_.c_str());
+    if (!committed_ && !temporary_.empty()) unlink(temporary_.c_str());
   }
 
   FileError Read(std::span<uint8_t>, size_t& got) override {
@@ -106,7 +93,7 @@ class RealWriteFile : public HostFile {
   }
 
   FileError Write(std::span<const uint8_t> bytes) override {
-    if (fd_ < 0) return FileError::AccessDenied;
+    if (fd_ < 0 || committed_) return FileError::AccessDenied;
     size_t done = 0;
     while (done < bytes.size()) {
       const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
@@ -121,71 +108,152 @@ class RealWriteFile : public HostFile {
   FileError Commit() override {
     if (committed_) return FileError::None;
     if (fd_ < 0) return FileError::AccessDenied;  // an earlier commit failed part-way
-    if (fsync(fd_) != 0) return ErrnoError(IoDirection::Writing);
+    if (fsync(fd_) != 0) return CommitError();
+    if (temporary_.empty()) {
+      if (const FileError error = GiveName(); error != FileError::None) return error;
+    }
     const int fd = fd_;
     fd_ = -1;
-    if (close(fd) != 0) return ErrnoError(IoDirection::Writing);
-    if (rename(temporary_.c_str(), target_.c_str()) != 0) return ErrnoError(IoDirection::Writing);
+    if (close(fd) != 0) return CommitError();
+    if (rename(temporary_.c_str(), target_.c_str()) != 0) return CommitError();
     committed_ = true;
-    // The rename is durable once the directory is on disk too; a failure here loses nothing
-    // the user can act on, so it is not reported.
     const int directoryFd = open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directoryFd >= 0) {
-      fsync(directoryFd);
-      close(directoryFd);
-    }
-    return FileError::None;
+    if (directoryFd < 0) return FileError::None;  // the report is in place; only its durability is unsure
+    const int synced = fsync(directoryFd);
+    close(directoryFd);
+    return synced == 0 || errno == EINVAL ? FileError::None : CommitError();
   }
 
  private:
+  // Links the nameless file under a fresh hidden name, the step before the rename.
+  FileError GiveName() {
+    const std::string procPath = "/proc/self/fd/" + std::to_string(fd_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::string name = nextTemporary_();
+      int linked = linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+      if (linked != 0 && errno == ENOENT) linked = linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+      if (linked == 0) {
+        temporary_ = name;
+        return FileError::None;
+      }
+      if (errno != EEXIST) return CommitError();
+    }
+    return FileError::GeneralFailure;
+  }
+
   int fd_;
   std::string directory_;
   std::string temporary_;
   std::string target_;
+  std::function<std::string()> nextTemporary_;
   bool committed_ = false;
 };
 
 }  // namespace
 
+std::string TemporaryName(long pid, unsigned number) {
+  return std::string(kTemporaryPrefix) + std::to_string(pid) + "-" + std::to_string(number) +
+         std::string(kTemporarySuffix);
+}
+
+long TemporaryOwner(std::string_view hostName) {
+  if (!hostName.starts_with(kTemporaryPrefix) || !hostName.ends_with(kTemporarySuffix)) return 0;
+  const std::string_view middle =
+      hostName.substr(kTemporaryPrefix.size(), hostName.size() - kTemporaryPrefix.size() - kTemporarySuffix.size());
+  long pid = 0;
+  const auto [end, error] = std::from_chars(middle.data(), middle.data() + middle.size(), pid);
+  if (error != std::errc() || end == middle.data() || end == middle.data() + middle.size() || *end != '-') return 0;
+  unsigned number = 0;
+  const auto [last, numberError] = std::from_chars(end + 1, middle.data() + middle.size(), number);
+  if (numberError != std::errc() || last != middle.data() + middle.size() || last == end + 1) return 0;
+  return pid > 0 ? pid : 0;
+}
+
 RealFileSystem::RealFileSystem(std::string directory) : directory_(std::move(directory)) {}
 
 void RealFileSystem::EndReadsWhen(std::function<bool()> endRequested) { endRequested_ = std::move(endRequested); }
 
-std::string RealFileSystem::PathOf(const std::string& hostName) const {
-  return directory_ + "/" + hostName;
+std::string RealFileSystem::PathOf(std::string_view hostName) const {
+  std::string path = directory_;
+  path += '/';
+  path += hostName;
+  return path;
 }
 
-FileError RealFileSystem::List(std::vector<DirEntry>& entries) {
-  entries.clear();
-  Listing listing;
-  if (const FileError error = ReadListing(directory_, listing); error != FileError::None) return error;
-  for (size_t index = 0; index < listing.hostNames.size(); ++index) {
-    const std::string path = PathOf(listing.hostNames[index]);
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0) continue;  // gone since it was read
-    DirEntry entry;
-    entry.dosName = listing.dosNames[index];
-    entry.directory = S_ISDIR(status.st_mode);
-    entry.hidden = listing.hostNames[index].front() == '.';
-    entry.readOnly = IsReadOnly(path, status);
-    entry.size = status.st_size > std::numeric_limits<uint32_t>::max()
-                     ? std::numeric_limits<uint32_t>::max()
-                     : static_cast<uint32_t>(status.st_size);
-    entry.modified = LocalTimeOf(status.st_mtime);
-    entries.push_back(std::move(entry));
+FileError RealFileSystem::Stamp(DirectoryStamp& stamp) {
+  stamp = DirectoryStamp{};
+  struct stat status {};
+  if (stat(directory_.c_str(), &status) != 0) {
+    return errno == ENOENT ? FileError::PathNotFound : ErrnoError(IoDirection::Reading);
   }
+  stamp.device = status.st_dev;
+  stamp.inode = status.st_ino;
+  stamp.modifiedNs = Nanoseconds(status.st_mtim);
+  stamp.changedNs = Nanoseconds(status.st_ctim);
+  timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  stamp.settled = Nanoseconds(now) - std::max(stamp.modifiedNs, stamp.changedNs) > kSettleNs;
   return FileError::None;
 }
 
-FileError RealFileSystem::OpenRead(const std::string& dosName, std::unique_ptr<HostFile>& file) {
+FileError RealFileSystem::List(DirectoryListing& listing) {
+  listing.Clear();
+  staleCandidates_.clear();
+  DIR* stream = opendir(directory_.c_str());
+  if (stream == nullptr) {
+    if (errno == ENOENT) return FileError::PathNotFound;  // the directory itself has gone
+    return ErrnoError(IoDirection::Reading);
+  }
+  const long self = getpid();
+  FileError error = FileError::None;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(stream);
+    if (entry == nullptr) {
+      error = ErrnoError(IoDirection::Reading);
+      break;
+    }
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    bool directory = entry->d_type == DT_DIR;
+    bool usable = entry->d_type == DT_REG || directory;
+    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+      struct stat status {};
+      usable = fstatat(dirfd(stream), entry->d_name, &status, 0) == 0 &&
+               (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode));
+      directory = usable && S_ISDIR(status.st_mode);
+    }
+    if (!usable) continue;
+    listing.Add(name, directory);
+    if (name[0] == '.' && TemporaryOwner(name) != 0 && TemporaryOwner(name) != self) {
+      staleCandidates_.emplace_back(name);
+    }
+  }
+  closedir(stream);
+  return error;
+}
+
+FileError RealFileSystem::Status(std::string_view hostName, FileStatus& result) {
+  result = FileStatus{};
+  if (!IsPlainName(hostName)) return FileError::PathNotFound;
+  const std::string path = PathOf(hostName);
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return ErrnoError(IoDirection::Reading);
+  if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) return FileError::FileNotFound;
+  result.directory = S_ISDIR(status.st_mode);
+  result.readOnly = IsReadOnly(path, status);
+  result.size = status.st_size > std::numeric_limits<uint32_t>::max()
+                    ? std::numeric_limits<uint32_t>::max()
+                    : static_cast<uint32_t>(status.st_size);
+  result.modified = LocalTimeOf(status.st_mtime);
+  return FileError::None;
+}
+
+FileError RealFileSystem::OpenRead(std::string_view hostName, std::unique_ptr<HostFile>& file) {
   file.reset();
-  if (!IsPlainName(dosName)) return FileError::PathNotFound;
-  Listing listing;
-  if (const FileError error = ReadListing(directory_, listing); error != FileError::None) return error;
-  const auto index = FindDosName(listing.dosNames, dosName);
-  if (!index) return FileError::FileNotFound;
+  if (!IsPlainName(hostName)) return FileError::PathNotFound;
   // Non-blocking, so that an entry swapped for a pipe since the listing cannot hang the open.
-  const int fd = open(PathOf(listing.hostNames[*index]).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = open(PathOf(hostName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return ErrnoError(IoDirection::Reading);
   struct stat status {};
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -196,38 +264,45 @@ FileError RealFileSystem::OpenRead(const std::string& dosName, std::unique_ptr<H
   return FileError::None;
 }
 
-FileError RealFileSystem::CreateReplace(const std::string& dosName, std::unique_ptr<HostFile>& file) {
-  file.reset();
-  if (!IsPlainName(dosName)) return FileError::PathNotFound;
-  Listing listing;
-  if (const FileError error = ReadListing(directory_, listing); error != FileError::None) return error;
+void RealFileSystem::RemoveStaleTemporaries() {
+  for (const std::string& name : staleCandidates_) {
+    const long owner = TemporaryOwner(name);
+    if (owner > 0 && kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH) unlink(PathOf(name).c_str());
+  }
+  staleCandidates_.clear();
+}
 
-  std::string target = dosName;
+FileError RealFileSystem::CreateReplace(std::string_view hostName, std::unique_ptr<HostFile>& file) {
+  file.reset();
+  if (!IsPlainName(hostName)) return FileError::PathNotFound;
+  const std::string target = PathOf(hostName);
   mode_t mode = 0644;
   bool keepMode = false;
-  if (const auto index = FindDosName(listing.dosNames, dosName)) {
-    target = listing.hostNames[*index];
-    struct stat status {};
-    if (stat(PathOf(target).c_str(), &status) != 0) return ErrnoError(IoDirection::Writing);
-    if (S_ISDIR(status.st_mode) || IsReadOnly(PathOf(target), status)) return FileError::AccessDenied;
+  struct stat status {};
+  if (stat(target.c_str(), &status) == 0) {
+    if (S_ISDIR(status.st_mode) || IsReadOnly(target, status)) return FileError::AccessDenied;
     mode = status.st_mode & 07777;
     keepMode = true;
-  } else if (!IsValidShortName(dosName)) {
-    return FileError::PathNotFound;
+  } else if (errno != ENOENT) {
+    return ErrnoError(IoDirection::Writing);
   }
+  RemoveStaleTemporaries();
+  auto nextTemporary = [this] { return PathOf(TemporaryName(getpid(), ++temporaryCounter_)); };
 
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temporary =
-        PathOf(".~rlx" + std::to_string(getpid()) + "-" + std::to_string(++temporaryCounter_) + ".tmp");
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, keepMode ? 0600 : mode);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return ErrnoError(IoDirection::Writing);
-    auto created = std::make_unique<RealWriteFile>(fd, directory_, temporary, PathOf(target));
-    if (keepMode && fchmod(fd, mode) != 0) return ErrnoError(IoDirection::Writing);
-    file = std::move(created);
-    return FileError::None;
+  int fd = open(directory_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, keepMode ? 0600 : mode);
+  std::string temporary;
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOENT)) {
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+      temporary = nextTemporary();
+      fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, keepMode ? 0600 : mode);
+      if (fd < 0 && errno != EEXIST) break;
+    }
   }
-  return FileError::AccessDenied;
+  if (fd < 0) return errno == EEXIST ? FileError::AccessDenied : ErrnoError(IoDirection::Writing);
+  auto created = std::make_unique<RealWriteFile>(fd, directory_, temporary, target, nextTemporary);
+  if (keepMode && fchmod(fd, mode) != 0) return ErrnoError(IoDirection::Writing);
+  file = std::move(created);
+  return FileError::None;
 }
 
 }  // namespace rlx::host

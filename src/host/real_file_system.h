@@ -8,27 +8,30 @@
 
 namespace rlx::host {
 
-// The host directory the program runs in (the current directory unless told otherwise).
+// A host directory on disk (the current directory unless told otherwise).
 //
-// Listing: every entry but "." and ".." that is a regular file or a directory (following
-// symbolic links); other kinds (pipes, sockets, devices, dangling links) are left out, since
-// opening them could block or mean nothing to DOS. Names are shown and resolved as dos_names.h
-// says. Only entries of this directory are ever opened: a name with a separator or a drive is
-// PathNotFound, a name that resolves to nothing is FileNotFound, a directory is AccessDenied.
+// List reads the directory once and asks nothing of the names beyond what the directory itself
+// tells (a stat only for entries whose kind it does not give, and for links). Status stats one
+// name; read-only is asked of the system (access) only for a name with a write bit set.
 //
-// CreateReplace writes a new hidden file beside the target, created exclusively, with the
-// target's permission bits (0644 for a new name). Commit flushes it to the disk and renames it
-// over the target; a file destroyed before that is removed and the target stays as it was. A
-// read-only target (no write permission, or none of the write bits set) is AccessDenied, even
-// for a user whom the host would let write. A new file gets the name as given, which must be a
-// valid 8.3 name (PathNotFound otherwise).
+// CreateReplace writes a nameless file in the directory (O_TMPFILE), or where the file system has
+// none a hidden file ".~rlxPID-N.tmp" created exclusively, with the target's permission bits
+// (0644 for a new name). Commit writes it out, syncs it, gives it its hidden name, renames it over
+// the target and syncs the directory; a named temporary therefore exists only for the moment
+// between the link and the rename (or, without O_TMPFILE, while the file is written), and a file
+// destroyed before its Commit leaves the target as it was. A hidden temporary left by a process
+// that is gone is removed at the next CreateReplace in the directory after a List saw it. A
+// read-only target (no write permission, or no write bit at all) is AccessDenied, even for a user
+// whom the host would let write.
 class RealFileSystem : public FileSystem {
  public:
   explicit RealFileSystem(std::string directory = ".");
 
-  FileError List(std::vector<DirEntry>& entries) override;
-  FileError OpenRead(const std::string& dosName, std::unique_ptr<HostFile>& file) override;
-  FileError CreateReplace(const std::string& dosName, std::unique_ptr<HostFile>& file) override;
+  FileError Stamp(DirectoryStamp& stamp) override;
+  FileError List(DirectoryListing& listing) override;
+  FileError Status(std::string_view hostName, FileStatus& status) override;
+  FileError OpenRead(std::string_view hostName, std::unique_ptr<HostFile>& file) override;
+  FileError CreateReplace(std::string_view hostName, std::unique_ptr<HostFile>& file) override;
 
   // From now on, reads throw HostShutdown once `endRequested` says that the run is to end: no
   // file, however large (a sparse file of NUL bytes reads for hours), keeps a run alive that a
@@ -36,11 +39,17 @@ class RealFileSystem : public FileSystem {
   void EndReadsWhen(std::function<bool()> endRequested);
 
  private:
-  std::string PathOf(const std::string& hostName) const;
+  std::string PathOf(std::string_view hostName) const;
+  void RemoveStaleTemporaries();
 
   std::string directory_;
   std::function<bool()> endRequested_;
   unsigned temporaryCounter_ = 0;
+  std::vector<std::string> staleCandidates_;  // our temporaries seen by the latest List
 };
+
+// The hidden name of a temporary report of process `pid`; and the pid in such a name (0: not one).
+std::string TemporaryName(long pid, unsigned number);
+long TemporaryOwner(std::string_view hostName);
 
 }  // namespace rlx::host

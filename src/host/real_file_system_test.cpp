@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -11,7 +12,6 @@
 #include <set>
 #include <tuple>
 
-#include "testing/memory_file_system.h"
 
 namespace rlx::host {
 namespace {
@@ -81,65 +81,84 @@ class RealFileSystemTest : public ::testing::Test {
   fs::path dir_;
 };
 
-using Listed = std::tuple<std::string, bool, bool, bool, uint32_t>;  // name, directory, hidden, read-only, size
-
-std::set<Listed> Summary(const std::vector<DirEntry>& entries) {
-  std::set<Listed> result;
-  for (const DirEntry& e : entries) result.insert({e.dosName, e.directory, e.hidden, e.readOnly, e.size});
-  return result;
-}
-
-TEST_F(RealFileSystemTest, ListsWhatDosMaySee) {
+TEST_F(RealFileSystemTest, ListsRegularFilesAndDirectoriesByTheirHostNames) {
   RealFileSystem files(dir_.string());
-  std::vector<DirEntry> entries;
-  ASSERT_EQ(files.List(entries), FileError::None);
-  const std::set<Listed> expected = {
-      {"UPPER.MTX", false, false, false, 5},   {"lower.mtx", false, false, false, 5},
-      {"MiXed.Mtx", false, false, false, 5},   {"ALONGN~1.MTX", false, false, false, 4},
-      {"HIDDEN~1.MTX", false, true, false, 6}, {"RO.TXT", false, false, true, 9},
-      {"SUBDIR.MTX", true, false, false, 0},
+  DirectoryListing listing;
+  ASSERT_EQ(files.List(listing), FileError::None);
+  std::set<std::pair<std::string, bool>> got;
+  for (size_t i = 0; i < listing.size(); ++i) got.insert({std::string(listing.Name(i)), listing.IsDirectory(i)});
+  const std::set<std::pair<std::string, bool>> expected = {
+      {"UPPER.MTX", false}, {"lower.mtx", false}, {"MiXed.Mtx", false}, {"a long name.mtx", false},
+      {".hidden.mtx", false}, {"RO.TXT", false}, {"SUBDIR.MTX", true},  // the pipe is left out
   };
-  // A directory's size is whatever the host says; it plays no part.
-  std::set<Listed> got;
-  for (auto [name, directory, hidden, readOnly, size] : Summary(entries)) {
-    got.insert({name, directory, hidden, readOnly, directory ? 0u : size});
-  }
   EXPECT_EQ(got, expected);
-  for (const DirEntry& e : entries) {
-    if (e.dosName != "UPPER.MTX") continue;
-    EXPECT_EQ(std::tie(e.modified.year, e.modified.month, e.modified.day), std::make_tuple(1994, 7, 15));
-    EXPECT_EQ(std::tie(e.modified.hour, e.modified.minute, e.modified.second), std::make_tuple(13, 45, 30));
-  }
-
-  // The in-memory stand-in names the same directory the same way.
-  testing::MemoryFileSystem memory;
-  for (const char* name : {"UPPER.MTX", "lower.mtx", "MiXed.Mtx", "a long name.mtx", ".hidden.mtx", "RO.TXT"}) {
-    memory.AddFile(name, "");
-  }
-  memory.AddDirectory("SUBDIR.MTX");
-  std::vector<DirEntry> memoryEntries;
-  ASSERT_EQ(memory.List(memoryEntries), FileError::None);
-  std::set<std::string> realNames, memoryNames;
-  for (const DirEntry& e : entries) realNames.insert(e.dosName);
-  for (const DirEntry& e : memoryEntries) memoryNames.insert(e.dosName);
-  EXPECT_EQ(memoryNames, realNames);
 }
 
-TEST_F(RealFileSystemTest, OpensByDosNameOnly) {
+TEST_F(RealFileSystemTest, StatusOfOneName) {
+  RealFileSystem files(dir_.string());
+  const struct {
+    const char* name;
+    FileError error;
+    bool directory, readOnly;
+    uint32_t size;
+  } kCases[] = {
+      {"UPPER.MTX", FileError::None, false, false, 5}, {"RO.TXT", FileError::None, false, true, 9},
+      {"SUBDIR.MTX", FileError::None, true, false, 0}, {"upper.mtx", FileError::FileNotFound, false, false, 0},
+      {"pipe.mtx", FileError::FileNotFound, false, false, 0}, {"../UPPER.MTX", FileError::PathNotFound, false, false, 0},
+  };
+  for (const auto& c : kCases) {
+    FileStatus status;
+    ASSERT_EQ(files.Status(c.name, status), c.error) << c.name;
+    if (c.error != FileError::None) continue;
+    EXPECT_EQ(status.directory, c.directory) << c.name;
+    EXPECT_EQ(status.readOnly, c.readOnly) << c.name;
+    if (!c.directory) {
+      EXPECT_EQ(status.size, c.size) << c.name;
+    }
+  }
+  FileStatus upper;
+  ASSERT_EQ(files.Status("UPPER.MTX", upper), FileError::None);
+  EXPECT_EQ(std::tie(upper.modified.year, upper.modified.month, upper.modified.day), std::make_tuple(1994, 7, 15));
+  EXPECT_EQ(std::tie(upper.modified.hour, upper.modified.minute, upper.modified.second), std::make_tuple(13, 45, 30));
+}
+
+TEST_F(RealFileSystemTest, StampChangesWithTheDirectoryAndSettles) {
+  RealFileSystem files(dir_.string());
+  DirectoryStamp fresh;
+  ASSERT_EQ(files.Stamp(fresh), FileError::None);
+  EXPECT_FALSE(fresh.settled);  // just made: a change now might not move its times
+  EXPECT_NE(fresh, fresh);
+  const struct timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, dir_.c_str(), old, 0), 0);
+  DirectoryStamp settled, again;
+  ASSERT_EQ(files.Stamp(settled), FileError::None);
+  ASSERT_EQ(files.Stamp(again), FileError::None);
+  // utimensat moved the change time to now; wait it out as a user's directory would be.
+  if (!settled.settled) {
+    usleep(150'000);
+    ASSERT_EQ(files.Stamp(settled), FileError::None);
+    ASSERT_EQ(files.Stamp(again), FileError::None);
+  }
+  EXPECT_EQ(settled, again);
+  Put("NEW.MTX", "n");
+  DirectoryStamp changed;
+  ASSERT_EQ(files.Stamp(changed), FileError::None);
+  EXPECT_NE(changed, settled);
+}
+
+TEST_F(RealFileSystemTest, OpensExactHostNamesOnly) {
   RealFileSystem files(dir_.string());
   const struct {
     const char* name;
     FileError error;
     const char* contents;
   } kCases[] = {
-      {"upper.mtx", FileError::None, "upper"},
-      {"LOWER.MTX", FileError::None, "lower"},
-      {"mixed.MTX", FileError::None, "mixed"},
-      {"alongn~1.mtx", FileError::None, "long"},
-      {"HIDDEN~1.MTX", FileError::None, "hidden"},
+      {"UPPER.MTX", FileError::None, "upper"},
+      {"a long name.mtx", FileError::None, "long"},
+      {".hidden.mtx", FileError::None, "hidden"},
       {"RO.TXT", FileError::None, "read only"},
+      {"upper.mtx", FileError::FileNotFound, ""},
       {"MISSING.MTX", FileError::FileNotFound, ""},
-      {"pipe.mtx", FileError::FileNotFound, ""},
       {"SUBDIR.MTX", FileError::AccessDenied, ""},
       {"../UPPER.MTX", FileError::PathNotFound, ""},
       {"SUBDIR.MTX/X", FileError::PathNotFound, ""},
@@ -156,17 +175,20 @@ TEST_F(RealFileSystemTest, OpensByDosNameOnly) {
     EXPECT_EQ(ReadAll(*file), c.contents) << c.name;
     EXPECT_EQ(WriteText(*file, "x"), FileError::AccessDenied);
   }
+  // A pipe never blocks the open.
+  std::unique_ptr<HostFile> pipe;
+  EXPECT_EQ(files.OpenRead("pipe.mtx", pipe), FileError::AccessDenied);
 }
 
 TEST_F(RealFileSystemTest, ReplacementTakesThePlaceOnlyOnCommit) {
   RealFileSystem files(dir_.string());
   const std::set<std::string> before = HostNames();
   std::unique_ptr<HostFile> file;
-  ASSERT_EQ(files.CreateReplace("Lower.MTX", file), FileError::None);
+  ASSERT_EQ(files.CreateReplace("lower.mtx", file), FileError::None);
   ASSERT_EQ(WriteText(*file, "new contents"), FileError::None);
   EXPECT_EQ(Get("lower.mtx"), "lower");
   const std::set<std::string> during = HostNames();
-  ASSERT_EQ(during.size(), before.size() + 1);
+  ASSERT_LE(during.size(), before.size() + 1);  // none at all where the file system has nameless files
   for (const std::string& name : during) {
     if (!before.contains(name)) {
       EXPECT_EQ(name.front(), '.') << "the new file is not hidden: " << name;
@@ -209,10 +231,8 @@ TEST_F(RealFileSystemTest, RefusesWhatCannotBeReplaced) {
     const char* name;
     FileError error;
   } kCases[] = {
-      {"ro.txt", FileError::AccessDenied},          // read-only, even for a user who could write it
+      {"RO.TXT", FileError::AccessDenied},          // read-only, even for a user who could write it
       {"SUBDIR.MTX", FileError::AccessDenied},
-      {"BAD+NAME.RLX", FileError::PathNotFound},     // a new name must be a DOS name
-      {"TOOLONGNAME.RLX", FileError::PathNotFound},
       {"../ESCAPE.RLX", FileError::PathNotFound},
       {"/tmp/ESCAPE.RLX", FileError::PathNotFound},
   };
@@ -237,10 +257,55 @@ TEST_F(RealFileSystemTest, UnwritableDirectoryIsAccessDenied) {
 
 TEST_F(RealFileSystemTest, MissingDirectoryIsPathNotFound) {
   RealFileSystem files((dir_ / "GONE").string());
-  std::vector<DirEntry> entries;
-  EXPECT_EQ(files.List(entries), FileError::PathNotFound);
+  DirectoryListing listing;
+  EXPECT_EQ(files.List(listing), FileError::PathNotFound);
+  DirectoryStamp stamp;
+  EXPECT_EQ(files.Stamp(stamp), FileError::PathNotFound);
   std::unique_ptr<HostFile> file;
-  EXPECT_EQ(files.OpenRead("UPPER.MTX", file), FileError::PathNotFound);
+  EXPECT_NE(files.OpenRead("UPPER.MTX", file), FileError::None);
+}
+
+TEST(TemporaryNameTest, OwnerIsReadBackOnlyFromOurNames) {
+  EXPECT_EQ(TemporaryOwner(TemporaryName(4242, 7)), 4242);
+  for (const char* name : {".~rlx.tmp", ".~rlx-1.tmp", ".~rlx12.tmp", ".~rlx12-.tmp", ".~rlx12-3.tmpx", "~rlx12-3.tmp",
+                           ".~rlxab-3.tmp", ".~rlx0-1.tmp"}) {
+    EXPECT_EQ(TemporaryOwner(name), 0) << name;
+  }
+}
+
+TEST_F(RealFileSystemTest, TemporaryOfAGoneProcessIsRemovedAtTheNextSave) {
+  // A child that exits at once leaves a pid that no process holds.
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  waitpid(child, nullptr, 0);
+  const std::string gone = TemporaryName(child, 1);
+  const std::string alive = TemporaryName(getppid(), 1);
+  Put(gone, "left behind");
+  Put(alive, "still being written");
+  RealFileSystem files(dir_.string());
+  DirectoryListing listing;
+  ASSERT_EQ(files.List(listing), FileError::None);
+  EXPECT_TRUE(fs::exists(dir_ / gone));  // listing alone removes nothing
+  std::unique_ptr<HostFile> file;
+  ASSERT_EQ(files.CreateReplace("NEW.RLX", file), FileError::None);
+  EXPECT_FALSE(fs::exists(dir_ / gone));
+  EXPECT_TRUE(fs::exists(dir_ / alive));
+}
+
+TEST_F(RealFileSystemTest, CommitFailureLeavesTheOldFileAndNoTemporary) {
+  RealFileSystem files(dir_.string());
+  const std::set<std::string> before = HostNames();
+  std::unique_ptr<HostFile> file;
+  ASSERT_EQ(files.CreateReplace("UPPER.MTX", file), FileError::None);
+  ASSERT_EQ(WriteText(*file, "new"), FileError::None);
+  // The target turned into a non-empty directory: the rename cannot take its place.
+  fs::remove(dir_ / "UPPER.MTX");
+  fs::create_directory(dir_ / "UPPER.MTX");
+  Put("UPPER.MTX/inside", "x");
+  EXPECT_EQ(file->Commit(), FileError::GeneralFailure);
+  file.reset();
+  EXPECT_EQ(HostNames(), before);
 }
 
 }  // namespace

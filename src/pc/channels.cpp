@@ -368,6 +368,18 @@ void Channels::PrintToPrinter(std::string_view bytes) {
   s.ToPrinter(Bytes(bytes));
 }
 
+void Channels::Commit(int channel) {
+  Impl& s = *impl_;
+  Channel& c = s.Output(channel);
+  if (c.destination != Destination::File || c.failed) return;
+  s.Flush(c);
+  const DosResult result = s.Guarded([&] { return s.dos.Commit(c.handle); });
+  if (result.carry) {
+    c.failed = true;
+    s.Raise(result);
+  }
+}
+
 // Every channel is closed even when one fails; the first failure is raised afterwards. A file
 // whose output could not be written completely never replaces the file it was to replace.
 void Channels::CloseAll() {

@@ -56,6 +56,9 @@ class Channels {
   void PrintLineEnd(int channel);
   void PrintToPrinter(std::string_view bytes);           // straight to LPT1, no channel
 
+  // A file channel's pending output written out and its new file in place now, not only when the
+  // channel closes; a failure raises, and the old file stays. Nothing to do for the devices.
+  void Commit(int channel);
   void CloseAll();    // pending output written out, new files take their place; failures raise
   void AbandonAll();  // an abnormal end: closes everything, new files never replace old ones
 

@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "pc/bios_data.h"
+#include "pc/dos_name_table.h"
+#include "pc/dos_names.h"
 #include "pc/dos_path.h"
 #include "pc/find_record.h"
 #include "pc/host_errors.h"
@@ -23,6 +25,7 @@ constexpr uint8_t kOpen = 0x3D;
 constexpr uint8_t kClose = 0x3E;
 constexpr uint8_t kRead = 0x3F;
 constexpr uint8_t kWrite = 0x40;
+constexpr uint8_t kCommit = 0x68;
 constexpr uint8_t kFindFirst = 0x4E;
 constexpr uint8_t kFindNext = 0x4F;
 }  // namespace function
@@ -60,8 +63,14 @@ struct Dos::Impl {
   FarPtr transferAddress = kDefaultTransferAddress;
   std::vector<CriticalRoutine> routines;
   std::map<uint8_t, CriticalCode> injected;
-  std::vector<host::DirEntry> listing;  // the directory as the latest search saw it
+  // The directory as it was last listed, true while its stamp stays the same, and what was
+  // learnt of its names since.
+  bool haveListing = false;
+  host::DirectoryStamp stamp;
+  host::DirectoryListing listing;
+  std::vector<std::optional<host::FileStatus>> statuses;  // by listing position, asked on demand
   uint16_t listingNumber = 0;
+  DosNameTable names;
 
   FarPtr Vector(uint8_t interrupt) const {
     const auto at = static_cast<uint16_t>(interrupt * 4);
@@ -112,34 +121,152 @@ struct Dos::Impl {
     return Carry(DosErrorOf(error));
   }
 
-  // Goes on from state.nextEntry in the listing; fills the record at the transfer address.
-  DosResult Search(SearchState state) {
-    const size_t end = std::min<size_t>(listing.size(), 0xFFFF);
-    const bool labelOnly = state.attributes == attribute::kVolumeLabel;  // and there is no label
-    for (size_t index = state.nextEntry; index < end && !labelOnly; ++index) {
-      const host::DirEntry& entry = listing[index];
-      if (!SearchFinds(state.attributes, entry) ||
-          !MatchesPattern(state.pattern, ToDirectoryName(entry.dosName))) {
-        continue;
-      }
-      state.nextEntry = static_cast<uint16_t>(index + 1);
-      WriteSearchState(memory, transferAddress, state);
-      WriteMatch(memory, transferAddress, entry);
-      return Success();
+  // The listing, read again only when the directory is no longer as it was listed.
+  DosResult Refresh() {
+    host::DirectoryStamp now;
+    host::FileError error = files.Stamp(now);
+    if (error == host::FileError::None && haveListing && now == stamp) return Success();
+    if (error == host::FileError::None) error = files.List(listing);
+    if (error != host::FileError::None) {
+      haveListing = false;
+      listing.Clear();
+      return HostFailure(error, false, Carry(doserr::kNoMoreFiles));
     }
-    state.nextEntry = static_cast<uint16_t>(end);
+    haveListing = true;
+    stamp = now;
+    statuses.assign(listing.size(), std::nullopt);
+    ++listingNumber;
+    for (size_t index = 0; index < listing.size(); ++index) {
+      const std::string_view name = listing.Name(index);
+      if (name.find('~') == std::string_view::npos) continue;
+      const std::string_view base = SplitHostName(name).base;
+      if (base.find('~') != std::string_view::npos) names.ReserveBase(base);
+    }
+    return Success();
+  }
+
+  const host::FileStatus* StatusOf(size_t index) {
+    if (!statuses[index]) {
+      host::FileStatus status;
+      if (files.Status(listing.Name(index), status) != host::FileError::None) return nullptr;  // gone since
+      statuses[index] = status;
+    }
+    return &*statuses[index];
+  }
+
+  std::optional<size_t> PositionOf(std::string_view hostName) const {
+    for (size_t index = 0; index < listing.size(); ++index) {
+      if (listing.Name(index) == hostName) return index;
+    }
+    return std::nullopt;
+  }
+
+  // The host base a DOS base means: the base its alias was made for, or the DOS base itself.
+  std::string HostBaseOf(std::string_view dosBase) const {
+    if (const auto owner = names.AliasOwner(dosBase)) return std::string(*owner);
+    return std::string(dosBase);
+  }
+
+  // The listed file a DOS name means: the file it was given to, or else a file of the host base
+  // it stands for that is given that name now. nullopt when there is none.
+  std::optional<size_t> Resolve(std::string_view dosName) {
+    if (const auto host = names.HostNameOf(dosName)) return PositionOf(*host);
+    const HostNameParts wanted = SplitHostName(dosName);
+    const std::string hostBase = HostBaseOf(wanted.base);
+    std::vector<std::string_view> sameBase;
+    for (size_t index = 0; index < listing.size(); ++index) {
+      const std::string_view name = listing.Name(index);
+      if (SameDosName(SplitHostName(name).base, hostBase)) sameBase.push_back(name);
+    }
+    names.AssignAll(std::move(sameBase));
+    if (const auto host = names.HostNameOf(dosName)) return PositionOf(*host);
+    // An alias that no search has shown yet: the names it could belong to get theirs now.
+    const size_t tilde = wanted.base.find('~');
+    if (tilde == std::string_view::npos || names.AliasOwner(wanted.base)) return std::nullopt;
+    const std::string prefix = UpperCase(wanted.base.substr(0, tilde));
+    std::vector<std::string_view> candidates;
+    for (size_t index = 0; index < listing.size(); ++index) {
+      const std::string_view name = listing.Name(index);
+      if (CanHaveDosName(name) && AliasPrefix(SplitHostName(name).base).starts_with(prefix)) candidates.push_back(name);
+    }
+    names.AssignAll(std::move(candidates));
+    if (const auto host = names.HostNameOf(dosName)) return PositionOf(*host);
+    return std::nullopt;
+  }
+
+  // What a new file of this DOS name is called on the host: its host base (an alias stands for
+  // the base it was made for) with the extension as given, or the name of a file there that
+  // equals that ignoring case, which it replaces. Never a file of another host base.
+  std::string CreationName(std::string_view dosName) const {
+    const HostNameParts parts = SplitHostName(dosName);
+    std::string hostName = HostBaseOf(parts.base);
+    if (parts.point) hostName += "." + std::string(parts.extension);
+    for (size_t index = 0; index < listing.size(); ++index) {
+      if (SameDosName(listing.Name(index), hostName)) return std::string(listing.Name(index));
+    }
+    return hostName;
+  }
+
+  std::optional<FoundEntry> Found(size_t index, uint8_t attributes) {
+    const std::string_view name = listing.Name(index);
+    const bool directory = listing.IsDirectory(index);
+    if (directory && (attributes & attribute::kDirectory) == 0) return std::nullopt;
+    if (name.front() == '.' && (attributes & attribute::kHidden) == 0) return std::nullopt;
+    const std::string_view dosName = names.Assign(name);
+    if (dosName.empty()) return std::nullopt;
+    const host::FileStatus* status = StatusOf(index);
+    if (status == nullptr) return std::nullopt;
+    FoundEntry entry{dosName, name.front() == '.', *status};
+    if (!SearchFinds(attributes, entry)) return std::nullopt;
+    return entry;
+  }
+
+  DosResult Report(SearchState& state, size_t index, const FoundEntry& entry) {
+    state.nextEntry = static_cast<uint32_t>(index + 1);
+    WriteSearchState(memory, transferAddress, state);
+    WriteMatch(memory, transferAddress, entry);
+    return Success();
+  }
+
+  // Goes on from state.nextEntry in the listing; fills the record at the transfer address. A
+  // pattern without wildcards means the one file that name stands for; any other matches names
+  // by their own base and extension, never by their alias.
+  DosResult Search(SearchState state) {
+    const size_t end = listing.size();
+    const bool labelOnly = state.attributes == attribute::kVolumeLabel;  // and there is no label
+    if (!labelOnly && IsExact(state.pattern)) {
+      if (state.nextEntry == 0) {
+        if (const auto index = Resolve(ExactName(state.pattern))) {
+          if (const auto entry = Found(*index, state.attributes)) {
+            WriteSearchState(memory, transferAddress, SearchState{state.pattern, state.attributes,
+                                                                  static_cast<uint32_t>(end), state.listing});
+            WriteMatch(memory, transferAddress, *entry);
+            return Success();
+          }
+        }
+      }
+    } else {
+      for (size_t index = state.nextEntry; index < end && !labelOnly; ++index) {
+        if (!MatchesHostName(state.pattern, listing.Name(index)) || !CanHaveDosName(listing.Name(index))) continue;
+        if (const auto entry = Found(index, state.attributes)) return Report(state, index, *entry);
+      }
+    }
+    state.nextEntry = static_cast<uint32_t>(end);
     WriteSearchState(memory, transferAddress, state);
     return Carry(doserr::kNoMoreFiles);
   }
 
-  DosResult TakeListing() {
-    std::vector<host::DirEntry> entries;
-    if (const host::FileError error = files.List(entries); error != host::FileError::None) {
-      return HostFailure(error, false, Carry(doserr::kNoMoreFiles));
+  // The names a wildcard search will report get their DOS names in one go, so that they do not
+  // depend on the directory's order.
+  void NameMatches(const SearchPattern& pattern) {
+    std::vector<std::string_view> unnamed;
+    for (size_t index = 0; index < listing.size(); ++index) {
+      const std::string_view name = listing.Name(index);
+      if (MatchesHostName(pattern, name) && names.DosNameOf(name).empty() && CanHaveDosName(name)) {
+        unnamed.push_back(name);
+      }
     }
-    listing = std::move(entries);
-    ++listingNumber;
-    return Success();
+    names.AssignAll(std::move(unnamed));
   }
 
   // Open and create differ only in the host call and in what the new handle may do. Disk files
@@ -157,9 +284,17 @@ struct Dos::Impl {
     if (const auto code = TakeInjected(creating ? function::kCreate : function::kOpen)) {
       return Critical(CriticalError{*code, false, creating}, std::nullopt);
     }
+    if (const DosResult listed = Refresh(); listed.carry) return listed;
     std::unique_ptr<host::HostFile> file;
-    const host::FileError error =
-        creating ? files.CreateReplace(shortened, file) : files.OpenRead(shortened, file);
+    host::FileError error = host::FileError::None;
+    if (creating) {
+      if (!IsValidShortName(shortened)) return Carry(doserr::kPathNotFound);
+      error = files.CreateReplace(CreationName(shortened), file);
+    } else {
+      const auto index = Resolve(shortened);
+      if (!index) return Carry(doserr::kFileNotFound);
+      error = files.OpenRead(listing.Name(*index), file);
+    }
     if (error != host::FileError::None) return HostFailure(error, creating, std::nullopt);
     if (writeRequested) return Carry(doserr::kAccessDenied);
     handles[*handle] = OpenHandle{false, creating, std::move(file)};
@@ -257,6 +392,20 @@ DosResult Dos::Close(uint16_t handle) {
   return Success();
 }
 
+DosResult Dos::Commit(uint16_t handle) {
+  const auto found = impl_->handles.find(handle);
+  if (found == impl_->handles.end()) return Carry(doserr::kInvalidHandle);
+  OpenHandle& open = found->second;
+  if (const auto code = impl_->TakeInjected(function::kCommit)) {
+    return impl_->Critical(CriticalError{*code, open.printer, true}, std::nullopt);
+  }
+  if (!open.created) return Success();
+  if (const host::FileError error = open.file->Commit(); error != host::FileError::None) {
+    return impl_->HostFailure(error, true, std::nullopt);
+  }
+  return Success();
+}
+
 void Dos::DiscardAll() {
   impl_->handles.clear();
   impl_->printJob.reset();
@@ -278,11 +427,12 @@ DosResult Dos::FindFirst(FarPtr asciizName, uint16_t attributes) {
   if (const auto code = impl_->TakeInjected(function::kFindFirst)) {
     return impl_->Critical(CriticalError{*code, false, false}, Carry(doserr::kNoMoreFiles));
   }
-  if (const DosResult listed = impl_->TakeListing(); listed.carry) return listed;
+  if (const DosResult listed = impl_->Refresh(); listed.carry) return listed;
   SearchState state;
-  state.pattern = ToDirectoryName(name);
+  state.pattern = ToSearchPattern(name);
   state.attributes = static_cast<uint8_t>(attributes);
   state.listing = impl_->listingNumber;
+  if (!IsExact(state.pattern)) impl_->NameMatches(state.pattern);
   return impl_->Search(state);
 }
 
@@ -292,8 +442,8 @@ DosResult Dos::FindNext() {
   }
   std::optional<SearchState> state = ReadSearchState(impl_->memory, impl_->transferAddress);
   if (!state) return Carry(doserr::kNoMoreFiles);
-  if (state->listing != impl_->listingNumber) {
-    if (const DosResult listed = impl_->TakeListing(); listed.carry) return listed;
+  if (state->listing != impl_->listingNumber || !impl_->haveListing) {
+    if (const DosResult listed = impl_->Refresh(); listed.carry) return listed;
     state->listing = impl_->listingNumber;
   }
   return impl_->Search(*state);

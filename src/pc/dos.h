@@ -59,8 +59,11 @@ struct DosTime { int hour, minute, second, hundredths; };
 //
 // Names: longer than 64 characters, or with a drive or a directory ("A:", "\", "/"), they are
 // kPathNotFound and never reach the host, since only the current directory exists here. Others
-// are cut as DOS stores names (dos_path.h) and handed to the host, which matches them ignoring
-// case and knows the aliases.
+// are cut as DOS stores names (dos_path.h) and mean host files by the run's name table
+// (dos_name_table.h): a listed name opens exactly its file; a name made from one (its base with
+// another extension) means a file of the same host base or none; a created file gets its host
+// base with the extension as given, and replaces only a file of exactly that name in any case.
+// The directory is listed again only when it has changed since it was last listed.
 //
 // Critical errors: a host failure that DOS treats as critical calls the routine the INT 24h
 // vector points to (Fail when the vector holds no routine of ours) and acts on its answer.
@@ -95,14 +98,19 @@ class Dos {
   DosResult Read(uint16_t handle, std::span<uint8_t> buffer);        // ax = bytes read
   DosResult Write(uint16_t handle, std::span<const uint8_t> bytes);  // ax = bytes written
   DosResult Close(uint16_t handle);                                  // commits a created file
+  // 68h: a created file is written out and takes the place of the file it replaces now, not
+  // only at its close; the handle stays open. Other handles: nothing to do.
+  DosResult Commit(uint16_t handle);
   // An abnormal end: every open handle closed, created files never replace, the print job cancelled.
   void DiscardAll();
 
   // 1Ah, 4Eh, 4Fh. The find record at the disk transfer address (43 bytes): search state in
   // bytes 0-20, attribute at 21, time at 22, date at 24, size at 26 (dword), the name at 30
   // (zero-terminated, at most 12 characters). Layout and matching: find_record.h, wildcard.h.
-  // Find first takes a snapshot of the directory; the record holds the position in it, so find
-  // next walks the snapshot. A record from an older search lists the directory afresh and goes
+  // Find first takes a snapshot of the directory (the one it already has, while the directory is
+  // unchanged); the record holds the position in it, so find next walks the snapshot. A pattern
+  // with wildcards matches host names by their own base and extension, a pattern without means
+  // the one file that name stands for. A record from an older search lists the directory afresh and goes
   // on from its position there. No match, or a record that is not one, gives kNoMoreFiles.
   void SetDiskTransferAddress(FarPtr address);
   FarPtr DiskTransferAddress() const;

@@ -23,7 +23,7 @@ TEST_F(DosSearchTest, RecordDescribesTheFoundFile) {
   files.SetModified("WEIGHTS.MTX", {1992, 3, 14, 9, 5, 7, 0});
   files.AddFile("ro.def", "", /*readOnly=*/true);
   files.SetModified("ro.def", {2001, 12, 31, 23, 59, 58, 0});
-  files.AddFile(".hidden", "h");
+  files.AddFile(".hidden.dat", "h");
   files.AddFile("big.bin", std::string(70000, 'x'));
   files.AddFile("a long name.mtx", "long");
   const struct {
@@ -36,7 +36,7 @@ TEST_F(DosSearchTest, RecordDescribesTheFoundFile) {
   } kCases[] = {
       {"weights.mtx", "WEIGHTS.MTX", 0x20, (12 << 9) | (3 << 5) | 14, (9 << 11) | (5 << 5) | 3, 5},
       {"RO.DEF", "ro.def", 0x21, (21 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29, 0},
-      {"HIDDEN~1", "HIDDEN~1", 0x22, (12 << 9) | (3 << 5) | 14, (9 << 11) | (5 << 5), 1},
+      {"HIDDEN~1.DAT", "HIDDEN~1.DAT", 0x22, (12 << 9) | (3 << 5) | 14, (9 << 11) | (5 << 5), 1},
       {"BIG.*", "big.bin", 0x20, (12 << 9) | (3 << 5) | 14, (9 << 11) | (5 << 5), 70000},
       {"*.mtx", "ALONGN~1.MTX", 0x20, (12 << 9) | (3 << 5) | 14, (9 << 11) | (5 << 5), 4},
   };
@@ -105,7 +105,7 @@ TEST_F(DosSearchTest, EndOfTheSearchIsNoMoreFiles) {
 
 TEST_F(DosSearchTest, NamesDosRefuses) {
   files.AddFile("AAAAAAAA.MTX", "");
-  files.FailNext(Operation::List, FileError::DriveNotReady);
+  files.FailNext(Operation::Stamp, FileError::DriveNotReady);
   const struct {
     std::string name;
     uint16_t error;
@@ -185,7 +185,7 @@ TEST_F(DosSearchTest, HostFailuresDuringTheSearch) {
     for (const auto& a : kAnswers) {
       AnswerCriticalErrors(a.action);
       seen.clear();
-      files.FailNext(Operation::List, c.error);
+      files.FailNext(Operation::Stamp, c.error);
       DosResult r = FindFirst("*.MTX");
       EXPECT_TRUE(r.carry);
       EXPECT_EQ(r.ax, a.error);
@@ -207,7 +207,7 @@ TEST_F(DosSearchTest, HostFailuresDuringTheSearch) {
   }
 
   seen.clear();
-  files.FailNext(Operation::List, FileError::PathNotFound);
+  files.FailNext(Operation::Stamp, FileError::PathNotFound);
   const DosResult r = FindFirst("*.MTX");
   EXPECT_TRUE(r.carry);
   EXPECT_EQ(r.ax, doserr::kPathNotFound);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "host/clock.h"
 #include "host/file_system.h"
@@ -27,10 +28,10 @@ namespace find_record {
 inline constexpr uint16_t kLength = 43;
 inline constexpr uint16_t kDrive = 0;             // byte: 3, the current drive C:
 inline constexpr uint16_t kPattern = 1;           // 11 bytes: the pattern in directory form
-inline constexpr uint16_t kSearchAttributes = 12; // byte
-inline constexpr uint16_t kNextEntry = 13;        // word: listing position to look at next
-inline constexpr uint16_t kListing = 15;          // word: the listing that position counts in
-inline constexpr uint16_t kSignature = 17;        // word
+inline constexpr uint16_t kSearchAttributes = 12; // byte; bits 6 and 7: the name and extension ended in "*"
+inline constexpr uint16_t kNextEntry = 13;        // dword: listing position to look at next
+inline constexpr uint16_t kListing = 17;          // word: the listing that position counts in
+inline constexpr uint16_t kSignature = 19;        // word
 inline constexpr uint16_t kAttribute = 21;        // byte
 inline constexpr uint16_t kTime = 22;             // word: hour << 11 | minute << 5 | second / 2
 inline constexpr uint16_t kDate = 24;             // word: (year - 1980) << 9 | month << 5 | day
@@ -40,23 +41,30 @@ inline constexpr uint16_t kNameLength = 13;
 }  // namespace find_record
 
 struct SearchState {
-  DirectoryName pattern{};
+  SearchPattern pattern;
   uint8_t attributes = 0;
-  uint16_t nextEntry = 0;
+  uint32_t nextEntry = 0;
   uint16_t listing = 0;
+};
+
+// A directory entry as a search reports it.
+struct FoundEntry {
+  std::string_view dosName;
+  bool hidden = false;  // the host name starts with "."
+  host::FileStatus status;
 };
 
 // Dates outside what the packed form holds (1980 to 2107) are clamped to its first or last day.
 uint16_t PackDosTime(const host::DateTime& time);
 uint16_t PackDosDate(const host::DateTime& date);
 
-uint8_t AttributesOf(const host::DirEntry& entry);
+uint8_t AttributesOf(const FoundEntry& entry);
 // Hidden, system and directory entries are found only when the search asks for them; read-only
 // and archive never keep an entry from being found. Volume labels: there are none.
-bool SearchFinds(uint8_t searchAttributes, const host::DirEntry& entry);
+bool SearchFinds(uint8_t searchAttributes, const FoundEntry& entry);
 
 void WriteSearchState(Memory& memory, FarPtr record, const SearchState& state);
 std::optional<SearchState> ReadSearchState(const Memory& memory, FarPtr record);  // nullopt: not a record of ours
-void WriteMatch(Memory& memory, FarPtr record, const host::DirEntry& entry);
+void WriteMatch(Memory& memory, FarPtr record, const FoundEntry& entry);
 
 }  // namespace rlx::pc

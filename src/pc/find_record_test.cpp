@@ -24,11 +24,11 @@ TEST(FindRecordTest, PacksDateAndTime) {
 }
 
 TEST(FindRecordTest, SearchAttributesSelectEntries) {
-  host::DirEntry plain, readOnly, hidden, directory, hiddenDirectory;
-  readOnly.readOnly = true;
+  FoundEntry plain, readOnly, hidden, directory, hiddenDirectory;
+  readOnly.status.readOnly = true;
   hidden.hidden = true;
-  directory.directory = true;
-  hiddenDirectory.directory = hiddenDirectory.hidden = true;
+  directory.status.directory = true;
+  hiddenDirectory.status.directory = hiddenDirectory.hidden = true;
   const struct {
     uint8_t mask;
     bool plain, readOnly, hidden, directory, hiddenDirectory;
@@ -54,16 +54,18 @@ TEST(FindRecordTest, SearchStateTravelsWithTheRecord) {
   const FarPtr record{0x2000, 0xFFF0};  // the record wraps within its segment
   EXPECT_EQ(ReadSearchState(memory, record), std::nullopt);
   SearchState state;
-  state.pattern = ToDirectoryName("*.MTX");
+  state.pattern = ToSearchPattern("*.MT*");
   state.attributes = 0x27;
-  state.nextEntry = 513;
+  state.nextEntry = 70'000;  // beyond a word: directories may be that large
   state.listing = 7;
   WriteSearchState(memory, record, state);
   const auto back = ReadSearchState(memory, record);
   ASSERT_TRUE(back.has_value());
-  EXPECT_EQ(back->pattern, state.pattern);
+  EXPECT_EQ(back->pattern.name, state.pattern.name);
+  EXPECT_TRUE(back->pattern.baseOpen);
+  EXPECT_TRUE(back->pattern.extensionOpen);
   EXPECT_EQ(back->attributes, 0x27);
-  EXPECT_EQ(back->nextEntry, 513);
+  EXPECT_EQ(back->nextEntry, 70'000u);
   EXPECT_EQ(back->listing, 7);
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "host/dos_names.h"
 
 namespace rlx::testing {
 
@@ -50,6 +49,7 @@ class MemoryFile : public host::HostFile {
       existing->bytes = std::move(bytes_);
     } else {
       entries.push_back(MemoryFileSystem::Entry{target_, std::move(bytes_)});
+      ++files_.generation_;
     }
     committed_ = true;
     return FileError::None;
@@ -71,6 +71,7 @@ void MemoryFileSystem::AddFile(const std::string& hostName, std::string_view con
   entry.bytes.assign(contents.begin(), contents.end());
   entry.readOnly = readOnly;
   entries_.push_back(std::move(entry));
+  ++generation_;
 }
 
 void MemoryFileSystem::AddDirectory(const std::string& hostName) {
@@ -79,10 +80,11 @@ void MemoryFileSystem::AddDirectory(const std::string& hostName) {
   entry.hostName = hostName;
   entry.directory = true;
   entries_.push_back(std::move(entry));
+  ++generation_;
 }
 
 void MemoryFileSystem::Remove(const std::string& hostName) {
-  std::erase_if(entries_, [&](const Entry& e) { return e.hostName == hostName; });
+  if (std::erase_if(entries_, [&](const Entry& e) { return e.hostName == hostName; }) != 0) ++generation_;
 }
 
 void MemoryFileSystem::SetModified(const std::string& hostName, const host::DateTime& when) {
@@ -122,55 +124,77 @@ bool MemoryFileSystem::TakeFault(Operation operation, FileError& error) {
   return true;
 }
 
-MemoryFileSystem::Entry* MemoryFileSystem::Find(const std::string& dosName) {
-  const auto index = host::FindDosName(host::DosNamesFor(HostNames()), dosName);
-  return index ? &entries_[*index] : nullptr;
+namespace {
+
+bool IsPlainName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
-FileError MemoryFileSystem::List(std::vector<host::DirEntry>& entries) {
-  entries.clear();
-  FileError error = FileError::None;
-  if (TakeFault(Operation::List, error)) return error;
-  const std::vector<std::string> dosNames = host::DosNamesFor(HostNames());
-  for (size_t index = 0; index < entries_.size(); ++index) {
-    const Entry& entry = entries_[index];
-    host::DirEntry listed;
-    listed.dosName = dosNames[index];
-    listed.directory = entry.directory;
-    listed.hidden = !entry.hostName.empty() && entry.hostName.front() == '.';
-    listed.readOnly = entry.readOnly;
-    listed.size = static_cast<uint32_t>(std::min<size_t>(entry.bytes.size(), UINT32_MAX));
-    listed.modified = entry.modified;
-    entries.push_back(std::move(listed));
+}  // namespace
+
+MemoryFileSystem::Entry* MemoryFileSystem::Find(std::string_view hostName) {
+  for (Entry& entry : entries_) {
+    if (entry.hostName == hostName) return &entry;
   }
+  return nullptr;
+}
+
+FileError MemoryFileSystem::Stamp(host::DirectoryStamp& stamp) {
+  stamp = host::DirectoryStamp{};
+  FileError error = FileError::None;
+  if (TakeFault(Operation::Stamp, error)) return error;
+  stamp.inode = 1;
+  stamp.modifiedNs = static_cast<int64_t>(generation_);
+  stamp.changedNs = static_cast<int64_t>(generation_);
+  stamp.settled = true;
   return FileError::None;
 }
 
-FileError MemoryFileSystem::OpenRead(const std::string& dosName, std::unique_ptr<host::HostFile>& file) {
+FileError MemoryFileSystem::List(host::DirectoryListing& listing) {
+  listing.Clear();
+  ++listCount_;
+  FileError error = FileError::None;
+  if (TakeFault(Operation::List, error)) return error;
+  for (const Entry& entry : entries_) listing.Add(entry.hostName, entry.directory);
+  return FileError::None;
+}
+
+FileError MemoryFileSystem::Status(std::string_view hostName, host::FileStatus& status) {
+  status = host::FileStatus{};
+  FileError error = FileError::None;
+  if (TakeFault(Operation::Status, error)) return error;
+  if (!IsPlainName(hostName)) return FileError::PathNotFound;
+  const Entry* entry = Find(hostName);
+  if (entry == nullptr) return FileError::FileNotFound;
+  status.directory = entry->directory;
+  status.readOnly = entry->readOnly;
+  status.size = static_cast<uint32_t>(std::min<size_t>(entry->bytes.size(), UINT32_MAX));
+  status.modified = entry->modified;
+  return FileError::None;
+}
+
+FileError MemoryFileSystem::OpenRead(std::string_view hostName, std::unique_ptr<host::HostFile>& file) {
   file.reset();
   FileError error = FileError::None;
   if (TakeFault(Operation::OpenRead, error)) return error;
-  if (!host::IsPlainName(dosName)) return FileError::PathNotFound;
-  const Entry* entry = Find(dosName);
+  if (!IsPlainName(hostName)) return FileError::PathNotFound;
+  const Entry* entry = Find(hostName);
   if (entry == nullptr) return FileError::FileNotFound;
   if (entry->directory) return FileError::AccessDenied;
   file = std::make_unique<MemoryFile>(entry->bytes, *this);
   return FileError::None;
 }
 
-FileError MemoryFileSystem::CreateReplace(const std::string& dosName, std::unique_ptr<host::HostFile>& file) {
+FileError MemoryFileSystem::CreateReplace(std::string_view hostName, std::unique_ptr<host::HostFile>& file) {
   file.reset();
   FileError error = FileError::None;
   if (TakeFault(Operation::CreateReplace, error)) return error;
-  if (!host::IsPlainName(dosName)) return FileError::PathNotFound;
-  std::string target = dosName;
-  if (const Entry* entry = Find(dosName)) {
+  if (!IsPlainName(hostName)) return FileError::PathNotFound;
+  if (const Entry* entry = Find(hostName)) {
     if (entry->directory || entry->readOnly) return FileError::AccessDenied;
-    target = entry->hostName;
-  } else if (!host::IsValidShortName(dosName)) {
-    return FileError::PathNotFound;
   }
-  file = std::make_unique<MemoryFile>(std::move(target), *this);
+  file = std::make_unique<MemoryFile>(std::string(hostName), *this);
   return FileError::None;
 }
 

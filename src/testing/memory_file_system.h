@@ -10,12 +10,11 @@
 
 namespace rlx::testing {
 
-// An in-memory current directory with fault injection, standing in for the host's files.
-// Entries keep their insertion order, which is the directory order the search reports.
-// Host names are matched ignoring case and get short aliases exactly as the real file system does
-// (host/dos_names.h). A new file gets the name as given and goes to the end of the directory;
-// a replaced one keeps its place and host name. Open files refer to this object, which must
-// outlive them. Read-only entries cannot be replaced (AccessDenied), nor can directories.
+// An in-memory directory with fault injection, standing in for the host's files. Entries keep
+// their insertion order, which is the directory order List reports; names are exact host names.
+// A new file goes to the end of the directory; a replaced one keeps its place. Every added or
+// removed name changes the stamp. Open files refer to this object, which must outlive them.
+// Read-only entries cannot be replaced (AccessDenied), nor can directories.
 class MemoryFileSystem : public host::FileSystem {
  public:
   struct Entry {
@@ -35,14 +34,19 @@ class MemoryFileSystem : public host::FileSystem {
   std::vector<std::string> HostNames() const;                              // in directory order
 
   // The next `count` calls of the operation fail with `error` (count < 0: every call from now on).
-  enum class Operation { List, OpenRead, CreateReplace, Read, Write, Commit };
+  enum class Operation { Stamp, List, Status, OpenRead, CreateReplace, Read, Write, Commit };
   void FailNext(Operation operation, host::FileError error, int count = 1);
   // Writes fail with DiskFull once this many bytes have been written to new files in all.
   void SetSpaceLeft(std::optional<size_t> bytes);
 
-  host::FileError List(std::vector<host::DirEntry>& entries) override;
-  host::FileError OpenRead(const std::string& dosName, std::unique_ptr<host::HostFile>& file) override;
-  host::FileError CreateReplace(const std::string& dosName, std::unique_ptr<host::HostFile>& file) override;
+  // How many times the directory has been listed.
+  int ListCount() const { return listCount_; }
+
+  host::FileError Stamp(host::DirectoryStamp& stamp) override;
+  host::FileError List(host::DirectoryListing& listing) override;
+  host::FileError Status(std::string_view hostName, host::FileStatus& status) override;
+  host::FileError OpenRead(std::string_view hostName, std::unique_ptr<host::HostFile>& file) override;
+  host::FileError CreateReplace(std::string_view hostName, std::unique_ptr<host::HostFile>& file) override;
 
  private:
   struct Impl;
@@ -51,7 +55,9 @@ class MemoryFileSystem : public host::FileSystem {
   std::map<Operation, std::pair<host::FileError, int>> faults_;
   std::optional<size_t> spaceLeft_;
   bool TakeFault(Operation operation, host::FileError& error);
-  Entry* Find(const std::string& dosName);
+  Entry* Find(std::string_view hostName);
+  uint64_t generation_ = 0;
+  int listCount_ = 0;
   friend class MemoryFile;
 };
 

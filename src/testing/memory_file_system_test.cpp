@@ -22,38 +22,39 @@ std::string ReadAll(host::HostFile& file) {
   return text;
 }
 
-TEST(MemoryFileSystemTest, ListsInDirectoryOrderWithAliases) {
+TEST(MemoryFileSystemTest, ListsInDirectoryOrderAndStampsChanges) {
   MemoryFileSystem files;
   files.AddFile("zeta.mtx", "z");
   files.AddFile("A Long Name.mtx", "long");
-  files.AddFile(".profile", "p", /*readOnly=*/true);
   files.AddDirectory("DATA");
-  std::vector<host::DirEntry> entries;
-  ASSERT_EQ(files.List(entries), FileError::None);
-  ASSERT_EQ(entries.size(), 4u);
-  EXPECT_EQ(entries[0].dosName, "zeta.mtx");
-  EXPECT_EQ(entries[1].dosName, "ALONGN~1.MTX");
-  EXPECT_EQ(entries[1].size, 4u);
-  EXPECT_EQ(entries[2].dosName, "PROFIL~1");
-  EXPECT_TRUE(entries[2].hidden);
-  EXPECT_TRUE(entries[2].readOnly);
-  EXPECT_TRUE(entries[3].directory);
-  EXPECT_FALSE(entries[0].hidden || entries[0].readOnly || entries[0].directory);
+  host::DirectoryStamp before;
+  ASSERT_EQ(files.Stamp(before), FileError::None);
+  host::DirectoryListing listing;
+  ASSERT_EQ(files.List(listing), FileError::None);
+  ASSERT_EQ(listing.size(), 3u);
+  EXPECT_EQ(listing.Name(0), "zeta.mtx");
+  EXPECT_EQ(listing.Name(1), "A Long Name.mtx");
+  EXPECT_TRUE(listing.IsDirectory(2));
+  host::DirectoryStamp same;
+  ASSERT_EQ(files.Stamp(same), FileError::None);
+  EXPECT_EQ(same, before);
+  files.Remove("zeta.mtx");
+  host::DirectoryStamp after;
+  ASSERT_EQ(files.Stamp(after), FileError::None);
+  EXPECT_NE(after, before);
 }
 
-TEST(MemoryFileSystemTest, OpensByDosName) {
+TEST(MemoryFileSystemTest, OpensExactHostNames) {
   MemoryFileSystem files;
   files.AddFile("Weights.MTX", "w");
-  files.AddFile("a long name.def", "names");
   files.AddDirectory("SUB");
   const struct {
     const char* name;
     FileError error;
     const char* contents;
   } kCases[] = {
-      {"WEIGHTS.mtx", FileError::None, "w"},       {"alongn~1.def", FileError::None, "names"},
-      {"a long name.def", FileError::FileNotFound, ""}, {"SUB", FileError::AccessDenied, ""},
-      {"SUB/Weights.MTX", FileError::PathNotFound, ""}, {"NONE.MTX", FileError::FileNotFound, ""},
+      {"Weights.MTX", FileError::None, "w"},            {"WEIGHTS.MTX", FileError::FileNotFound, ""},
+      {"SUB", FileError::AccessDenied, ""},             {"SUB/Weights.MTX", FileError::PathNotFound, ""},
   };
   for (const auto& c : kCases) {
     std::unique_ptr<host::HostFile> file;
@@ -69,7 +70,7 @@ TEST(MemoryFileSystemTest, ReplacementKeepsPlaceAndHostNameAndWaitsForCommit) {
   files.AddFile("first.rlx", "old");
   files.AddFile("second.rlx", "2");
   std::unique_ptr<host::HostFile> file;
-  ASSERT_EQ(files.CreateReplace("FIRST.RLX", file), FileError::None);
+  ASSERT_EQ(files.CreateReplace("first.rlx", file), FileError::None);
   ASSERT_EQ(file->Write(Bytes("new")), FileError::None);
   EXPECT_EQ(files.Contents("first.rlx"), "old");
   ASSERT_EQ(file->Commit(), FileError::None);
@@ -93,9 +94,8 @@ TEST(MemoryFileSystemTest, RefusesWhatCannotBeReplaced) {
     const char* name;
     FileError error;
   } kCases[] = {
-      {"locked.rlx", FileError::AccessDenied}, {"DIR.RLX", FileError::AccessDenied},
-      {"TOOLONGNAME.RLX", FileError::PathNotFound}, {"A*.RLX", FileError::PathNotFound},
-      {"..", FileError::PathNotFound},
+      {"LOCKED.RLX", FileError::AccessDenied}, {"DIR.RLX", FileError::AccessDenied},
+      {"sub/A.RLX", FileError::PathNotFound},   {"..", FileError::PathNotFound},
   };
   for (const auto& c : kCases) {
     std::unique_ptr<host::HostFile> file;
@@ -110,7 +110,7 @@ TEST(MemoryFileSystemTest, InjectedFaultsHitTheirOperation) {
     Operation operation;
     std::function<FileError(MemoryFileSystem&)> call;
   } kCases[] = {
-      {Operation::List, [](MemoryFileSystem& f) { std::vector<host::DirEntry> e; return f.List(e); }},
+      {Operation::List, [](MemoryFileSystem& f) { host::DirectoryListing l; return f.List(l); }},
       {Operation::OpenRead, [](MemoryFileSystem& f) {
          std::unique_ptr<host::HostFile> h;
          return f.OpenRead("IN.TXT", h);

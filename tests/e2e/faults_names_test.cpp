@@ -77,7 +77,7 @@ TEST(HostNames, ControlCodesInNamesNeverReachTheTerminal) {
   EvaluateToDisk(session, "A2JB~1.MTX", "A2JB~1");
   session.Type(keys::kEsc);
   EXPECT_EQ(session.WaitForExit(), 0);
-  const auto report = directory.Read("A2JB~1.RLX");
+  const auto report = directory.Read("a\x1b[2Jb.RLX");  // the host base, the extension as the program gives it
   ASSERT_TRUE(report.has_value());
   EXPECT_EQ(report->substr(0, 45), "   NETHERLOOM VARIABLE EVALUATOR\r\n   A2JB~1: ") << *report;
   EXPECT_NE(report->find("\r\nInput: 1     12     \r\nInput: 2      8     \r\n"), std::string::npos) << *report;
@@ -116,12 +116,14 @@ TEST(HostNames, EveryCaseAndLongNamesAreEvaluatedWithTheirDefinitions) {
     const char* listed;
     const char* baseName;
     const char* outputName;
+    const char* reportFile;
   };
   const std::vector<Network> networks = {
-      {"UPPER.MTX", "upper.def", "UPPER.MTX", "UPPER", "first"},
-      {"lower.mtx", "LOWER.DEF", "lower.mtx", "lower", "secnd"},
-      {"Mixed.mTx", "mIXED.Def", "Mixed.mTx", "Mixed", "third"},
-      {"network with a long name.mtx", "Network With A Long Name.DEF", "NETWOR~1.MTX", "NETWOR~1", "forth"},
+      {"UPPER.MTX", "upper.def", "UPPER.MTX", "UPPER", "first", "UPPER.RLX"},
+      {"lower.mtx", "LOWER.DEF", "lower.mtx", "lower", "secnd", "lower.RLX"},
+      {"Mixed.mTx", "mIXED.Def", "Mixed.mTx", "Mixed", "third", "Mixed.RLX"},
+      {"network with a long name.mtx", "Network With A Long Name.DEF", "NETWOR~1.MTX", "NETWOR~1", "forth",
+       "network with a long name.RLX"},
   };
   TempDirectory directory;
   for (const Network& network : networks) {
@@ -140,7 +142,7 @@ TEST(HostNames, EveryCaseAndLongNamesAreEvaluatedWithTheirDefinitions) {
 
   for (const Network& network : networks) {
     SCOPED_TRACE(network.weightFile);
-    const auto report = directory.Read(std::string(network.baseName) + ".RLX");
+    const auto report = directory.Read(network.reportFile);
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(report->find("   " + std::string(network.baseName) + ": "), 34u) << *report;
     EXPECT_NE(report->find("\r\n          " + std::string(network.outputName) + " "), std::string::npos) << *report;

@@ -23,7 +23,7 @@ struct WriteCase {
   const char* name;
   std::optional<rlim_t> fileSizeLimit;  // a disk with this much room left for the new file
   void (*prepare)(const fs::path& directory);
-  bool failsAtTheOpen;  // else when the report is written out, after its key
+  bool failsAtTheOpen;  // else when the report is written out, before the notice waits for its key
   const char* message;
   const char* location;
   bool needsPermissionBits = false;
@@ -31,8 +31,8 @@ struct WriteCase {
 void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
 const WriteCase kWrites[] = {
-    {"DiskFull", 40, [](const fs::path&) {}, false, "Disk full", "1000:0060"},
-    {"DiskFullBeforeTheFirstByte", 0, [](const fs::path&) {}, false, "Disk full", "1000:0060"},
+    {"DiskFull", 40, [](const fs::path&) {}, false, "Disk full", "1500:0040"},
+    {"DiskFullBeforeTheFirstByte", 0, [](const fs::path&) {}, false, "Disk full", "1500:0040"},
     {"ReadOnlyReportFile", std::nullopt,
      [](const fs::path& directory) { chmod((directory / "sample.RLX").c_str(), 0444); }, true,
      "Path/File access error", "1600:0020"},
@@ -57,11 +57,6 @@ TEST_P(ReportFileWriteTest, FailsAndKeepsThePreviousReport) {
   PtySession session(directory.path(), options);
   ChooseFirstWeightFile(session);
   ChooseDestination(session, 3);
-  if (!write.failsAtTheOpen) {
-    ASSERT_TRUE(session.WaitForText(5, 4, "Saving File: sample.RLX")) << session.Screen();
-    session.Type(keys::kEnter);
-  }
-
   EXPECT_TRUE(FailureShown(session, write.message, write.location)) << session.Screen();
   session.Type(keys::kEnter);
   EXPECT_EQ(session.WaitForExit(), 0);

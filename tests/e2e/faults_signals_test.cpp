@@ -25,6 +25,7 @@ struct ScreenCase {
   std::string network;                   // the contents of sample.mtx
   bool (*reach)(PtySession& session);    // from the start to the screen, waiting for it
   bool (*showing)(PtySession& session);  // the screen's picture is there
+  bool reportSaved = false;              // the new report is in place while this screen shows
 };
 
 bool OutputControlShowing(PtySession& session) {
@@ -78,7 +79,7 @@ const ScreenCase kScreens[] = {
     {"FileSelection", std::string(kSampleNetwork), ReachFileSelectionScreen, FileSelectionShown},
     {"OutputControl", std::string(kSampleNetwork), ReachOutputControl, OutputControlShowing},
     {"ScreenReportPause", NetworkOfInputs(25), ReachScreenReportPause, ScreenReportPausing},
-    {"DiskReportWait", std::string(kSampleNetwork), ReachDiskReportWait, DiskReportWaiting},
+    {"DiskReportWait", std::string(kSampleNetwork), ReachDiskReportWait, DiskReportWaiting, true},
     {"FailureReport", "no weights line here\r\n", ReachFailureReport, FailureReportWaiting},
 };
 
@@ -94,7 +95,9 @@ void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class EndedFromOutsideTest : public ::testing::TestWithParam<std::tuple<ScreenCase, EndCase>> {};
 
-TEST_P(EndedFromOutsideTest, GivesTheTerminalBackAndKeepsThePreviousReport) {
+// Ended anywhere, the run leaves nothing half-written: the previous report stays, except once the
+// save notice shows, when the new report is already in its place.
+TEST_P(EndedFromOutsideTest, GivesTheTerminalBackAndLeavesNoReportHalfWritten) {
   const auto& [screen, end] = GetParam();
   TempDirectory directory;
   directory.Write("sample.mtx", screen.network);
@@ -111,7 +114,11 @@ TEST_P(EndedFromOutsideTest, GivesTheTerminalBackAndKeepsThePreviousReport) {
   EXPECT_TRUE(session.ProcessGroupGone());
   EXPECT_EQ(Entries(directory.path()), (std::set<std::string>{"sample.RLX", "sample.mtx"}))
       << "nothing half-written is left beside the report";
-  EXPECT_EQ(directory.Read("sample.RLX"), kPreviousReport);
+  if (screen.reportSaved) {
+    EXPECT_EQ(directory.Read("sample.RLX")->substr(0, 45), "   NETHERLOOM VARIABLE EVALUATOR\r\n   sample: ");
+  } else {
+    EXPECT_EQ(directory.Read("sample.RLX"), kPreviousReport);
+  }
   if (end.signal == 0) return;  // the terminal has gone, and its screen with it
 
   EXPECT_TRUE(ModesRestored(session));

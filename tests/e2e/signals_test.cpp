@@ -53,18 +53,25 @@ TEST(Signals, ClosingTheTerminalEndsTheRun) {
 
 // Ended from outside while the report waits for its key: the report file was never closed, so it
 // does not replace the one already there.
-TEST(Signals, ReportFileInterruptedBeforeItsCloseLeavesTheOldOne) {
-  TempDirectory directory;
-  directory.Write("sample.mtx", kSampleNetwork);
-  directory.Write("sample.RLX", "the previous report\r\n");
-  PtySession session(directory.path());
-  ChooseFirstWeightFile(session);
-  ChooseDestination(session, 3);
-  ASSERT_TRUE(session.WaitForTextAnywhere("Saving File: sample.RLX")) << session.Screen();
-  session.Signal(SIGTERM);
-  EXPECT_EQ(session.WaitForExit(), 128 + SIGTERM);
-  EXPECT_EQ(directory.Read("sample.RLX"), "the previous report\r\n");
-  EXPECT_TRUE(ModesRestored(session));
+// Once the save notice shows, the new report is in its place: ending the run there, even by a
+// signal that cannot be caught, keeps it, and leaves nothing else beside it.
+TEST(Signals, ReportIsSavedWhileItsNoticeShows) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGKILL}) {
+    SCOPED_TRACE(signal);
+    TempDirectory directory;
+    directory.Write("sample.mtx", kSampleNetwork);
+    directory.Write("sample.RLX", "the previous report\r\n");
+    PtySession session(directory.path());
+    ChooseFirstWeightFile(session);
+    ChooseDestination(session, 3);
+    ASSERT_TRUE(session.WaitForTextAnywhere("Saving File: sample.RLX")) << session.Screen();
+    session.Signal(signal);
+    session.WaitForExit();
+    const auto report = directory.Read("sample.RLX");
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->substr(0, 45), "   NETHERLOOM VARIABLE EVALUATOR\r\n   sample: ") << *report;
+    EXPECT_EQ(Entries(directory.path()), (std::set<std::string>{"sample.RLX", "sample.mtx"}));
+  }
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace rlx::pc {
+
+// The DOS names of one host directory's files, for the whole run.
+//
+// A host name whose base and extension are DOS parts keeps them. Every other name (and one that
+// would take a DOS name already given to another file) gets an alias that belongs to its base:
+// bases equal ignoring case are one base, and all its aliased files share one alias base, six
+// characters of the base, "~" and a number, with the first three DOS characters of the
+// extension. The number is the next one not yet given to another base with the same six
+// characters in this run; an alias base never equals a real base holding "~" that the run has
+// seen. Once given, a DOS name stays with its host name and no other file takes it, so a listed
+// name always means the listed file. A base whose extensions cut to the same three characters
+// gets a second alias base for the later one.
+class DosNameTable {
+ public:
+  DosNameTable();
+  ~DosNameTable();
+
+  // The DOS name of hostName, given now when it has none yet; empty when it can have none.
+  std::string_view Assign(std::string_view hostName);
+  // Gives names in an order that does not depend on the directory's: names that keep their own
+  // first, then the others, each group sorted.
+  void AssignAll(std::vector<std::string_view> hostNames);
+  // A DOS name already given (empty when none).
+  std::string_view DosNameOf(std::string_view hostName) const;
+  // The host name a DOS name was given to, in any case; nullopt when none.
+  std::optional<std::string_view> HostNameOf(std::string_view dosName) const;
+  // The host base a DOS base stands for: the base an alias base was made for (as first seen),
+  // or nullopt when dosBase is no alias base.
+  std::optional<std::string_view> AliasOwner(std::string_view dosBase) const;
+  // A real base that holds "~": no alias base may ever equal it.
+  void ReserveBase(std::string_view hostBase);
+
+ private:
+  struct Arena;
+  std::string_view Keep(std::string_view text);
+  std::string_view Record(std::string_view hostName, std::string_view dosName);
+  std::optional<std::string> NewAliasBase(std::string_view hostBase);
+
+  std::unique_ptr<Arena> arena_;
+  std::unordered_map<std::string_view, std::string_view> dosNameOf_;   // host name -> DOS name as shown
+  std::unordered_map<std::string_view, std::string_view> hostNameOf_;  // DOS name upper case -> host name
+  std::unordered_map<std::string_view, std::string_view> aliasOwner_;  // alias base -> host base upper case
+  std::unordered_map<std::string_view, std::string_view> ownerSpelling_;  // host base upper case -> as first seen
+  std::unordered_map<std::string_view, std::vector<std::string_view>> aliasBasesOf_;  // host base upper case
+  std::unordered_map<std::string, uint32_t> nextNumber_;  // alias prefix -> next number to try
+  std::unordered_set<std::string> reserved_;              // real bases holding "~", upper case
+};
+
+}  // namespace rlx::pc
