@@ -1,8 +1,9 @@
-// The DOS names of a directory listing: host names split from the input at NUL and "/" (neither
-// can stand in a host name), each name once. Every DOS name is a valid 8.3 name, no two are equal
-// ignoring case, each one finds its own entry, the same listing in another order gives every
-// host name the same DOS name, and a valid 8.3 host name keeps its own name unless a name that
-// sorts before it is equal to it ignoring case; an alias is upper case and holds a "~".
+// The run's DOS names for a directory listing: host names split from the input at NUL and "/"
+// (neither can stand in a host name), each name once; the first half is named first, as if the
+// rest appeared later in the run. Every DOS name given is a valid 8.3 name, no two are equal
+// ignoring case, each leads back to its own host name, a name keeps its DOS name when more names
+// arrive, an alias base stands for its own host base, every name that can have a DOS name gets
+// one, and one listing named at once gets the same names in any order.
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -12,19 +13,12 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "host/dos_names.h"
+#include "pc/dos_name_table.h"
+#include "pc/dos_names.h"
 
 namespace {
 
 constexpr size_t kMostNames = 200;
-
-std::string Upper(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return result;
-}
 
 std::vector<std::string> Listing(std::string_view input) {
   std::vector<std::string> names;
@@ -40,37 +34,45 @@ std::vector<std::string> Listing(std::string_view input) {
   return names;
 }
 
+std::vector<std::string_view> Views(const std::vector<std::string>& names, size_t from, size_t to) {
+  return std::vector<std::string_view>(names.begin() + static_cast<ptrdiff_t>(from),
+                                       names.begin() + static_cast<ptrdiff_t>(to));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace rlx::pc;
   const std::vector<std::string> hostNames = Listing(std::string_view(reinterpret_cast<const char*>(data), size));
-  const std::vector<std::string> dosNames = rlx::host::DosNamesFor(hostNames);
-  FUZZ_CHECK(dosNames.size() == hostNames.size());
+  const size_t half = hostNames.size() / 2;
 
-  // The first valid name of each case-blind group, in sorted order, keeps its name.
-  std::map<std::string, std::string> keeper;  // upper case -> host name
-  for (const std::string& host : hostNames) {
-    if (!rlx::host::IsValidShortName(host)) continue;
-    auto [it, inserted] = keeper.emplace(Upper(host), host);
-    if (!inserted && host < it->second) it->second = host;
-  }
+  DosNameTable table;
+  table.AssignAll(Views(hostNames, 0, half));
+  std::map<std::string, std::string> early;
+  for (size_t k = 0; k < half; ++k) early[hostNames[k]] = std::string(table.DosNameOf(hostNames[k]));
+  table.AssignAll(Views(hostNames, half, hostNames.size()));
 
   std::set<std::string> taken;
-  for (size_t k = 0; k < hostNames.size(); ++k) {
-    const std::string& dos = dosNames[k];
-    FUZZ_CHECK(rlx::host::IsValidShortName(dos));
-    FUZZ_CHECK(taken.insert(Upper(dos)).second);
-    FUZZ_CHECK(rlx::host::FindDosName(dosNames, Upper(dos)) == k);
-    const auto keeps = keeper.find(Upper(hostNames[k]));
-    if (keeps != keeper.end() && keeps->second == hostNames[k]) {
-      FUZZ_CHECK(dos == hostNames[k]);
-    } else {
-      FUZZ_CHECK(dos == Upper(dos) && dos.find('~') != std::string::npos);
+  for (const std::string& host : hostNames) {
+    const std::string dos(table.DosNameOf(host));
+    FUZZ_CHECK(dos.empty() != CanHaveDosName(host));
+    if (dos.empty()) continue;
+    FUZZ_CHECK(IsValidShortName(dos));
+    FUZZ_CHECK(taken.insert(UpperCase(dos)).second);
+    FUZZ_CHECK(table.HostNameOf(UpperCase(dos)) == host);
+    if (const auto kept = early.find(host); kept != early.end()) FUZZ_CHECK(kept->second == dos);
+    if (dos != host) {
+      FUZZ_CHECK(dos == UpperCase(dos) && dos.find('~') != std::string::npos);
+      const auto owner = table.AliasOwner(dos.substr(0, dos.find('.')));
+      FUZZ_CHECK(owner && SameDosName(*owner, SplitHostName(host).base));
     }
   }
 
-  std::vector<std::string> reversed(hostNames.rbegin(), hostNames.rend());
-  const std::vector<std::string> again = rlx::host::DosNamesFor(reversed);
-  for (size_t k = 0; k < hostNames.size(); ++k) FUZZ_CHECK(again[hostNames.size() - 1 - k] == dosNames[k]);
+  DosNameTable forward, backward;
+  forward.AssignAll(Views(hostNames, 0, hostNames.size()));
+  std::vector<std::string_view> reversed = Views(hostNames, 0, hostNames.size());
+  std::reverse(reversed.begin(), reversed.end());
+  backward.AssignAll(reversed);
+  for (const std::string& host : hostNames) FUZZ_CHECK(forward.DosNameOf(host) == backward.DosNameOf(host));
   return 0;
 }

@@ -1,13 +1,15 @@
 // DOS wildcard matching of a pattern and a name, split from the input at its first NUL. Any text
 // matches itself and "*.*" matches any text; letters match regardless of case; without wildcards
 // matching is symmetric; for two valid 8.3 names it is DOS's equality of names; a "?" in place of
-// any character of a valid name, or ".*" in place of its extension, still matches it.
+// any character of a valid name, or ".*" in place of its extension, still matches it. A host
+// name matched by its own name agrees with the directory form for a valid 8.3 name, and a host
+// name never matches a pattern whose parts it does not: its extension must match the pattern's.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "host/dos_names.h"
+#include "pc/dos_names.h"
 #include "pc/wildcard.h"
 
 namespace {
@@ -54,10 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(WildcardMatch(WithCase(pattern, false), WithCase(name, true)) == matches);
   if (!HasWildcard(pattern) && !HasWildcard(name)) FUZZ_CHECK(WildcardMatch(name, pattern) == matches);
 
-  const bool patternValid = rlx::host::IsValidShortName(pattern);
-  const bool nameValid = rlx::host::IsValidShortName(name);
-  if (patternValid && nameValid) FUZZ_CHECK(matches == rlx::host::SameDosName(pattern, name));
+  const bool patternValid = rlx::pc::IsValidShortName(pattern);
+  const bool nameValid = rlx::pc::IsValidShortName(name);
+  if (patternValid && nameValid) FUZZ_CHECK(matches == rlx::pc::SameDosName(pattern, name));
   if (patternValid) CheckValidName(pattern);
   if (nameValid) CheckValidName(name);
+  const rlx::pc::SearchPattern search = rlx::pc::ToSearchPattern(pattern);
+  const bool hostMatches = rlx::pc::MatchesHostName(search, name);
+  if (nameValid) FUZZ_CHECK(hostMatches == matches);
+  const size_t point = name.rfind('.');
+  const std::string_view extension = point == std::string_view::npos ? std::string_view{} : name.substr(point + 1);
+  if (hostMatches && extension.size() > 3) FUZZ_CHECK(search.extensionOpen);
   return 0;
 }

@@ -180,6 +180,13 @@ struct Dos::Impl {
     }
     names.AssignAll(std::move(sameBase));
     if (const auto host = names.HostNameOf(dosName)) return PositionOf(*host);
+    // A name made from a listed one: its host base with that extension, in any case.
+    if (names.AliasOwner(wanted.base)) {
+      const std::string derived = wanted.point ? hostBase + "." + std::string(wanted.extension) : hostBase;
+      for (size_t index = 0; index < listing.size(); ++index) {
+        if (SameDosName(listing.Name(index), derived) && CanHaveDosName(listing.Name(index))) return index;
+      }
+    }
     // An alias that no search has shown yet: the names it could belong to get theirs now.
     const size_t tilde = wanted.base.find('~');
     if (tilde == std::string_view::npos || names.AliasOwner(wanted.base)) return std::nullopt;

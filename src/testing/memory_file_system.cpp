@@ -49,6 +49,7 @@ class MemoryFile : public host::HostFile {
       existing->bytes = std::move(bytes_);
     } else {
       entries.push_back(MemoryFileSystem::Entry{target_, std::move(bytes_)});
+      files_.names_.insert(target_);
       ++files_.generation_;
     }
     committed_ = true;
@@ -70,6 +71,7 @@ void MemoryFileSystem::AddFile(const std::string& hostName, std::string_view con
   entry.hostName = hostName;
   entry.bytes.assign(contents.begin(), contents.end());
   entry.readOnly = readOnly;
+  names_.insert(entry.hostName);
   entries_.push_back(std::move(entry));
   ++generation_;
 }
@@ -79,12 +81,15 @@ void MemoryFileSystem::AddDirectory(const std::string& hostName) {
   Entry entry;
   entry.hostName = hostName;
   entry.directory = true;
+  names_.insert(entry.hostName);
   entries_.push_back(std::move(entry));
   ++generation_;
 }
 
 void MemoryFileSystem::Remove(const std::string& hostName) {
-  if (std::erase_if(entries_, [&](const Entry& e) { return e.hostName == hostName; }) != 0) ++generation_;
+  if (names_.erase(hostName) == 0) return;
+  std::erase_if(entries_, [&](const Entry& e) { return e.hostName == hostName; });
+  ++generation_;
 }
 
 void MemoryFileSystem::SetModified(const std::string& hostName, const host::DateTime& when) {

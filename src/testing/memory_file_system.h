@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <unordered_set>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,7 @@ class MemoryFileSystem : public host::FileSystem {
   bool TakeFault(Operation operation, host::FileError& error);
   Entry* Find(std::string_view hostName);
   uint64_t generation_ = 0;
+  std::unordered_set<std::string> names_;
   int listCount_ = 0;
   friend class MemoryFile;
 };
