@@ -150,5 +150,85 @@ TEST(HostNames, EveryCaseAndLongNamesAreEvaluatedWithTheirDefinitions) {
   }
 }
 
+std::string Definition(const std::string& outputName) {
+  return "in one  in two\r\n" + outputName + "\r\nminimum\r\n";
+}
+
+// Names on disk that share their first letters, their base or their extension's first letters
+// with others: each listed name opens its own file, takes its own definition file or none, and
+// its report replaces nothing but a file of its own host base.
+TEST(HostNames, EachNameKeepsToItsOwnFiles) {
+  struct Evaluation {
+    const char* listed;
+    const char* baseName;
+    const char* reportFile;
+    const char* outputLabel;  // the report's column heading
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<Evaluation> evaluations;
+    std::vector<std::string> unlisted;  // names that must not be on the list
+    std::vector<std::pair<std::string, std::string>> untouched;
+  };
+  const std::string network(kSampleNetwork);
+  const Case kCases[] = {
+      {"another base's report is kept",
+       {{"network_a.mtx", network}, {"network_b.rlx", "kept\r\n"}},
+       {{"NETWOR~1.MTX", "NETWOR~1", "network_a.RLX", "OUT#1"}},
+       {},
+       {{"network_b.rlx", "kept\r\n"}}},
+      {"a real name with a tilde is kept",
+       {{"NETWOR~1.RLX", "from a diskette\r\n"}, {"network_a.mtx", network}},
+       {{"NETWOR~2.MTX", "NETWOR~2", "network_a.RLX", "OUT#1"}},
+       {},
+       {{"NETWOR~1.RLX", "from a diskette\r\n"}}},
+      {"a longer extension is no weight file",
+       {{"model.mtx", network}, {"model.mtx2", network}, {"model.def", Definition("model")}},
+       {{"model.mtx", "model", "model.RLX", "model"}},
+       {"MODEL~1.MTX"},
+       {}},
+      {"bases equal ignoring case are one base",
+       {{"Net_A.mtx", network}, {"net_a.mtx", network}, {"net_a.def", Definition("neta")}},
+       {{"Net_A.mtx", "Net_A", "Net_A.RLX", "neta"}, {"NET_A~1.MTX", "NET_A~1", "Net_A.RLX", "neta"}},
+       {},
+       {}},
+      {"another base's definition file is not taken",
+       {{"experiment1.mtx", network}, {"experiment2.mtx", network}, {"experiment2.def", Definition("exp2")}},
+       {{"EXPERI~1.MTX", "EXPERI~1", "experiment1.RLX", "OUT#1"},
+        {"EXPERI~2.MTX", "EXPERI~2", "experiment2.RLX", "exp2"}},
+       {},
+       {}},
+      {"names that only look like weight files",
+       {{"real.mtx", network}, {"x.mtx~", network}, {"x.mtxx", network}, {"x.mtx.bak", network},
+        {".mtx", network}, {"....mtx", network}},
+       {{"real.mtx", "real", "real.RLX", "OUT#1"}},
+       {"X~1.MTX", "X~2.MTX", "MTX~1.MTX", "_~1.MTX"},
+       {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDirectory directory;
+    for (const auto& [name, contents] : c.files) directory.Write(name, contents);
+    PtySession session(directory.path());
+    ReachFileSelection(session);
+    ASSERT_TRUE(session.WaitFor([&] { return ListedRow(session, c.evaluations.front().listed).has_value(); }))
+        << session.Screen();
+    session.Settle();
+    for (const std::string& name : c.unlisted) EXPECT_FALSE(ListedRow(session, name).has_value()) << name;
+    for (const Evaluation& e : c.evaluations) {
+      SCOPED_TRACE(e.listed);
+      EvaluateToDisk(session, e.listed, e.baseName);
+      const auto report = directory.Read(e.reportFile);
+      ASSERT_TRUE(report.has_value());
+      EXPECT_EQ(report->find("   " + std::string(e.baseName) + ": "), 34u) << *report;
+      EXPECT_NE(report->find("\r\n          " + std::string(e.outputLabel)), std::string::npos) << *report;
+    }
+    session.Type(keys::kEsc);
+    EXPECT_EQ(session.WaitForExit(), 0);
+    for (const auto& [name, contents] : c.untouched) EXPECT_EQ(directory.Read(name), contents) << name;
+  }
+}
+
 }  // namespace
 }  // namespace rlx::e2e
