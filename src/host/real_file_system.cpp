@@ -171,6 +171,10 @@ long TemporaryOwner(std::string_view hostName) {
 
 RealFileSystem::RealFileSystem(std::string directory) : directory_(std::move(directory)) {}
 
+RealFileSystem::~RealFileSystem() {
+  if (directoryFd_ >= 0) close(directoryFd_);
+}
+
 void RealFileSystem::EndReadsWhen(std::function<bool()> endRequested) { endRequested_ = std::move(endRequested); }
 
 std::string RealFileSystem::PathOf(std::string_view hostName) const {
@@ -199,6 +203,8 @@ FileError RealFileSystem::Stamp(DirectoryStamp& stamp) {
 FileError RealFileSystem::List(DirectoryListing& listing) {
   listing.Clear();
   staleCandidates_.clear();
+  if (directoryFd_ >= 0) close(directoryFd_);
+  directoryFd_ = open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* stream = opendir(directory_.c_str());
   if (stream == nullptr) {
     if (errno == ENOENT) return FileError::PathNotFound;  // the directory itself has gone
@@ -236,12 +242,15 @@ FileError RealFileSystem::List(DirectoryListing& listing) {
 FileError RealFileSystem::Status(std::string_view hostName, FileStatus& result) {
   result = FileStatus{};
   if (!IsPlainName(hostName)) return FileError::PathNotFound;
-  const std::string path = PathOf(hostName);
+  const std::string name(hostName);
+  // Relative to the listed directory, so that each name costs one lookup, not one per component.
+  const int at = directoryFd_ >= 0 ? directoryFd_ : AT_FDCWD;
+  const std::string path = directoryFd_ >= 0 ? name : PathOf(hostName);
   struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return ErrnoError(IoDirection::Reading);
+  if (fstatat(at, path.c_str(), &status, 0) != 0) return ErrnoError(IoDirection::Reading);
   if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) return FileError::FileNotFound;
   result.directory = S_ISDIR(status.st_mode);
-  result.readOnly = IsReadOnly(path, status);
+  result.readOnly = (status.st_mode & 0222) == 0 || faccessat(at, path.c_str(), W_OK, 0) != 0;
   result.size = status.st_size > std::numeric_limits<uint32_t>::max()
                     ? std::numeric_limits<uint32_t>::max()
                     : static_cast<uint32_t>(status.st_size);

@@ -26,6 +26,9 @@ namespace rlx::host {
 class RealFileSystem : public FileSystem {
  public:
   explicit RealFileSystem(std::string directory = ".");
+  ~RealFileSystem() override;
+  RealFileSystem(const RealFileSystem&) = delete;
+  RealFileSystem& operator=(const RealFileSystem&) = delete;
 
   FileError Stamp(DirectoryStamp& stamp) override;
   FileError List(DirectoryListing& listing) override;
@@ -46,6 +49,7 @@ class RealFileSystem : public FileSystem {
   std::function<bool()> endRequested_;
   unsigned temporaryCounter_ = 0;
   std::vector<std::string> staleCandidates_;  // our temporaries seen by the latest List
+  int directoryFd_ = -1;                      // the directory the latest List read
 };
 
 // The hidden name of a temporary report of process `pid`; and the pid in such a name (0: not one).

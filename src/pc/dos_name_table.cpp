@@ -95,6 +95,8 @@ std::string_view DosNameTable::Assign(std::string_view hostName) {
 
 void DosNameTable::AssignAll(std::vector<std::string_view> hostNames) {
   std::erase_if(hostNames, [&](std::string_view name) { return dosNameOf_.contains(name); });
+  dosNameOf_.reserve(dosNameOf_.size() + hostNames.size());
+  hostNameOf_.reserve(hostNameOf_.size() + hostNames.size());
   const auto kept = std::partition(hostNames.begin(), hostNames.end(), KeepsItsName);
   std::sort(hostNames.begin(), kept);
   std::sort(kept, hostNames.end());
