@@ -68,6 +68,18 @@ TEST(ReadTextLineLengthTest, AHugeFileWithoutLineEndsFailsInsteadOfFillingTheMem
   EXPECT_EQ(FailureOf([&] { ReadTextLine(files.program, 1); }), 14);
 }
 
+TEST(ReadTextLineChannelTest, EachChannelKeepsItsOwnPlaceAndEnd) {
+  ProgramOverFiles files;
+  files.OpenOnChannel1("ONE.TXT", "one\rtwo\x1A");
+  files.test.files.AddFile("OTHER.TXT", "first\r\nsecond\r\n");
+  files.program.machine.channels().OpenInput(2, "OTHER.TXT");
+  EXPECT_EQ(ReadTextLine(files.program, 1), "one");
+  EXPECT_EQ(ReadTextLine(files.program, 2), "first");
+  EXPECT_EQ(ReadTextLine(files.program, 1), "two");
+  EXPECT_EQ(FailureOf([&] { ReadTextLine(files.program, 1); }), 62);
+  EXPECT_EQ(ReadTextLine(files.program, 2), "second");
+}
+
 // --- block edges ----------------------------------------------------------------------------
 
 constexpr size_t kBlock = pc::Channels::InputFile::kBlockSize;
