@@ -39,7 +39,6 @@ void BM_ReadAndComputeLargestNetwork(benchmark::State& state) {
   files.test.files.AddFile("LARGEST.MTX", file);
   for (auto _ : state) {
     files.program.machine.channels().OpenInput(1, "LARGEST.MTX");
-    files.program.channel1 = {};
     ReadLayerSizes(files.program);
     CreateEvaluationArrays(files.program);
     ReadWeightBlocks(files.program);
@@ -61,7 +60,6 @@ void BM_ReadTextLinePreamble(benchmark::State& state) {
   files.test.files.AddFile("PREAMBLE.MTX", preamble);
   for (auto _ : state) {
     files.program.machine.channels().OpenInput(1, "PREAMBLE.MTX");
-    files.program.channel1 = {};
     for (int k = 0; k < kLines; ++k) benchmark::DoNotOptimize(ReadTextLine(files.program, 1));
     files.program.machine.channels().CloseAll();
   }

@@ -27,5 +27,4 @@ inline void PutOnlyFile(rlx::evaluator::Program& program, const std::string& hos
 inline void OpenOnChannel1(rlx::evaluator::Program& program, const std::string& hostName, std::string_view contents) {
   PutOnlyFile(program, hostName, contents);
   program.machine.channels().OpenInput(1, hostName);
-  program.channel1 = {};
 }

@@ -52,7 +52,6 @@ void EvaluationCycle(Program& program) {
 
     At(program, step::kOpen);
     machine.channels().OpenInput(1, NameToOpen(program.fileName));
-    program.channel1 = {};
     program.fileName = BaseNameOf(program.fileName);
     program.baseName = program.fileName;
 

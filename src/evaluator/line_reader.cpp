@@ -1,6 +1,9 @@
 #include "evaluator/line_reader.h"
 
-#include <optional>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <span>
 
 #include "pc/channels.h"
 #include "pc/machine.h"
@@ -12,42 +15,79 @@ constexpr int kInputPastEnd = 62;
 constexpr int kOutOfStringSpace = 14;
 constexpr uint8_t kNul = 0, kLf = 10, kCr = 13, kCtrlZ = 26;
 
-// The next byte, or nullopt once the file has ended; a Ctrl-Z ends it like the physical end.
-std::optional<uint8_t> NextByte(Program& program, int channel) {
-  LineReaderState& state = program.channel1;
-  if (state.ended) return std::nullopt;
-  if (state.pending >= 0) {
-    const auto byte = static_cast<uint8_t>(state.pending);
-    state.pending = -1;
-    return byte;
+bool Matters(uint8_t byte) { return byte == kCr || byte == kLf || byte == kNul || byte == kCtrlZ; }
+
+// Whether any of the eight bytes of word lies below 27, the bytes that matter among them.
+bool AnyControlByte(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101'0101'0101'0101, kHighBits = 0x8080'8080'8080'8080;
+  return ((word - kOnes * (kCtrlZ + 1)) & ~word & kHighBits) != 0;
+}
+
+// How many bytes come before the first CR, LF, NUL or Ctrl-Z. Text holds few bytes below 27
+// (tabs mostly), so eight bytes at a time are tested for one and only a hit is looked at closely.
+size_t PlainRun(std::span<const uint8_t> bytes) {
+  size_t k = 0;
+  for (;;) {
+    for (; k + 8 <= bytes.size(); k += 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes.data() + k, sizeof word);
+      if (AnyControlByte(word)) break;
+    }
+    const size_t end = std::min(k + 8, bytes.size());
+    for (; k < end; ++k) {
+      if (Matters(bytes[k])) return k;
+    }
+    if (k == bytes.size()) return k;
   }
-  const std::optional<uint8_t> byte = program.machine.channels().ReadByte(channel);
-  if (!byte || *byte == kCtrlZ) {
-    state.ended = true;
-    return std::nullopt;
-  }
-  return byte;
+}
+
+void Append(std::string& line, std::span<const uint8_t> bytes) {
+  if (bytes.size() > kLongestText - line.size()) throw pc::RuntimeFailure(kOutOfStringSpace);
+  line.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 }  // namespace
 
-std::string ReadTextLine(Program& program, int channel) {
-  std::optional<uint8_t> byte = NextByte(program, channel);
-  if (!byte) throw pc::RuntimeFailure(kInputPastEnd);
+// The channel's buffered bytes are scanned in place and only what the line is done with is
+// taken: a Ctrl-Z is never taken, so it meets every later read as the end, and a byte after a
+// CR that is not a LF stays for the next line.
+const std::string& ReadTextLine(Program& program, int channel) {
+  pc::Channels::InputFile& input = program.machine.channels().Input(channel);
+  std::span<const uint8_t> bytes = input.Buffered();
+  if (bytes.empty() || bytes.front() == kCtrlZ) throw pc::RuntimeFailure(kInputPastEnd);
 
-  std::string line;
+  size_t used = 0;  // bytes of `bytes` the line is done with
+  const auto nextBlock = [&] {
+    input.Take(used);
+    bytes = input.Buffered();
+    used = 0;
+  };
+  std::string& line = input.line();
+  line.clear();
   bool afterLf = false;  // the byte before this one was a LF taken into the line
-  for (; byte; byte = NextByte(program, channel)) {
-    if (*byte == kCr && !afterLf) {
-      const std::optional<uint8_t> next = NextByte(program, channel);
-      if (next && *next != kLf) program.channel1.pending = *next;
+  for (;;) {
+    if (used == bytes.size()) {
+      nextBlock();
+      if (bytes.empty()) break;
+    }
+    const size_t run = PlainRun(bytes.subspan(used));
+    Append(line, bytes.subspan(used, run));
+    used += run;
+    if (run > 0) afterLf = false;
+    if (used == bytes.size()) continue;
+
+    const uint8_t byte = bytes[used];
+    if (byte == kCtrlZ) break;
+    ++used;
+    if (byte == kCr && !afterLf) {
+      if (used == bytes.size()) nextBlock();
+      if (used < bytes.size() && bytes[used] == kLf) ++used;
       break;
     }
-    afterLf = *byte == kLf;
-    if (*byte == kNul) continue;
-    if (line.size() == kLongestText) throw pc::RuntimeFailure(kOutOfStringSpace);
-    line.push_back(static_cast<char>(*byte));
+    if (byte != kNul) Append(line, bytes.subspan(used - 1, 1));
+    afterLf = byte == kLf;
   }
+  input.Take(used);
   return line;
 }
 

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "evaluator/reader_test_support.h"
+#include "host/file_system.h"
+#include "pc/channels.h"
+#include "testing/memory_file_system.h"
 
 namespace rlx::evaluator {
 namespace {
@@ -64,6 +67,123 @@ TEST(ReadTextLineLengthTest, AHugeFileWithoutLineEndsFailsInsteadOfFillingTheMem
   files.OpenOnChannel1("HUGE.TXT", std::string(1'000'000, 'z'));
   EXPECT_EQ(FailureOf([&] { ReadTextLine(files.program, 1); }), 14);
 }
+
+TEST(ReadTextLineChannelTest, EachChannelKeepsItsOwnPlaceAndEnd) {
+  ProgramOverFiles files;
+  files.OpenOnChannel1("ONE.TXT", "one\rtwo\x1A");
+  files.test.files.AddFile("OTHER.TXT", "first\r\nsecond\r\n");
+  files.program.machine.channels().OpenInput(2, "OTHER.TXT");
+  EXPECT_EQ(ReadTextLine(files.program, 1), "one");
+  EXPECT_EQ(ReadTextLine(files.program, 2), "first");
+  EXPECT_EQ(ReadTextLine(files.program, 1), "two");
+  EXPECT_EQ(FailureOf([&] { ReadTextLine(files.program, 1); }), 62);
+  EXPECT_EQ(ReadTextLine(files.program, 2), "second");
+}
+
+// --- block edges ----------------------------------------------------------------------------
+
+constexpr size_t kBlock = pc::Channels::InputFile::kBlockSize;
+
+// CR LF lines of 'p' that fill exactly `size` bytes (at least 2), so that what follows them in a
+// file starts at that offset.
+struct Filler {
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+Filler FillTo(size_t size) {
+  Filler filler;
+  for (size_t left = size; left > 0;) {
+    const size_t take = left > 160 ? 80 : left > 80 ? left / 2 : left;
+    filler.lines.emplace_back(take - 2, 'p');
+    filler.bytes += filler.lines.back() + "\r\n";
+    left -= take;
+  }
+  return filler;
+}
+
+struct EdgeCase {
+  const char* what;
+  std::string before;  // ends at the end of the first block
+  std::string after;   // starts the second block
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.what; }
+
+class BlockEdgeTest : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(BlockEdgeTest, TheRulesHoldAcrossTheEdge) {
+  const EdgeCase& c = GetParam();
+  const Filler filler = FillTo(kBlock - c.before.size());
+  ProgramOverFiles files;
+  files.OpenOnChannel1("EDGE.TXT", filler.bytes + c.before + c.after);
+  for (const std::string& expected : filler.lines) ASSERT_EQ(ReadTextLine(files.program, 1), expected);
+  for (const std::string& expected : c.lines) EXPECT_EQ(ReadTextLine(files.program, 1), expected);
+  EXPECT_EQ(FailureOf([&] { ReadTextLine(files.program, 1); }), 62);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, BlockEdgeTest,
+    ::testing::Values(
+        EdgeCase{"CR ends a block, LF starts the next", "abc\r", "\ndef\r\n", {"abc", "def"}},
+        EdgeCase{"CR ends a block, a line starts the next", "abc\r", "def\r\n", {"abc", "def"}},
+        EdgeCase{"CR ends a block, a CR starts the next", "abc\r", "\rdef\r\n", {"abc", "", "def"}},
+        EdgeCase{"LF ends a block, the CR after it stays", "a\n", "\rb\r\n", {"a\n\rb"}},
+        EdgeCase{"LF ends a block, a NUL lets the CR end the line", "a\n", "\0\rb\r\n"s, {"a\n", "b"}},
+        EdgeCase{"NUL ends a block", "ab\0"s, "cd\r\n", {"abcd"}},
+        EdgeCase{"NUL starts a block", "ab", "\0cd\r\n"s, {"abcd"}},
+        EdgeCase{"Ctrl-Z ends a block", "abc\x1A", "def\r\n", {"abc"}},
+        EdgeCase{"Ctrl-Z starts a block", "abc", "\x1A" "def\r\n", {"abc"}},
+        EdgeCase{"Ctrl-Z after a CR that ends a block", "abc\r", "\x1A" "def\r\n", {"abc"}},
+        EdgeCase{"the file ends at the edge after a CR", "abc\r", "", {"abc"}},
+        EdgeCase{"the file ends at the edge inside a line", "abc", "", {"abc"}}));
+
+TEST(ReadTextLineLengthTest, TheLongestLineMayCrossABlockEdge) {
+  const Filler filler = FillTo(kBlock - 100);
+  const std::string longest(kLongestText, 'x');
+  ProgramOverFiles files;
+  files.OpenOnChannel1("LONG.TXT", filler.bytes + longest + "\r\nnext\r\n");
+  for (const std::string& expected : filler.lines) ASSERT_EQ(ReadTextLine(files.program, 1), expected);
+  EXPECT_EQ(ReadTextLine(files.program, 1), longest);
+  EXPECT_EQ(ReadTextLine(files.program, 1), "next");
+}
+
+TEST(ReadTextLineLengthTest, OneCharacterMoreAcrossABlockEdgeFails) {
+  const Filler filler = FillTo(kBlock - 100);
+  ProgramOverFiles files;
+  files.OpenOnChannel1("LONG.TXT", filler.bytes + std::string(kLongestText + 1, 'x') + "\r\nnext\r\n");
+  for (const std::string& expected : filler.lines) ASSERT_EQ(ReadTextLine(files.program, 1), expected);
+  EXPECT_EQ(FailureOf([&] { ReadTextLine(files.program, 1); }), 14);
+}
+
+TEST(ReadTextLineLengthTest, NulsTakeNoRoomEvenOverManyBlocks) {
+  ProgramOverFiles files;
+  files.OpenOnChannel1("NULS.TXT", "a" + std::string(3 * kBlock, '\0') + "b\r\n");
+  EXPECT_EQ(ReadTextLine(files.program, 1), "ab");
+}
+
+struct ReadFault {
+  host::FileError error;
+  int failure;
+};
+
+class ReadFaultTest : public ::testing::TestWithParam<ReadFault> {};
+
+TEST_P(ReadFaultTest, AFailedReadInTheMiddleFailsTheLineThatNeedsIt) {
+  const Filler filler = FillTo(kBlock - 10);
+  ProgramOverFiles files;
+  files.program.machine.channels().Install();  // the runtime's own critical-error routine, as in a run
+  files.OpenOnChannel1("NET.MTX", filler.bytes + "0123456789ABCDEF\r\nmore\r\n");
+  ASSERT_EQ(ReadTextLine(files.program, 1), filler.lines.front());
+  files.test.files.FailNext(rlx::testing::MemoryFileSystem::Operation::Read, GetParam().error);
+  for (size_t k = 1; k < filler.lines.size(); ++k) ASSERT_EQ(ReadTextLine(files.program, 1), filler.lines[k]);
+  EXPECT_EQ(FailureOf([&] { ReadTextLine(files.program, 1); }), GetParam().failure);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ReadFaultTest,
+                         ::testing::Values(ReadFault{host::FileError::ReadFault, 57},
+                                           ReadFault{host::FileError::DriveNotReady, 71}));
 
 }  // namespace
 }  // namespace rlx::evaluator

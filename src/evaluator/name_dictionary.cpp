@@ -32,7 +32,6 @@ void ReadNames(Program& program) {
 
   program.location = {unit::kNames, step::kOpen};
   program.machine.channels().OpenInput(kChannel, definitionFile);
-  program.channel1 = {};
 
   // The two lines before the minimum line start empty for every file: a file with fewer than
   // two lines ahead of it gets empty names for what it lacks, never names left over from the

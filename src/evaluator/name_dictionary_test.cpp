@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "evaluator/line_reader.h"
 #include "evaluator/reader_test_support.h"
 #include "evaluator/relevance.h"
 #include "pc/dos.h"
@@ -113,7 +114,10 @@ TEST_F(NameDictionaryTest, ASmallerNetworkAfterALargerOneTakesNothingFromTheFirs
   test.files.Remove("NET.DEF");
 
   // The weight file of the next network ended at a Ctrl-Z; the definition file starts afresh.
-  program.channel1.ended = true;
+  OpenOnChannel1("NEXT.MTX", "weights 0 3 2 1 1 \x1A");
+  ReadTextLine(program, 1);
+  ASSERT_EQ(FailureOf([&] { ReadTextLine(program, 1); }), 62);
+  program.machine.channels().CloseAll();
   test.files.AddFile("NET.DEF", "SOLO\r\nminimum\r\n");
   ASSERT_EQ(Read(2, 1), std::nullopt);
   EXPECT_EQ(InputNames(), Names(2));

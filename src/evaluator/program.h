@@ -34,12 +34,6 @@ struct NumericArray {
   double operator()(int a, int b) const { return values[static_cast<size_t>(a) * (bound2 + 1) + b]; }
 };
 
-// What ReadTextLine keeps about channel 1 between lines.
-struct LineReaderState {
-  bool ended = false;          // the physical end or a Ctrl-Z has been read
-  int pending = -1;            // a byte read ahead after a CR, -1 when none
-};
-
 // The program's module-level state, living for the whole run.
 struct Program {
   explicit Program(pc::Machine& m) : machine(m), screen{m, {}}, files(m) {}
@@ -63,7 +57,6 @@ struct Program {
   int16_t pageLength = 0;
   int16_t lineCount = 0;
 
-  LineReaderState channel1;
   CodeLocation location;
 };
 

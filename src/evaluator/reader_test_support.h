@@ -22,7 +22,6 @@ struct ProgramOverFiles {
     if (test.files.Exists(name)) test.files.Remove(name);
     test.files.AddFile(name, contents);
     program.machine.channels().OpenInput(1, name);
-    program.channel1 = {};
   }
 };
 

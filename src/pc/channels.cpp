@@ -90,12 +90,10 @@ std::span<const uint8_t> Bytes(std::string_view text) {
 enum class Destination { File, Screen, Printer };
 
 struct Channel {
-  bool input = false;
+  std::unique_ptr<Channels::InputFile> input;  // input channels only
   Destination destination = Destination::File;
   uint16_t handle = 0;          // files only; the printer's handle is shared
-  std::vector<uint8_t> buffer;  // input: bytes read ahead; output: bytes not yet written
-  size_t position = 0;          // input: the next byte in buffer
-  bool ended = false;           // input: the physical end has been read
+  std::vector<uint8_t> buffer;  // output: bytes not yet written
   bool failed = false;          // output: a failure was raised; nothing more goes out
 };
 
@@ -292,7 +290,7 @@ void Channels::OpenInput(int channel, std::string_view name) {
   const DosResult result = s.Guarded([&] { return s.dos.Open(name, 0); });
   if (result.carry) s.Raise(result);
   Channel opened;
-  opened.input = true;
+  opened.input.reset(new InputFile(s, result.ax));
   opened.handle = result.ax;
   s.channels.emplace(channel, std::move(opened));
 }
@@ -315,26 +313,19 @@ void Channels::OpenOutput(int channel, std::string_view name) {
   s.channels.emplace(channel, std::move(opened));
 }
 
-std::optional<uint8_t> Channels::ReadByte(int channel) {
-  Impl& s = *impl_;
-  Channel& c = s.Find(channel);
+Channels::InputFile& Channels::Input(int channel) {
+  Channel& c = impl_->Find(channel);
   if (!c.input) throw RuntimeFailure(failure::kBadFileMode);
-  if (c.position >= c.buffer.size()) {
-    if (c.ended) return std::nullopt;
-    c.buffer.resize(kBufferSize);
-    c.position = 0;
-    const DosResult result = s.Guarded([&] { return s.dos.Read(c.handle, c.buffer); });
-    if (result.carry) {
-      c.buffer.clear();
-      s.Raise(result);
-    }
-    c.buffer.resize(result.ax);
-    if (c.buffer.empty()) {
-      c.ended = true;
-      return std::nullopt;
-    }
-  }
-  return c.buffer[c.position++];
+  return *c.input;
+}
+
+void Channels::InputFile::ReadBlock() {
+  block_.resize(kBlockSize);
+  position_ = filled_ = 0;
+  const DosResult result = owner_.Guarded([&] { return owner_.dos.Read(handle_, block_); });
+  if (result.carry) owner_.Raise(result);
+  filled_ = result.ax;
+  ended_ = filled_ == 0;
 }
 
 void Channels::Print(int channel, std::string_view item) {

@@ -1,9 +1,12 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <memory>
-#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace rlx::pc {
 
@@ -49,7 +52,9 @@ class Channels {
 
   void OpenInput(int channel, std::string_view name);
   void OpenOutput(int channel, std::string_view name);
-  std::optional<uint8_t> ReadByte(int channel);  // nullopt at the file's physical end
+
+  class InputFile;
+  InputFile& Input(int channel);  // the file of an open input channel
 
   void Print(int channel, std::string_view item);        // a text item: preceded by a line end when it does not fit
   void PrintChars(int channel, std::string_view chars);  // character by character, no fit test
@@ -65,6 +70,37 @@ class Channels {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+};
+
+// What an input channel has of its file: the file is read through DOS in blocks of kBlockSize
+// bytes into one buffer, reused for every block, and its reader builds each text line in a
+// string reused from line to line. Whatever the reader knows between two lines lives here, so a
+// channel opened anew starts afresh; it lives until the channel is closed.
+class Channels::InputFile {
+ public:
+  static constexpr size_t kBlockSize = 0x8000;
+
+  // The bytes read and not yet taken, reading the next block first when none are left: empty
+  // only at the file's physical end. A failed read raises the failure of the channel.
+  std::span<const uint8_t> Buffered() {
+    if (position_ == filled_ && !ended_) ReadBlock();
+    return {block_.data() + position_, filled_ - position_};
+  }
+  void Take(size_t count) { position_ += std::min(count, filled_ - position_); }  // of Buffered
+  std::string& line() { return line_; }
+
+ private:
+  friend class Channels;
+  InputFile(Impl& owner, uint16_t handle) : owner_(owner), handle_(handle) {}
+  void ReadBlock();
+
+  Impl& owner_;
+  uint16_t handle_;
+  std::vector<uint8_t> block_;
+  size_t filled_ = 0;    // how much of block_ holds the file
+  size_t position_ = 0;  // the next byte not taken
+  bool ended_ = false;   // the physical end has been read
+  std::string line_;
 };
 
 }  // namespace rlx::pc

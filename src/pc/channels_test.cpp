@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <vector>
 
 #include "pc/bios_data.h"
 #include "pc/dos.h"
@@ -200,33 +202,66 @@ TEST_F(ChannelsTest, AFullDiskShowsWhileTheReportIsWritten) {
   EXPECT_FALSE(t.files.Exists("BIG.RLX"));
 }
 
-TEST_F(ChannelsTest, ReadsAFileByteByByteToItsPhysicalEnd) {
+std::string Text(std::span<const uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
+
+TEST_F(ChannelsTest, ReadsAFileInBlocksToItsPhysicalEnd) {
+  constexpr size_t kBlock = Channels::InputFile::kBlockSize;
   std::string contents;
-  for (int i = 0; i < 9000; ++i) contents.push_back(static_cast<char>('0' + i % 10));
+  for (size_t i = 0; i < 2 * kBlock + 9000; ++i) contents.push_back(static_cast<char>('0' + i % 10));
   t.files.AddFile("Net.mtx", contents);
   channels.OpenInput(kInput, "NET.MTX     ");
+  Channels::InputFile& input = channels.Input(kInput);
+  std::vector<size_t> blocks;
   std::string read;
-  while (const auto byte = channels.ReadByte(kInput)) read.push_back(static_cast<char>(*byte));
+  for (auto bytes = input.Buffered(); !bytes.empty(); bytes = input.Buffered()) {
+    blocks.push_back(bytes.size());
+    read += Text(bytes);
+    input.Take(bytes.size());
+  }
   EXPECT_EQ(read, contents);
-  EXPECT_EQ(channels.ReadByte(kInput), std::nullopt);
+  EXPECT_EQ(blocks, (std::vector<size_t>{kBlock, kBlock, 9000}));
+  EXPECT_TRUE(input.Buffered().empty());
   channels.CloseAll();
+}
+
+TEST_F(ChannelsTest, BytesNotTakenAreGivenAgain) {
+  t.files.AddFile("NET.MTX", "abcdef");
+  channels.OpenInput(kInput, "NET.MTX");
+  Channels::InputFile& input = channels.Input(kInput);
+  EXPECT_EQ(Text(input.Buffered()), "abcdef");
+  input.Take(2);
+  EXPECT_EQ(Text(input.Buffered()), "cdef");
+  input.Take(4);
+  EXPECT_TRUE(input.Buffered().empty());
 }
 
 TEST_F(ChannelsTest, AnEmptyFileEndsAtOnce) {
   t.files.AddFile("EMPTY.MTX", "");
   channels.OpenInput(kInput, "EMPTY.MTX");
-  EXPECT_EQ(channels.ReadByte(kInput), std::nullopt);
+  EXPECT_TRUE(channels.Input(kInput).Buffered().empty());
+}
+
+TEST_F(ChannelsTest, AChannelOpenedAgainStartsAtTheTopOfItsNewFile) {
+  t.files.AddFile("A.MTX", "first");
+  t.files.AddFile("B.MTX", "second");
+  channels.OpenInput(kInput, "A.MTX");
+  channels.Input(kInput).Take(3);
+  channels.Input(kInput).line() = "left over";
+  channels.CloseAll();
+  channels.OpenInput(kInput, "B.MTX");
+  EXPECT_EQ(Text(channels.Input(kInput).Buffered()), "second");
+  EXPECT_EQ(channels.Input(kInput).line(), "");
 }
 
 TEST_F(ChannelsTest, ChannelMisuseFails) {
   t.files.AddFile("A.MTX", "x");
-  EXPECT_EQ(FailureOf([&] { channels.ReadByte(kInput); }), 52);
+  EXPECT_EQ(FailureOf([&] { channels.Input(kInput); }), 52);
   EXPECT_EQ(FailureOf([&] { channels.Print(kReport, "x"); }), 52);
   channels.OpenInput(kInput, "A.MTX");
   EXPECT_EQ(FailureOf([&] { channels.OpenInput(kInput, "A.MTX"); }), 55);
   EXPECT_EQ(FailureOf([&] { channels.Print(kInput, "x"); }), 54);
   channels.OpenOutput(kReport, "SCRN:");
-  EXPECT_EQ(FailureOf([&] { channels.ReadByte(kReport); }), 54);
+  EXPECT_EQ(FailureOf([&] { channels.Input(kReport); }), 54);
 }
 
 // --- failure numbers ------------------------------------------------------------------------
@@ -250,7 +285,7 @@ TEST_P(HostFaultTest, EachHostErrorGivesItsFailureNumber) {
         break;
       case MemoryFileSystem::Operation::Read:
         channels.OpenInput(kInput, "NET.MTX");
-        channels.ReadByte(kInput);
+        channels.Input(kInput).Buffered();
         break;
       case MemoryFileSystem::Operation::CreateReplace:
         channels.OpenOutput(kReport, "NET.RLX");
@@ -307,7 +342,7 @@ TEST_P(CriticalErrorTest, EachCriticalErrorOnADiskGivesItsFailureNumber) {
 
   channels.OpenInput(kInput, "NET.MTX");  // the error was for one call only
   t.machine.dos().InjectCriticalError(0x3F, GetParam().code);
-  EXPECT_EQ(FailureOf([&] { channels.ReadByte(kInput); }), GetParam().failure);
+  EXPECT_EQ(FailureOf([&] { channels.Input(kInput).Buffered(); }), GetParam().failure);
 }
 
 INSTANTIATE_TEST_SUITE_P(
