@@ -1,6 +1,6 @@
 // The evaluator printing through the system print queue of a real scheduler (the private one
 // that `scheduler start` runs, reached through CUPS_SERVER, with the raw queue "office" whose
-// backend copies each job to jobs/N). Each test starts from a fresh queue and no default.
+// backend copies each job to jobs/N and its type to jobs/N.type). Each test starts from a fresh queue and no default.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/wait.h>
@@ -38,7 +38,7 @@ class PrintingTest : public ::testing::Test {
     for (const char* device : {"/dev/usb/lp0", "/dev/lp0"}) {
       if (fs::exists(device)) GTEST_SKIP() << device << " would take the jobs before the queue";
     }
-    Admin("cancel -a -x; lpadmin -x office; rm -f '" + jobs().string() + "'/*");
+    Admin("cancel -a -x; lpadmin -x office; lpadmin -x text; rm -f '" + jobs().string() + "'/*");
     ASSERT_EQ(Admin("lpadmin -p office -E -v capture:/").status, 0);
     network_.Write("NINENAME.mtx", Slurp(fs::path(RLX_SOURCE_DIR) / "tests/golden/NINENAME.mtx"));
     network_.Write("NINENAME.DEF", Slurp(fs::path(RLX_SOURCE_DIR) / "tests/golden/NINENAME.DEF"));
@@ -70,7 +70,9 @@ class PrintingTest : public ::testing::Test {
   std::vector<fs::path> PrintedJobs() const {
     std::vector<fs::path> printed;
     for (const auto& entry : fs::directory_iterator(jobs())) {
-      if (entry.path().filename() != "media-empty") printed.push_back(entry.path());
+      if (entry.path().filename() != "media-empty" && entry.path().extension() != ".type") {
+        printed.push_back(entry.path());
+      }
     }
     return printed;
   }
@@ -181,11 +183,32 @@ TEST_P(PrintingInLocaleTest, TheDefaultQueueGetsTheReportByteForByte) {
   const std::string printed = Slurp(PrintedJobs().front());
   EXPECT_EQ(printed, ExpectedReport(printed));
   EXPECT_TRUE(printed.ends_with("\f\r\n"));
+  EXPECT_EQ(Slurp(PrintedJobs().front().string() + ".type"), "application/vnd.cups-raw\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, PrintingInLocaleTest,
                          ::testing::Values(Locale{"C.UTF-8", false}, Locale{"de_DE.UTF-8", true}),
                          [](const auto& test) { return std::string(test.param.ours ? "German" : "C"); });
+
+// A queue with a driver gets text its filters can print: UTF-8, with the report's line ends and
+// form feed.
+TEST_F(PrintingTest, AQueueWithADriverGetsUtf8Text) {
+  const std::string driver = (fs::path(RLX_SOURCE_DIR) / "tests/printing/text-printer.ppd").string();
+  ASSERT_EQ(Admin("lpadmin -p text -E -v capture:/ -P '" + driver + "'").status, 0);
+  TempDirectory named;
+  named.Write("sample.mtx", kSampleNetwork);
+  named.Write("sample.DEF", "Gr\x94\xE1" "e   zwei    \r\nAusgabe\r\nminimum\r\n");
+  PtySession session(named.path(), Environment({{"PRINTER", "text"}}));
+  PrintOnce(session);
+  ExpectPrinted(session);
+
+  ASSERT_TRUE(Eventually([&] { return PrintedJobs().size() == 1; })) << QueuedJobs();
+  const std::string printed = Slurp(PrintedJobs().front());
+  EXPECT_NE(printed.find("\r\nGr\u00F6\u00DF" "e       12 "), std::string::npos) << printed;
+  EXPECT_EQ(printed.find('\x94'), std::string::npos);
+  EXPECT_TRUE(printed.ends_with("\f\r\n"));
+  EXPECT_EQ(Slurp(PrintedJobs().front().string() + ".type"), "text/plain\n");
+}
 
 TEST_F(PrintingTest, AStoppedQueueHoldsTheJob) {
   ASSERT_EQ(Admin("lpadmin -d office && cupsdisable office").status, 0);
