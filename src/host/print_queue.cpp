@@ -212,7 +212,8 @@ PrinterStatus PrintQueue::Submit(const Destination& destination, std::span<const
       {"lp", "-d", destination.name, "-o", destination.raw ? "raw" : "document-format=text/plain"}, options);
   if (run.Succeeded()) return PrinterStatus::Ok;
 
-  // The job whole or not at all: what the scheduler already took goes again.
+  // The job whole or not at all: what the scheduler already took goes again, even when the run
+  // is ending (the cancel has its own time limit).
   if (const std::optional<std::string> id = queue_text::RequestId(run.output)) {
     RunProgram({"cancel", *id}, CommandOptions({}, kQueryTimeLimit));
   }
