@@ -46,6 +46,7 @@ RunResult Run(host::Terminal& terminal) {
   host::RealFileSystem files;
   files.EndReadsWhen([&terminal] { return terminal.ShutdownSignal() != 0; });
   host::RealPrinter printer(host::FindPrinter());
+  printer.EndCommandsWhen([&terminal] { return terminal.ShutdownSignal() != 0; });
   host::RealClock clock;
   host::RealSpeaker speaker([&terminal] { terminal.Bell(); });
   pc::Machine machine(pc::HostServices{terminal, terminal, files, printer, clock, speaker,

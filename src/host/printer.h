@@ -5,7 +5,8 @@
 
 namespace rlx::host {
 
-enum class PrinterStatus { Ok, NotReady, WriteFault, OutOfPaper, IoError };
+// Unavailable: there is no printer to take the job (a print queue without a destination).
+enum class PrinterStatus { Ok, NotReady, WriteFault, OutOfPaper, IoError, Unavailable };
 
 // One print job: bytes go out in order; Finish ends the job (a queue prints it then).
 class PrintJob {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,7 @@ namespace rlx::host {
 
 // Where LPT1's output goes on this host.
 struct PrinterSetup {
-  enum class Kind { None, Device, Command };
+  enum class Kind { None, Device, Command, Queue };
   Kind kind = Kind::None;
   std::string device;                // Device: a printer device file, written as the job goes
   std::vector<std::string> command;  // Command: a program and its arguments (no shell) that
@@ -20,23 +21,26 @@ struct PrinterSetup {
 //     separated by blanks) that takes each job on standard input; set but blank, it says that
 //     there is no printer;
 //  2. a writable printer device: /dev/usb/lp0, /dev/lp0;
-//  3. the system print queue: `lp`, when `lpstat -d` reports a default destination or PRINTER or
-//     LPDEST names one.
+//  3. the system print queue, when its commands (`lp`, `lpstat`) are installed. Which
+//     destination it has, and in what state, is asked at each job (see PrintQueue): a queue
+//     without a destination is "unavailable" then.
 // With none of them, the PC has no printer port.
 PrinterSetup FindPrinter();
 
-// LPT1 over the host printer. Failures map to the printer's status: no such device or a busy one
-// is "not ready", ENOSPC (how the kernel's printer drivers report the end of the paper) "out of
-// paper", EIO a write fault, a device that accepts nothing for 30 seconds "not ready", a print
-// command that cannot be started or fails an I/O error.
+// LPT1 over the host printer: a job goes to the device, the command or the queue of the setup.
 class RealPrinter : public Printer {
  public:
   explicit RealPrinter(PrinterSetup setup) : setup_(std::move(setup)) {}
   bool Present() override { return setup_.kind != PrinterSetup::Kind::None; }
   std::unique_ptr<PrintJob> StartJob(PrinterStatus& status) override;
 
+  // From now on, the programs a job runs are ended once `endRequested` says that the run is to
+  // end, and the job fails.
+  void EndCommandsWhen(std::function<bool()> endRequested) { endRequested_ = std::move(endRequested); }
+
  private:
   PrinterSetup setup_;
+  std::function<bool()> endRequested_;
 };
 
 }  // namespace rlx::host

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <cstdlib>
 #include <unistd.h>
 
 #include <filesystem>
@@ -45,7 +46,7 @@ TEST_F(RealPrinterTest, NoPrinterIsAbsent) {
   EXPECT_FALSE(printer.Present());
   PrinterStatus status = PrinterStatus::Ok;
   EXPECT_EQ(printer.StartJob(status), nullptr);
-  EXPECT_NE(status, PrinterStatus::Ok);
+  EXPECT_EQ(status, PrinterStatus::Unavailable);
 }
 
 TEST_F(RealPrinterTest, CommandReceivesTheWholeJobAtFinish) {
@@ -133,6 +134,51 @@ TEST_F(RealPrinterTest, EnvironmentNamesTheCommand) {
   unsetenv("RLX_PRINTER_COMMAND");
   EXPECT_EQ(setup.kind, PrinterSetup::Kind::Command);
   EXPECT_EQ(setup.command, (std::vector<std::string>{"/usr/bin/lp", "-d", "office"}));
+}
+
+TEST_F(RealPrinterTest, CommandIsEndedWhenTheRunIsToEnd) {
+  RealPrinter printer(Command("cat > /dev/null; sleep 60"));
+  printer.EndCommandsWhen([] { return true; });
+  PrinterStatus status;
+  auto job = printer.StartJob(status);
+  ASSERT_NE(job, nullptr);
+  job->Write(Bytes("text"));
+  EXPECT_EQ(job->Finish(), PrinterStatus::IoError);
+}
+
+// With a queue's commands on PATH (here stand-ins that say what a scheduler would), the printer
+// is the queue, and the scheduler's answer decides each job.
+TEST_F(RealPrinterTest, QueueIsAskedAtEachJob) {
+  for (const char* device : {"/dev/usb/lp0", "/dev/lp0"}) {
+    if (fs::exists(device)) GTEST_SKIP() << device << " comes before the queue";
+  }
+  const char* path = std::getenv("PATH");
+  const std::string savedPath = path ? path : "";
+  unsetenv("RLX_PRINTER_COMMAND");
+  setenv("PATH", directory_.c_str(), 1);
+  EXPECT_EQ(FindPrinter().kind, PrinterSetup::Kind::None) << "no queue commands";
+
+  const struct {
+    const char* lpstat;
+    PrinterStatus status;
+  } kCases[] = {
+      {"scheduler is not running", PrinterStatus::NotReady},
+      {"scheduler is running\nno system default destination", PrinterStatus::Unavailable},
+  };
+  for (const auto& c : kCases) {
+    std::ofstream(directory_ / "lpstat") << "#!/bin/sh\nprintf '" << c.lpstat << "\\n'\n";
+    std::ofstream(directory_ / "lp") << "#!/bin/sh\nexit 1\n";
+    fs::permissions(directory_ / "lpstat", fs::perms::owner_all);
+    fs::permissions(directory_ / "lp", fs::perms::owner_all);
+    const PrinterSetup setup = FindPrinter();
+    EXPECT_EQ(setup.kind, PrinterSetup::Kind::Queue);
+    RealPrinter printer(setup);
+    EXPECT_TRUE(printer.Present());
+    PrinterStatus status = PrinterStatus::Ok;
+    EXPECT_EQ(printer.StartJob(status), nullptr) << c.lpstat;
+    EXPECT_EQ(status, c.status) << c.lpstat;
+  }
+  setenv("PATH", savedPath.c_str(), 1);
 }
 
 TEST_F(RealPrinterTest, BlankEnvironmentSettingMeansNoPrinter) {

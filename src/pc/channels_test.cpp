@@ -154,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(Statuses, PrinterFaultTest,
                          ::testing::Values(PrinterFault{PrinterStatus::NotReady, 24},
                                            PrinterFault{PrinterStatus::OutOfPaper, 27},
                                            PrinterFault{PrinterStatus::WriteFault, 25},
-                                           PrinterFault{PrinterStatus::IoError, 57}));
+                                           PrinterFault{PrinterStatus::IoError, 57},
+                                           PrinterFault{PrinterStatus::Unavailable, 68}));
 
 // --- files ----------------------------------------------------------------------------------
 

@@ -40,6 +40,7 @@ CriticalError PrinterCriticalError(host::PrinterStatus status) {
     case host::PrinterStatus::NotReady: code = CriticalCode::DriveNotReady; break;
     case host::PrinterStatus::WriteFault: code = CriticalCode::WriteFault; break;
     case host::PrinterStatus::OutOfPaper: code = CriticalCode::OutOfPaper; break;
+    case host::PrinterStatus::Unavailable: code = CriticalCode::UnknownUnit; break;
     case host::PrinterStatus::IoError:
     case host::PrinterStatus::Ok: code = CriticalCode::GeneralFailure; break;
   }

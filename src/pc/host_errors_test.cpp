@@ -43,6 +43,7 @@ TEST(HostErrorsTest, PrinterFailuresAreCriticalOnACharacterDevice) {
       {host::PrinterStatus::WriteFault, CriticalCode::WriteFault},
       {host::PrinterStatus::OutOfPaper, CriticalCode::OutOfPaper},
       {host::PrinterStatus::IoError, CriticalCode::GeneralFailure},
+      {host::PrinterStatus::Unavailable, CriticalCode::UnknownUnit},
   };
   for (const auto& c : kCases) {
     const CriticalError error = PrinterCriticalError(c.status);

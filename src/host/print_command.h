@@ -1,0 +1,16 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/printer.h"
+
+namespace rlx::host {
+
+// A job for a program named by the person running the evaluator: it receives the whole job on
+// its standard input at Finish, and anything but a clean exit after taking all of it is an I/O
+// error. It is ended when `stopRequested` says the run is to end.
+std::unique_ptr<PrintJob> StartCommandJob(std::vector<std::string> command, std::function<bool()> stopRequested);
+
+}  // namespace rlx::host
