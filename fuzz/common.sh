@@ -12,16 +12,11 @@ fuzz_targets() { grep -v '^[[:space:]]*#' "$root/fuzz/targets" | awk 'NF == 3 { 
 
 fuzz_binary() { echo "$fuzz_build/fuzz/$1_fuzz"; }
 
-# Installs what is missing (libFuzzer comes with clang's runtime package) and builds the targets
-# with clang, the libraries carrying the coverage counters and both sanitizers.
+# Installs what is missing (libFuzzer comes with clang's runtime package, in the test command's
+# list) and builds the targets with clang, the libraries carrying the coverage counters and both
+# sanitizers.
 fuzz_build_targets() {
-  "$root/scripts/ensure-packages"
-  local major runtime
-  major=$(clang++ -dumpversion | cut -d. -f1)
-  runtime="libclang-rt-$major-dev"
-  if ! dpkg-query -W -f='${Status}' "$runtime" 2>/dev/null | grep -q 'install ok installed'; then
-    "$root/scripts/ensure-packages" "$runtime"
-  fi
+  "$root/scripts/ensure-packages" test
   cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DRLX_FUZZERS=ON -DRLX_SANITIZE=ON -DRLX_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
   cmake --build "$fuzz_build" --target fuzzers

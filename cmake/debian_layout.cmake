@@ -1,0 +1,20 @@
+# Run by cpack on the staged files, before the package is made from them.
+set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
+if(NOT EXISTS "${root}/bin/rlx")
+  message(FATAL_ERROR "debian_layout: no staged rlx under ${root}")
+endif()
+set(doc "${root}/share/doc/rlx")
+
+function(gzip_into source target)
+  execute_process(COMMAND gzip -9 -n -c "${source}" OUTPUT_FILE "${target}" RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "debian_layout: gzip ${source} failed")
+  endif()
+  file(CHMOD "${target}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endfunction()
+
+gzip_into("${root}/share/man/man1/rlx.1" "${root}/share/man/man1/rlx.1.gz")
+file(REMOVE "${root}/share/man/man1/rlx.1")
+gzip_into("${CPACK_RLX_PACKAGING_DIR}/changelog" "${doc}/changelog.gz")
+file(COPY_FILE "${CPACK_RLX_PACKAGING_DIR}/copyright" "${doc}/copyright")
+file(CHMOD "${doc}/copyright" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
