@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <ctime>
@@ -200,11 +202,31 @@ FileError RealFileSystem::Stamp(DirectoryStamp& stamp) {
   return FileError::None;
 }
 
+// What write permission the mode bits give this process, as the system decides it for a file
+// without an access list: the superuser writes anything with a write bit; others by the bits of
+// owner, group or the rest. A read-only file system writes nothing. One stat, where asking the
+// system (access) would be a second call for every name listed.
+bool RealFileSystem::WritableByThisProcess(const struct stat& status) const {
+  if ((status.st_mode & 0222) == 0 || directoryReadOnly_) return false;
+  const uid_t user = geteuid();
+  if (user == 0) return true;
+  if (status.st_uid == user) return (status.st_mode & S_IWUSR) != 0;
+  bool member = status.st_gid == getegid();
+  if (!member) {
+    gid_t groups[256];
+    const int count = getgroups(256, groups);
+    member = std::find(groups, groups + std::max(count, 0), status.st_gid) != groups + std::max(count, 0);
+  }
+  return (status.st_mode & (member ? S_IWGRP : S_IWOTH)) != 0;
+}
+
 FileError RealFileSystem::List(DirectoryListing& listing) {
   listing.Clear();
   staleCandidates_.clear();
   if (directoryFd_ >= 0) close(directoryFd_);
   directoryFd_ = open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct statvfs volume {};
+  directoryReadOnly_ = directoryFd_ >= 0 && fstatvfs(directoryFd_, &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0;
   DIR* stream = opendir(directory_.c_str());
   if (stream == nullptr) {
     if (errno == ENOENT) return FileError::PathNotFound;  // the directory itself has gone
@@ -250,7 +272,7 @@ FileError RealFileSystem::Status(std::string_view hostName, FileStatus& result) 
   if (fstatat(at, path.c_str(), &status, 0) != 0) return ErrnoError(IoDirection::Reading);
   if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) return FileError::FileNotFound;
   result.directory = S_ISDIR(status.st_mode);
-  result.readOnly = (status.st_mode & 0222) == 0 || faccessat(at, path.c_str(), W_OK, 0) != 0;
+  result.readOnly = !WritableByThisProcess(status);
   result.size = status.st_size > std::numeric_limits<uint32_t>::max()
                     ? std::numeric_limits<uint32_t>::max()
                     : static_cast<uint32_t>(status.st_size);

@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/stat.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,7 +14,8 @@ namespace rlx::host {
 //
 // List reads the directory once and asks nothing of the names beyond what the directory itself
 // tells (a stat only for entries whose kind it does not give, and for links). Status stats one
-// name; read-only is asked of the system (access) only for a name with a write bit set.
+// name; its read-only flag comes from the mode bits as they apply to this process (access lists
+// aside), so a listing costs one call per matching name. CreateReplace asks the system itself.
 //
 // CreateReplace writes a nameless file in the directory (O_TMPFILE), or where the file system has
 // none a hidden file ".~rlxPID-N.tmp" created exclusively, with the target's permission bits
@@ -44,12 +47,14 @@ class RealFileSystem : public FileSystem {
  private:
   std::string PathOf(std::string_view hostName) const;
   void RemoveStaleTemporaries();
+  bool WritableByThisProcess(const struct stat& status) const;
 
   std::string directory_;
   std::function<bool()> endRequested_;
   unsigned temporaryCounter_ = 0;
   std::vector<std::string> staleCandidates_;  // our temporaries seen by the latest List
   int directoryFd_ = -1;                      // the directory the latest List read
+  bool directoryReadOnly_ = false;            // on a file system mounted read-only
 };
 
 // The hidden name of a temporary report of process `pid`; and the pid in such a name (0: not one).

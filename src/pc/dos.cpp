@@ -68,7 +68,16 @@ struct Dos::Impl {
   bool haveListing = false;
   host::DirectoryStamp stamp;
   host::DirectoryListing listing;
-  std::vector<std::optional<host::FileStatus>> statuses;  // by listing position, asked on demand
+  // What a search reports of a name, asked on demand, by listing position; packed, since a
+  // directory may hold a hundred thousand names.
+  struct KnownStatus {
+    uint32_t size = 0;
+    uint16_t time = 0, date = 0;
+    bool known = false, directory = false, readOnly = false;
+  };
+  std::vector<KnownStatus> statuses;
+  std::vector<uint32_t> entryNames;                       // by listing position: the name's number
+  static constexpr uint32_t kUnnamed = UINT32_MAX;
   uint16_t listingNumber = 0;
   DosNameTable names;
 
@@ -134,7 +143,8 @@ struct Dos::Impl {
     }
     haveListing = true;
     stamp = now;
-    statuses.assign(listing.size(), std::nullopt);
+    statuses.assign(listing.size(), KnownStatus{});
+    entryNames.assign(listing.size(), kUnnamed);
     ++listingNumber;
     for (size_t index = 0; index < listing.size(); ++index) {
       const std::string_view name = listing.Name(index);
@@ -145,13 +155,15 @@ struct Dos::Impl {
     return Success();
   }
 
-  const host::FileStatus* StatusOf(size_t index) {
-    if (!statuses[index]) {
+  const KnownStatus* StatusOf(size_t index) {
+    KnownStatus& known = statuses[index];
+    if (!known.known) {
       host::FileStatus status;
       if (files.Status(listing.Name(index), status) != host::FileError::None) return nullptr;  // gone since
-      statuses[index] = status;
+      known = KnownStatus{status.size, PackDosTime(status.modified), PackDosDate(status.modified), true,
+                          status.directory, status.readOnly};
     }
-    return &*statuses[index];
+    return &known;
   }
 
   std::optional<size_t> PositionOf(std::string_view hostName) const {
@@ -219,11 +231,15 @@ struct Dos::Impl {
     const bool directory = listing.IsDirectory(index);
     if (directory && (attributes & attribute::kDirectory) == 0) return std::nullopt;
     if (name.front() == '.' && (attributes & attribute::kHidden) == 0) return std::nullopt;
-    const std::string_view dosName = names.Assign(name);
-    if (dosName.empty()) return std::nullopt;
-    const host::FileStatus* status = StatusOf(index);
+    if (entryNames[index] == kUnnamed) {
+      if (names.Assign(name).empty()) return std::nullopt;
+      entryNames[index] = *names.NumberOf(name);
+    }
+    const std::string_view dosName = names.DosNameByNumber(entryNames[index]);
+    const KnownStatus* status = StatusOf(index);
     if (status == nullptr) return std::nullopt;
-    FoundEntry entry{dosName, name.front() == '.', *status};
+    FoundEntry entry{dosName, name.front() == '.', status->directory, status->readOnly,
+                     status->size, status->time, status->date};
     if (!SearchFinds(attributes, entry)) return std::nullopt;
     return entry;
   }
@@ -267,13 +283,18 @@ struct Dos::Impl {
   // depend on the directory's order.
   void NameMatches(const SearchPattern& pattern) {
     std::vector<std::string_view> unnamed;
+    std::vector<size_t> positions;
     for (size_t index = 0; index < listing.size(); ++index) {
       const std::string_view name = listing.Name(index);
-      if (MatchesHostName(pattern, name) && names.DosNameOf(name).empty() && CanHaveDosName(name)) {
+      if (entryNames[index] == kUnnamed && MatchesHostName(pattern, name) && CanHaveDosName(name)) {
         unnamed.push_back(name);
+        positions.push_back(index);
       }
     }
-    names.AssignAll(std::move(unnamed));
+    names.AssignAll(unnamed);
+    for (size_t k = 0; k < positions.size(); ++k) {
+      if (const auto number = names.NumberOf(unnamed[k])) entryNames[positions[k]] = *number;
+    }
   }
 
   // Open and create differ only in the host call and in what the new handle may do. Disk files

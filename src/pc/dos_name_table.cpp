@@ -5,15 +5,32 @@
 #include "pc/dos_names.h"
 
 namespace rlx::pc {
+namespace {
 
-// Text that lives as long as the table, in blocks that never move, so that views of it stay valid.
+constexpr uint32_t kNone = UINT32_MAX;
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// FNV-1a, over the bytes as they are or with ASCII letters folded to upper case.
+uint64_t Hash(std::string_view text, bool fold) {
+  uint64_t hash = 14695981039346656037ull;
+  for (const char c : text) {
+    hash ^= static_cast<uint8_t>(fold ? Upper(c) : c);
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+}  // namespace
+
+// Text that lives as long as the table, in blocks that never move.
 struct DosNameTable::Arena {
   static constexpr size_t kBlock = 64 * 1024;
   std::vector<std::unique_ptr<char[]>> blocks;
   size_t used = kBlock;
 
   std::string_view Keep(std::string_view text) {
-    if (text.size() > kBlock) {  // never for a host name; kept apart so the current block stays last
+    if (text.size() > kBlock / 4) {  // never for a host name; kept apart so the current block stays last
       auto big = std::make_unique<char[]>(text.size());
       std::copy(text.begin(), text.end(), big.get());
       const char* at = big.get();
@@ -31,93 +48,175 @@ struct DosNameTable::Arena {
   }
 };
 
-DosNameTable::DosNameTable() : arena_(std::make_unique<Arena>()) {}
+// Open addressing over positions in one of the table's vectors, kept at most half full. A slot
+// holds position + 1 (0 when empty) and the upper half of the hash, so that a probe compares text
+// only when the hashes agree.
+class DosNameTable::Index {
+ public:
+  template <typename Matches>
+  std::optional<uint32_t> Find(uint64_t hash, Matches matches) const {
+    if (slots_.empty()) return std::nullopt;
+    hash = Mix(hash);
+    const size_t mask = slots_.size() - 1;
+    const auto tag = static_cast<uint32_t>(hash >> 32);
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+      const Slot slot = slots_[at];
+      if (slot.position == 0) return std::nullopt;
+      if (slot.tag == tag && matches(slot.position - 1)) return slot.position - 1;
+    }
+  }
+
+  template <typename HashOf>
+  void Insert(uint64_t hash, uint32_t position, HashOf hashOf) {
+    if ((used_ + 1) * 2 > slots_.size()) Grow(hashOf);
+    Place(Mix(hash), position);
+    ++used_;
+  }
+
+ private:
+  struct Slot {
+    uint32_t position = 0;
+    uint32_t tag = 0;
+  };
+
+  static uint64_t Mix(uint64_t hash) {
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdull;
+    hash ^= hash >> 33;
+    return hash;
+  }
+
+  void Place(uint64_t mixed, uint32_t position) {
+    const size_t mask = slots_.size() - 1;
+    size_t at = mixed & mask;
+    while (slots_[at].position != 0) at = (at + 1) & mask;
+    slots_[at] = Slot{position + 1, static_cast<uint32_t>(mixed >> 32)};
+  }
+
+  template <typename HashOf>
+  void Grow(HashOf hashOf) {
+    std::vector<Slot> old(std::max<size_t>(16, slots_.size() * 2));
+    old.swap(slots_);
+    for (const Slot slot : old) {
+      if (slot.position != 0) Place(Mix(hashOf(slot.position - 1)), slot.position - 1);
+    }
+  }
+
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
+};
+
+DosNameTable::DosNameTable()
+    : arena_(std::make_unique<Arena>()), byHost_(std::make_unique<Index>()), byDos_(std::make_unique<Index>()),
+      byAlias_(std::make_unique<Index>()), byOwner_(std::make_unique<Index>()) {}
 DosNameTable::~DosNameTable() = default;
 
-std::string_view DosNameTable::Keep(std::string_view text) { return arena_->Keep(text); }
+std::optional<uint32_t> DosNameTable::FindName(std::string_view hostName) const {
+  return byHost_->Find(Hash(hostName, false), [&](uint32_t at) { return names_[at].host == hostName; });
+}
 
-std::string_view DosNameTable::Record(std::string_view hostName, std::string_view dosName) {
-  const std::string_view host = Keep(hostName);
-  const std::string upper = UpperCase(dosName);
-  const std::string_view key = Keep(upper);
-  const std::string_view shown = dosName == hostName ? host : key;
-  dosNameOf_.emplace(host, shown);
-  hostNameOf_.emplace(key, host);
-  return shown;
+std::optional<uint32_t> DosNameTable::FindDos(std::string_view dosName) const {
+  return byDos_->Find(Hash(dosName, true), [&](uint32_t at) { return SameDosName(names_[at].dosKey, dosName); });
+}
+
+std::optional<uint32_t> DosNameTable::FindAlias(std::string_view aliasBase) const {
+  return byAlias_->Find(Hash(aliasBase, true),
+                        [&](uint32_t at) { return SameDosName(aliasBases_[at].alias, aliasBase); });
+}
+
+std::optional<uint32_t> DosNameTable::FindOwner(std::string_view hostBase) const {
+  return byOwner_->Find(Hash(hostBase, true),
+                        [&](uint32_t at) { return SameDosName(aliasBases_[at].owner, hostBase); });
 }
 
 void DosNameTable::ReserveBase(std::string_view hostBase) { reserved_.insert(UpperCase(hostBase)); }
 
-std::optional<std::string> DosNameTable::NewAliasBase(std::string_view hostBase) {
+std::optional<std::string> DosNameTable::NewAliasCandidate(std::string_view hostBase) {
   const std::string prefix = AliasPrefix(hostBase);
   uint32_t& next = nextNumber_.try_emplace(prefix, 1).first->second;
   for (;; ++next) {
     const std::string suffix = "~" + std::to_string(next);
     if (suffix.size() >= 8) return std::nullopt;  // ten million aliases of one prefix: no more
-    const std::string candidate = prefix.substr(0, 8 - suffix.size()) + suffix;
-    if (aliasOwner_.contains(candidate) || reserved_.contains(candidate)) continue;
+    std::string candidate = prefix.substr(0, 8 - suffix.size()) + suffix;
+    if (FindAlias(candidate) || reserved_.contains(candidate)) continue;
     ++next;
-    const std::string ownerKey = UpperCase(hostBase);
-    auto spelling = ownerSpelling_.find(ownerKey);
-    if (spelling == ownerSpelling_.end()) {
-      spelling = ownerSpelling_.emplace(Keep(ownerKey), Keep(hostBase)).first;
-    }
-    const std::string_view alias = Keep(candidate);
-    aliasOwner_.emplace(alias, spelling->first);
-    aliasBasesOf_[spelling->first].push_back(alias);
     return candidate;
   }
 }
 
+// newAliasBaseOf: the owner's last alias base (kNone when it has none yet) when the name's DOS
+// base is a new alias base; nullopt otherwise.
+std::string_view DosNameTable::Record(std::string_view hostName, std::string_view dosName, bool kept,
+                                      std::optional<uint32_t> newAliasBaseOf) {
+  const std::string_view host = arena_->Keep(hostName);
+  const std::string_view key = kept && UpperCase(hostName) == hostName ? host : arena_->Keep(UpperCase(dosName));
+  const auto at = static_cast<uint32_t>(names_.size());
+  names_.push_back(Name{host, key, kept});
+  byHost_->Insert(Hash(host, false), at, [&](uint32_t i) { return Hash(names_[i].host, false); });
+  byDos_->Insert(Hash(key, true), at, [&](uint32_t i) { return Hash(names_[i].dosKey, true); });
+  if (newAliasBaseOf) {
+    const std::string_view alias = key.substr(0, key.find('.'));
+    const std::string_view owner = host.substr(0, SplitHostName(host).base.size());
+    const auto base = static_cast<uint32_t>(aliasBases_.size());
+    aliasBases_.push_back(AliasBase{alias, owner, kNone});
+    byAlias_->Insert(Hash(alias, true), base, [&](uint32_t i) { return Hash(aliasBases_[i].alias, true); });
+    if (*newAliasBaseOf == kNone) {
+      byOwner_->Insert(Hash(owner, true), base, [&](uint32_t i) { return Hash(aliasBases_[i].owner, true); });
+    } else {
+      aliasBases_[*newAliasBaseOf].nextOfOwner = base;
+    }
+  }
+  return Shown(names_[at]);
+}
+
 std::string_view DosNameTable::Assign(std::string_view hostName) {
-  if (const auto known = dosNameOf_.find(hostName); known != dosNameOf_.end()) return known->second;
+  if (const auto known = FindName(hostName)) return Shown(names_[*known]);
   if (!CanHaveDosName(hostName)) return {};
   const HostNameParts parts = SplitHostName(hostName);
   if (parts.base.find('~') != std::string_view::npos) ReserveBase(parts.base);
-  if (KeepsItsName(hostName) && !hostNameOf_.contains(UpperCase(hostName)) &&
-      !aliasOwner_.contains(UpperCase(parts.base))) {
-    return Record(hostName, hostName);
+  if (KeepsItsName(hostName) && !FindDos(hostName) && !FindAlias(parts.base)) {
+    return Record(hostName, hostName, true, std::nullopt);
   }
   const std::string extension = AliasExtension(parts.extension);
   auto withExtension = [&](std::string_view aliasBase) {
     return extension.empty() ? std::string(aliasBase) : std::string(aliasBase) + "." + extension;
   };
-  if (const auto bases = aliasBasesOf_.find(UpperCase(parts.base)); bases != aliasBasesOf_.end()) {
-    for (const std::string_view aliasBase : bases->second) {
-      const std::string candidate = withExtension(aliasBase);
-      if (!hostNameOf_.contains(candidate)) return Record(hostName, candidate);
+  uint32_t last = kNone;
+  if (const auto first = FindOwner(parts.base)) {
+    for (uint32_t base = *first; base != kNone; base = aliasBases_[base].nextOfOwner) {
+      const std::string candidate = withExtension(aliasBases_[base].alias);
+      if (!FindDos(candidate)) return Record(hostName, candidate, false, std::nullopt);
+      last = base;
     }
   }
-  const std::optional<std::string> aliasBase = NewAliasBase(parts.base);
+  const std::optional<std::string> aliasBase = NewAliasCandidate(parts.base);
   if (!aliasBase) return {};
-  return Record(hostName, withExtension(*aliasBase));
+  return Record(hostName, withExtension(*aliasBase), false, last);
 }
 
 void DosNameTable::AssignAll(std::vector<std::string_view> hostNames) {
-  std::erase_if(hostNames, [&](std::string_view name) { return dosNameOf_.contains(name); });
-  dosNameOf_.reserve(dosNameOf_.size() + hostNames.size());
-  hostNameOf_.reserve(hostNameOf_.size() + hostNames.size());
   const auto kept = std::partition(hostNames.begin(), hostNames.end(), KeepsItsName);
   std::sort(hostNames.begin(), kept);
   std::sort(kept, hostNames.end());
+  names_.reserve(names_.size() + hostNames.size());
   for (const std::string_view name : hostNames) Assign(name);
 }
 
 std::string_view DosNameTable::DosNameOf(std::string_view hostName) const {
-  const auto found = dosNameOf_.find(hostName);
-  return found == dosNameOf_.end() ? std::string_view{} : found->second;
+  const auto found = FindName(hostName);
+  return found ? Shown(names_[*found]) : std::string_view{};
 }
 
 std::optional<std::string_view> DosNameTable::HostNameOf(std::string_view dosName) const {
-  const auto found = hostNameOf_.find(UpperCase(dosName));
-  if (found == hostNameOf_.end()) return std::nullopt;
-  return found->second;
+  const auto found = FindDos(dosName);
+  if (!found) return std::nullopt;
+  return names_[*found].host;
 }
 
 std::optional<std::string_view> DosNameTable::AliasOwner(std::string_view dosBase) const {
-  const auto found = aliasOwner_.find(UpperCase(dosBase));
-  if (found == aliasOwner_.end()) return std::nullopt;
-  return ownerSpelling_.at(found->second);
+  const auto found = FindAlias(dosBase);
+  if (!found) return std::nullopt;
+  return aliasBases_[*found].owner;
 }
 
 }  // namespace rlx::pc

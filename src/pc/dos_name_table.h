@@ -21,6 +21,9 @@ namespace rlx::pc {
 // seen. Once given, a DOS name stays with its host name and no other file takes it, so a listed
 // name always means the listed file. A base whose extensions cut to the same three characters
 // gets a second alias base for the later one.
+//
+// Views handed out stay valid as long as the table. A hundred thousand names cost a few
+// megabytes: the text lives once in blocks that never move, the indexes hold positions.
 class DosNameTable {
  public:
   DosNameTable();
@@ -33,6 +36,10 @@ class DosNameTable {
   void AssignAll(std::vector<std::string_view> hostNames);
   // A DOS name already given (empty when none).
   std::string_view DosNameOf(std::string_view hostName) const;
+  // A name given, by a number that stays the same for the run: for callers that look the same
+  // name up again and again.
+  std::optional<uint32_t> NumberOf(std::string_view hostName) const { return FindName(hostName); }
+  std::string_view DosNameByNumber(uint32_t number) const { return Shown(names_[number]); }
   // The host name a DOS name was given to, in any case; nullopt when none.
   std::optional<std::string_view> HostNameOf(std::string_view dosName) const;
   // The host base a DOS base stands for: the base an alias base was made for (as first seen),
@@ -43,16 +50,31 @@ class DosNameTable {
 
  private:
   struct Arena;
-  std::string_view Keep(std::string_view text);
-  std::string_view Record(std::string_view hostName, std::string_view dosName);
-  std::optional<std::string> NewAliasBase(std::string_view hostBase);
+  class Index;
+  struct Name {
+    std::string_view host;
+    std::string_view dosKey;  // upper case
+    bool kept;                // shown as the host name itself
+  };
+  struct AliasBase {
+    std::string_view alias;  // upper case, a prefix of the first name given under it
+    std::string_view owner;  // the host base as first seen, a prefix of a host name
+    uint32_t nextOfOwner;    // the owner's next alias base, or kNone
+  };
+
+  std::string_view Shown(const Name& name) const { return name.kept ? name.host : name.dosKey; }
+  std::optional<uint32_t> FindName(std::string_view hostName) const;
+  std::optional<uint32_t> FindDos(std::string_view dosName) const;
+  std::optional<uint32_t> FindAlias(std::string_view aliasBase) const;
+  std::optional<uint32_t> FindOwner(std::string_view hostBase) const;
+  std::string_view Record(std::string_view hostName, std::string_view dosName, bool kept,
+                          std::optional<uint32_t> newAliasBaseOf);
+  std::optional<std::string> NewAliasCandidate(std::string_view hostBase);
 
   std::unique_ptr<Arena> arena_;
-  std::unordered_map<std::string_view, std::string_view> dosNameOf_;   // host name -> DOS name as shown
-  std::unordered_map<std::string_view, std::string_view> hostNameOf_;  // DOS name upper case -> host name
-  std::unordered_map<std::string_view, std::string_view> aliasOwner_;  // alias base -> host base upper case
-  std::unordered_map<std::string_view, std::string_view> ownerSpelling_;  // host base upper case -> as first seen
-  std::unordered_map<std::string_view, std::vector<std::string_view>> aliasBasesOf_;  // host base upper case
+  std::vector<Name> names_;
+  std::vector<AliasBase> aliasBases_;
+  std::unique_ptr<Index> byHost_, byDos_, byAlias_, byOwner_;
   std::unordered_map<std::string, uint32_t> nextNumber_;  // alias prefix -> next number to try
   std::unordered_set<std::string> reserved_;              // real bases holding "~", upper case
 };

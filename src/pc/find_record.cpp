@@ -26,9 +26,9 @@ uint16_t PackDosDate(const host::DateTime& date) {
 }
 
 uint8_t AttributesOf(const FoundEntry& entry) {
-  uint8_t result = entry.status.directory ? attribute::kDirectory : attribute::kArchive;
+  uint8_t result = entry.directory ? attribute::kDirectory : attribute::kArchive;
   if (entry.hidden) result |= attribute::kHidden;
-  if (entry.status.readOnly) result |= attribute::kReadOnly;
+  if (entry.readOnly) result |= attribute::kReadOnly;
   return result;
 }
 
@@ -73,11 +73,11 @@ std::optional<SearchState> ReadSearchState(const Memory& memory, FarPtr record) 
 
 void WriteMatch(Memory& memory, FarPtr record, const FoundEntry& entry) {
   memory.Write8(record.segment, At(record, find_record::kAttribute), AttributesOf(entry));
-  memory.Write16(record.segment, At(record, find_record::kTime), PackDosTime(entry.status.modified));
-  memory.Write16(record.segment, At(record, find_record::kDate), PackDosDate(entry.status.modified));
-  memory.Write16(record.segment, At(record, find_record::kSize), static_cast<uint16_t>(entry.status.size & 0xFFFF));
+  memory.Write16(record.segment, At(record, find_record::kTime), entry.time);
+  memory.Write16(record.segment, At(record, find_record::kDate), entry.date);
+  memory.Write16(record.segment, At(record, find_record::kSize), static_cast<uint16_t>(entry.size & 0xFFFF));
   memory.Write16(record.segment, At(record, static_cast<uint16_t>(find_record::kSize + 2)),
-                 static_cast<uint16_t>(entry.status.size >> 16));
+                 static_cast<uint16_t>(entry.size >> 16));
   for (uint16_t i = 0; i < find_record::kNameLength; ++i) {
     // A listing name has at most 12 characters; the 13th byte is always the terminating zero.
     const uint8_t c = i < entry.dosName.size() && i < 12 ? static_cast<uint8_t>(entry.dosName[i]) : 0;

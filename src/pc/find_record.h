@@ -47,11 +47,15 @@ struct SearchState {
   uint16_t listing = 0;
 };
 
-// A directory entry as a search reports it.
+// A directory entry as a search reports it, its time and date packed as the record holds them.
 struct FoundEntry {
   std::string_view dosName;
   bool hidden = false;  // the host name starts with "."
-  host::FileStatus status;
+  bool directory = false;
+  bool readOnly = false;
+  uint32_t size = 0;
+  uint16_t time = 0;
+  uint16_t date = 0;
 };
 
 // Dates outside what the packed form holds (1980 to 2107) are clamped to its first or last day.

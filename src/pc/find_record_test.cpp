@@ -25,10 +25,10 @@ TEST(FindRecordTest, PacksDateAndTime) {
 
 TEST(FindRecordTest, SearchAttributesSelectEntries) {
   FoundEntry plain, readOnly, hidden, directory, hiddenDirectory;
-  readOnly.status.readOnly = true;
+  readOnly.readOnly = true;
   hidden.hidden = true;
-  directory.status.directory = true;
-  hiddenDirectory.status.directory = hiddenDirectory.hidden = true;
+  directory.directory = true;
+  hiddenDirectory.directory = hiddenDirectory.hidden = true;
   const struct {
     uint8_t mask;
     bool plain, readOnly, hidden, directory, hiddenDirectory;
