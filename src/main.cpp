@@ -84,6 +84,8 @@ int main() {
   RunResult result;
   try {
     result = Run(*terminal);
+  } catch (const host::HostShutdown&) {
+    result.status = 128 + (terminal->ShutdownSignal() != 0 ? terminal->ShutdownSignal() : SIGHUP);
   } catch (const std::exception& failure) {
     result.status = 1;
     result.unexpected = failure.what();

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "host/terminal_signals.h"
+
 extern char** environ;
 
 namespace rlx::host {
@@ -108,9 +110,7 @@ pid_t Spawn(const std::vector<std::string>& command, int inputFd, int outputFd) 
 
 bool ExitedCleanly(pid_t child) {
   int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
+  if (!AwaitChild(child, status)) return false;  // throws HostShutdown when the run must end
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

@@ -28,6 +28,7 @@ class Terminal : public Display, public KeySource {
 
   void Show(const ScreenView& view) override;
   std::optional<BiosKey> NextKey(int timeoutMs) override;
+  std::optional<BiosKey> ArrivedKey() override;
   void Bell();
 
   // Gives the terminal back: ends curses (the terminal's modes as they were found), then writes
