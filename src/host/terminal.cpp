@@ -313,6 +313,14 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& problem) {
     problem = DescriptorProblem(errno);
     return nullptr;
   }
+  // curses opens the terminal description once more: without a descriptor to spare it would
+  // fail as if the terminal type were unknown.
+  const int spare = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (spare < 0) {
+    problem = OutOfDescriptors(errno) ? DescriptorProblem(errno) : std::string("/dev/null cannot be opened.");
+    return nullptr;
+  }
+  close(spare);
   termios shellModes{};
   tcgetattr(fileno(impl->in), &shellModes);
   use_env(FALSE);    // the size is the terminal's own, whatever COLUMNS and LINES say

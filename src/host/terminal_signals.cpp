@@ -86,17 +86,9 @@ void NoteResize(int) {
 void Stop(int) {
   const int savedErrno = errno;
   GiveTerminalBack();
-  struct sigaction stop{};
-  stop.sa_handler = SIG_DFL;
-  sigemptyset(&stop.sa_mask);
-  struct sigaction ours{};
-  sigaction(SIGTSTP, &stop, &ours);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(SIGTSTP);  // stops here; SIGCONT's handler takes the terminal again
-  sigaction(SIGTSTP, &ours, nullptr);
+  // SIGSTOP, not SIGTSTP again: the kernel drops SIGTSTP for a process group that no shell
+  // controls, and the terminal has been given back already. SIGCONT's handler takes it again.
+  raise(SIGSTOP);
   errno = savedErrno;
 }
 

@@ -403,6 +403,12 @@ termios PtySession::Modes() const {
   return modes;
 }
 
+void PtySession::SetModes(const termios& modes) { tcsetattr(slave_, TCSANOW, &modes); }
+
+void PtySession::ShellWrites(std::string_view bytes) {
+  [[maybe_unused]] const ssize_t wrote = write(slave_, bytes.data(), bytes.size());
+}
+
 bool PtySession::ProcessGroupGone() const {
   return child_ > 0 && kill(-child_, 0) != 0 && errno == ESRCH;
 }
