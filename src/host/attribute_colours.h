@@ -9,6 +9,9 @@ enum class ColourSupport {
   None,     // no colours: light backgrounds become reverse video, intensity bold
   Eight,    // bright foregrounds become bold; bit 7 blinks
   Sixteen,  // bright foregrounds are colours 8-15; bit 7 blinks
+  // 256 colours: the 16 PC colours by their real values (brown AA5500, light grey AAAAAA, ...),
+  // as the nearest colours of the 256-colour cube and grey ramp; bit 7 blinks.
+  Palette256,
 };
 
 // How one PC attribute byte looks on the terminal. Colours are curses colour numbers (red, green,
@@ -34,6 +37,10 @@ CellStyle StyleOfAttribute(uint8_t attribute, bool monochromeAdapter, ColourSupp
 // PairCount(support).
 int PairNumber(int foreground, int background, ColourSupport support);
 int PairCount(ColourSupport support);
+
+// The terminal's colour number for a curses colour 0-15 (red, green, blue bit order): itself
+// with 8 or 16 colours, the nearest entry of the 256-colour palette with Palette256.
+int TerminalColour(int cursesColour, ColourSupport support);
 
 // The style as one plain SGR sequence ("ESC [ 0 ; ... m"), starting from a reset, for writing the
 // picture to the terminal after curses has ended.

@@ -121,4 +121,16 @@ TEST(Sgr, WritesAttributesAndColours) {
 }
 
 }  // namespace
+namespace {
+
+// With 256 colours the PC colours are their real values, brown included (AA5500, not yellow).
+TEST(PaletteColours, AreTheNearestEntriesOfThe256ColourPalette) {
+  const int expected[16] = {16, 124, 34, 130, 19, 127, 37, 248, 240, 203, 83, 227, 63, 207, 87, 231};
+  for (int c = 0; c < 16; ++c) EXPECT_EQ(TerminalColour(c, ColourSupport::Palette256), expected[c]) << c;
+  EXPECT_EQ(TerminalColour(3, ColourSupport::Sixteen), 3);
+  const CellStyle frame = StyleOfAttribute(118, false, ColourSupport::Palette256);  // brown on light grey
+  EXPECT_EQ(SgrOf(frame, ColourSupport::Palette256), "\x1b[0;38;5;130;48;5;248m");
+}
+
+}  // namespace
 }  // namespace rlx::host

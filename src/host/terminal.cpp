@@ -344,19 +344,24 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& problem) {
 
   if (has_colors()) {
     start_color();
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);  // black even on a light terminal theme
-    if (COLORS >= 16 && COLOR_PAIRS >= PairCount(ColourSupport::Sixteen)) {
+    if (COLORS >= 256 && COLOR_PAIRS >= PairCount(ColourSupport::Palette256)) {
+      impl->support = ColourSupport::Palette256;
+    } else if (COLORS >= 16 && COLOR_PAIRS >= PairCount(ColourSupport::Sixteen)) {
       impl->support = ColourSupport::Sixteen;
     } else if (COLORS >= 8 && COLOR_PAIRS >= PairCount(ColourSupport::Eight)) {
       impl->support = ColourSupport::Eight;
     }
-    const int foregrounds = impl->support == ColourSupport::Sixteen ? 16 : 8;
-    if (impl->support != ColourSupport::None) {
+    const ColourSupport support = impl->support;
+    // Light grey on black even on a light terminal theme.
+    assume_default_colors(TerminalColour(COLOR_WHITE, support), TerminalColour(COLOR_BLACK, support));
+    const int foregrounds = support == ColourSupport::Eight ? 8 : 16;
+    if (support != ColourSupport::None) {
       for (int background = 0; background < 8; ++background) {
         for (int foreground = 0; foreground < foregrounds; ++foreground) {
-          const int pair = PairNumber(foreground, background, impl->support);
+          const int pair = PairNumber(foreground, background, support);
           if (pair != 0) {
-            init_pair(static_cast<short>(pair), static_cast<short>(foreground), static_cast<short>(background));
+            init_pair(static_cast<short>(pair), static_cast<short>(TerminalColour(foreground, support)),
+                      static_cast<short>(TerminalColour(background, support)));
           }
         }
       }
@@ -439,6 +444,8 @@ std::optional<BiosKey> Terminal::ArrivedKey() {
 void Terminal::Bell() {
   if (!impl_->closed && !impl_->gone) beep();
 }
+
+bool Terminal::HasColours() const { return impl_->support != ColourSupport::None; }
 
 int Terminal::ShutdownSignal() const {
   const int received = impl_->signals ? impl_->signals->EndSignal() : 0;
