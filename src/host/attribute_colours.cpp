@@ -124,6 +124,22 @@ CellStyle StyleOfAttribute(uint8_t attribute, bool monochromeAdapter, ColourSupp
   return style;
 }
 
+bool ShowsAsBlank(char32_t glyph, const CellStyle& style, ColourSupport support) {
+  if (style.invisible || glyph == U' ' || glyph == 0xA0) return true;
+  if (support == ColourSupport::None || style.reverse) return false;
+  if (support == ColourSupport::Eight && style.bold) return false;  // bold may brighten it
+  return style.foreground == style.background;
+}
+
+CellStyle BlankStyle(const CellStyle& style, ColourSupport support) {
+  CellStyle blank;
+  blank.background = style.background;
+  blank.reverse = style.reverse;
+  blank.underline = style.underline;
+  blank.pair = PairNumber(blank.foreground, blank.background, support);
+  return blank;
+}
+
 std::string SgrOf(const CellStyle& style, ColourSupport support) {
   std::string sgr = "\x1b[0";
   if (style.bold) sgr += ";1";

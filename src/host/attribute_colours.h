@@ -32,6 +32,14 @@ struct CellStyle {
 // 00h invisible, bit 3 intensity, bit 7 blink. Colours are then always white on black.
 CellStyle StyleOfAttribute(uint8_t attribute, bool monochromeAdapter, ColourSupport support);
 
+// Whether a cell with this glyph and style shows nothing but its background: a blank glyph, a
+// hidden cell, or a glyph in the colour of its background. Such a cell is sent as a blank in
+// BlankStyle, so that what it holds underneath can change without anything sent.
+bool ShowsAsBlank(char32_t glyph, const CellStyle& style, ColourSupport support);
+// The style of a blank that looks like the cell: its background (and reverse and underline,
+// which show on a blank too), light grey as the foreground, no intensity or blinking.
+CellStyle BlankStyle(const CellStyle& style, ColourSupport support);
+
 // The colour pair used for a curses foreground on a curses background: white on black is pair 0,
 // the terminal's default pair, and every other combination has a pair of its own below
 // PairCount(support).

@@ -157,11 +157,14 @@ struct Terminal::Impl {
     for (int r = 0; r < view.rows; ++r) {
       for (int c = 0; c < view.columns; ++c) {
         const size_t index = (static_cast<size_t>(r) * view.columns + c) * 2;
-        const CellStyle style = StyleOfAttribute(cells[index + 1], view.monochrome, support);
+        CellStyle style = StyleOfAttribute(cells[index + 1], view.monochrome, support);
         const TerminalGlyphs::Glyph& shown = glyphs.OnScreen(cells[index]);
-        const wchar_t glyph[2] = {static_cast<wchar_t>(style.invisible ? U' ' : shown.character), L'\0'};
+        // What the terminal will show is compared, not the cell: a blank stays one blank.
+        const bool blank = !shown.lineDrawing && ShowsAsBlank(shown.character, style, support);
+        if (blank) style = BlankStyle(style, support);
+        const wchar_t glyph[2] = {static_cast<wchar_t>(blank ? U' ' : shown.character), L'\0'};
         attr_t attributes = CursesAttributes(style);
-        if (shown.lineDrawing && !style.invisible) attributes |= A_ALTCHARSET;
+        if (shown.lineDrawing && !blank) attributes |= A_ALTCHARSET;
         setcchar(&row[static_cast<size_t>(c)], glyph, attributes, static_cast<short>(style.pair), nullptr);
       }
       mvwadd_wchnstr(stdscr, r, 0, row.data(), view.columns);
