@@ -4,13 +4,16 @@
 // Exit status: 0 for every end the program makes itself (Esc, no weight file, a limit warning,
 // a failure report). A termination signal or a hang-up of the terminal ends the run at its next
 // key wait or file read with the conventional 128 + the signal's number (129 for a hang-up). 1
-// when the terminal cannot be used at all, or when something unforeseen breaks the run.
+// when the terminal cannot be used at all, or when something unforeseen breaks the run. 2 when
+// RLX_DISPLAY names no display adapter.
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <exception>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "evaluator/cycle.h"
@@ -41,7 +44,14 @@ struct RunResult {
   std::string unexpected;  // what broke the run, when something did
 };
 
-RunResult Run(host::Terminal& terminal) {
+// The adapter of the emulated PC: RLX_DISPLAY's model when set, else the one the terminal can
+// show: a monochrome display adapter without colours, a colour VGA with them.
+pc::AdapterKind ChosenAdapter(const std::optional<pc::AdapterKind>& setting, const host::Terminal& terminal) {
+  if (setting) return *setting;
+  return terminal.HasColours() ? pc::AdapterKind::VgaColour : pc::AdapterKind::Mda;
+}
+
+RunResult Run(host::Terminal& terminal, pc::AdapterKind adapter) {
   RunResult result;
   host::RealFileSystem files;
   files.EndReadsWhen([&terminal] { return terminal.ShutdownSignal() != 0; });
@@ -50,7 +60,8 @@ RunResult Run(host::Terminal& terminal) {
   host::RealClock clock;
   host::RealSpeaker speaker([&terminal] { terminal.Bell(); });
   pc::Machine machine(pc::HostServices{terminal, terminal, files, printer, clock, speaker,
-                                       isatty(STDIN_FILENO) == 0, isatty(STDOUT_FILENO) == 0});
+                                       isatty(STDIN_FILENO) == 0, isatty(STDOUT_FILENO) == 0},
+                      adapter);
   try {
     evaluator::Program program(machine);
     evaluator::RunProgram(program);
@@ -76,6 +87,15 @@ int main() {
   // the program: the write fails with EFBIG, instead of the signal killing the run with the
   // terminal left raw and the half-written file left behind.
   signal(SIGXFSZ, SIG_IGN);
+  std::optional<pc::AdapterKind> display;
+  if (const char* setting = std::getenv("RLX_DISPLAY"); setting != nullptr && *setting != '\0') {
+    display = pc::AdapterKindNamed(setting);
+    if (!display) {
+      std::fprintf(stderr, "rlx: RLX_DISPLAY=%s is no display adapter; the adapters are: %s\n", setting,
+                   pc::AdapterSettingNames().c_str());
+      return 2;
+    }
+  }
   std::string problem;
   std::unique_ptr<host::Terminal> terminal = host::Terminal::Open(problem);
   if (!terminal) {
@@ -84,7 +104,9 @@ int main() {
   }
   RunResult result;
   try {
-    result = Run(*terminal);
+    result = Run(*terminal, ChosenAdapter(display, *terminal));
+  } catch (const host::HostShutdown&) {
+    result.status = 128 + (terminal->ShutdownSignal() != 0 ? terminal->ShutdownSignal() : SIGHUP);
   } catch (const std::exception& failure) {
     result.status = 1;
     result.unexpected = failure.what();

@@ -9,6 +9,9 @@ enum class ColourSupport {
   None,     // no colours: light backgrounds become reverse video, intensity bold
   Eight,    // bright foregrounds become bold; bit 7 blinks
   Sixteen,  // bright foregrounds are colours 8-15; bit 7 blinks
+  // 256 colours: the 16 PC colours by their real values (brown AA5500, light grey AAAAAA, ...),
+  // as the nearest colours of the 256-colour cube and grey ramp; bit 7 blinks.
+  Palette256,
 };
 
 // How one PC attribute byte looks on the terminal. Colours are curses colour numbers (red, green,
@@ -29,11 +32,23 @@ struct CellStyle {
 // 00h invisible, bit 3 intensity, bit 7 blink. Colours are then always white on black.
 CellStyle StyleOfAttribute(uint8_t attribute, bool monochromeAdapter, ColourSupport support);
 
+// Whether a cell with this glyph and style shows nothing but its background: a blank glyph, a
+// hidden cell, or a glyph in the colour of its background. Such a cell is sent as a blank in
+// BlankStyle, so that what it holds underneath can change without anything sent.
+bool ShowsAsBlank(char32_t glyph, const CellStyle& style, ColourSupport support);
+// The style of a blank that looks like the cell: its background (and reverse and underline,
+// which show on a blank too), light grey as the foreground, no intensity or blinking.
+CellStyle BlankStyle(const CellStyle& style, ColourSupport support);
+
 // The colour pair used for a curses foreground on a curses background: white on black is pair 0,
 // the terminal's default pair, and every other combination has a pair of its own below
 // PairCount(support).
 int PairNumber(int foreground, int background, ColourSupport support);
 int PairCount(ColourSupport support);
+
+// The terminal's colour number for a curses colour 0-15 (red, green, blue bit order): itself
+// with 8 or 16 colours, the nearest entry of the 256-colour palette with Palette256.
+int TerminalColour(int cursesColour, ColourSupport support);
 
 // The style as one plain SGR sequence ("ESC [ 0 ; ... m"), starting from a reset, for writing the
 // picture to the terminal after curses has ended.

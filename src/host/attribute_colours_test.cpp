@@ -121,4 +121,36 @@ TEST(Sgr, WritesAttributesAndColours) {
 }
 
 }  // namespace
+namespace {
+
+// With 256 colours the PC colours are their real values, brown included (AA5500, not yellow).
+TEST(PaletteColours, AreTheNearestEntriesOfThe256ColourPalette) {
+  const int expected[16] = {16, 124, 34, 130, 19, 127, 37, 248, 240, 203, 83, 227, 63, 207, 87, 231};
+  for (int c = 0; c < 16; ++c) EXPECT_EQ(TerminalColour(c, ColourSupport::Palette256), expected[c]) << c;
+  EXPECT_EQ(TerminalColour(3, ColourSupport::Sixteen), 3);
+  const CellStyle frame = StyleOfAttribute(118, false, ColourSupport::Palette256);  // brown on light grey
+  EXPECT_EQ(SgrOf(frame, ColourSupport::Palette256), "\x1b[0;38;5;130;48;5;248m");
+}
+
+// A hidden text (black on black, as the file list's name echo) and a plain blank look alike and
+// are sent alike, whatever the cell holds.
+TEST(BlankCells, HiddenTextIsTheSameBlankAsABlank) {
+  for (ColourSupport support : {ColourSupport::Eight, ColourSupport::Sixteen, ColourSupport::Palette256}) {
+    const CellStyle hidden = StyleOfAttribute(0x00, false, support);
+    const CellStyle plain = StyleOfAttribute(0x07, false, support);
+    EXPECT_TRUE(ShowsAsBlank(U'F', hidden, support));
+    EXPECT_TRUE(ShowsAsBlank(U' ', plain, support));
+    EXPECT_FALSE(ShowsAsBlank(U'F', plain, support));
+    EXPECT_EQ(BlankStyle(hidden, support), BlankStyle(plain, support));
+    EXPECT_EQ(BlankStyle(hidden, support).pair, 0);
+  }
+  // A blank on blue stays blue; an underline shows even on a blank.
+  const CellStyle blue = StyleOfAttribute(0x17, false, ColourSupport::Sixteen);
+  EXPECT_EQ(BlankStyle(blue, ColourSupport::Sixteen).background, blue.background);
+  const CellStyle underlined = StyleOfAttribute(0x01, true, ColourSupport::Sixteen);
+  EXPECT_TRUE(BlankStyle(underlined, ColourSupport::Sixteen).underline);
+  EXPECT_FALSE(ShowsAsBlank(U'x', StyleOfAttribute(0x70, true, ColourSupport::None), ColourSupport::None));
+}
+
+}  // namespace
 }  // namespace rlx::host

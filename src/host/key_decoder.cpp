@@ -3,6 +3,7 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -139,16 +140,30 @@ std::optional<BiosKey> DecodeKeyCode(int code) {
   }
 }
 
-BiosKey AltOf(char32_t c) {  // c is a letter or one of the keys on the digit row
-  if (c >= '1' && c <= '9') return Extended(static_cast<uint8_t>(scan::kAlt1 + (c - '1')));
-  if (c == '0') return Extended(scan::kAlt1 + 9);
-  if (c == '-') return Extended(scan::kAlt1 + 10);
-  if (c == '=') return Extended(scan::kAlt1 + 11);
-  return Extended(ScanOfAscii(static_cast<uint8_t>(c)));
+// Alt with the key that types c (a printable ASCII character) on a US keyboard, as INT 16h
+// function 00h reports it: Alt+letter and Alt with the digit row give their extended codes, Alt+Space
+// the space; Alt with any other key exists only on the enhanced keyboard and gives nothing.
+std::optional<BiosKey> AltOf(char32_t c) {
+  if (c == ' ') return BiosKey{' ', scan::kSpace};
+  if (c >= 0x80) return std::nullopt;
+  const uint8_t scanCode = ScanOfAscii(static_cast<uint8_t>(c));
+  if (scanCode >= 0x02 && scanCode <= 0x0D) return Extended(static_cast<uint8_t>(scan::kAlt1 + (scanCode - 0x02)));
+  const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  if (letter) return Extended(scanCode);
+  return std::nullopt;
 }
 
-bool IsAltable(char32_t c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '=';
+bool IsPrintable(char32_t c) { return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0); }
+
+// The extended keys INT 16h function 00h reports: those of the 84-key keyboard. The keys the
+// enhanced keyboard added (F11, F12, Ctrl with the arrows Up and Down, Alt with punctuation, ...)
+// it drops.
+bool GivenByKeyboardFunction(const BiosKey& key) {
+  if (key.character != 0) return true;
+  const uint8_t s = key.scan;
+  return s == 0x03 || s == 0x0F || (s >= 0x10 && s <= 0x19) || (s >= 0x1E && s <= 0x26) ||
+         (s >= 0x2C && s <= 0x32) || (s >= 0x3B && s <= 0x44) || s == 0x47 || s == 0x48 || s == 0x49 ||
+         s == 0x4B || s == 0x4D || (s >= 0x4F && s <= 0x84);
 }
 
 // xterm's modifier parameter: 1 + (1 Shift, 2 Alt, 4 Ctrl). Ctrl wins over Alt, Alt over Shift.
@@ -195,10 +210,35 @@ std::optional<BiosKey> TildeKey(int number, Modifier modifier) {
 }
 
 constexpr size_t kLongestSequence = 12;
+constexpr char32_t kBell = 7, kStringTerminator = 0x9C;
+
+// The introducers of the control strings a terminal sends as replies: OSC (colour and title
+// reports) and DCS (capability and setting reports). Alt+] gives nothing anyway; Alt+Shift+P is
+// given up for them.
+bool StartsString(char32_t c) { return c == ']' || c == 'P'; }
 
 }  // namespace
 
 void KeyDecoder::Feed(const TerminalInput& input, std::vector<BiosKey>& keys) {
+  const size_t before = keys.size();
+  FeedUnfiltered(input, keys);
+  keys.erase(std::remove_if(keys.begin() + static_cast<std::ptrdiff_t>(before), keys.end(),
+                            [](const BiosKey& key) { return !GivenByKeyboardFunction(key); }),
+             keys.end());
+}
+
+void KeyDecoder::FeedUnfiltered(const TerminalInput& input, std::vector<BiosKey>& keys) {
+  if (mouseBytesLeft_ > 0) {
+    if (input.kind == TerminalInput::Kind::Character) {
+      --mouseBytesLeft_;  // button and position, whatever their values
+      return;
+    }
+    mouseBytesLeft_ = 0;  // cut short: what follows is input of its own
+  }
+  if (inString_) {
+    FeedInString(input, keys);
+    return;
+  }
   if (!sequence_.empty()) {
     FeedInSequence(input, keys);
     return;
@@ -212,6 +252,8 @@ void KeyDecoder::Feed(const TerminalInput& input, std::vector<BiosKey>& keys) {
     case TerminalInput::Kind::Character:
       if (input.value == 27) {
         sequence_ = "\x1b";
+      } else if (input.value == 0x9D || input.value == 0x90) {
+        inString_ = true;  // a control string introduced by its 8-bit control
       } else if (auto key = DecodeCharacter(input.value)) {
         keys.push_back(*key);
       }
@@ -226,13 +268,11 @@ void KeyDecoder::FeedInSequence(const TerminalInput& input, std::vector<BiosKey>
     if (introducerOnly) {
       keys.push_back(esc);
     } else if (sequence_ == "\x1bO") {
-      keys.push_back(AltOf('O'));
-    } else if (sequence_ == "\x1b[") {
-      keys.push_back(Extended(0x1A));  // Alt+[
-    }  // an incomplete longer sequence is line noise: dropped
+      keys.push_back(*AltOf('O'));
+    }  // Alt+[ gives nothing; an incomplete longer sequence is line noise: dropped
     sequence_.clear();
     overlong_ = false;
-    if (input.kind == TerminalInput::Kind::KeyCode) Feed(input, keys);
+    if (input.kind == TerminalInput::Kind::KeyCode) FeedUnfiltered(input, keys);
     return;
   }
 
@@ -243,13 +283,17 @@ void KeyDecoder::FeedInSequence(const TerminalInput& input, std::vector<BiosKey>
       return;
     }
     sequence_.clear();
-    if (c == 9) {
+    if (StartsString(c)) {
+      inString_ = true;
+    } else if (c == 9) {
       keys.push_back(Extended(scan::kTab));  // Shift+Tab on the Linux console
-    } else if (IsAltable(c)) {
-      keys.push_back(AltOf(c));
+    } else if (c == 13) {
+      // Alt+Enter: INT 16h function 00h does not give it.
+    } else if (IsPrintable(c)) {
+      if (auto key = AltOf(c)) keys.push_back(*key);
     } else {
       keys.push_back(esc);
-      Feed(input, keys);  // another ESC starts a sequence of its own
+      FeedUnfiltered(input, keys);  // another ESC starts a sequence of its own
     }
     return;
   }
@@ -275,8 +319,8 @@ void KeyDecoder::FeedInSequence(const TerminalInput& input, std::vector<BiosKey>
     const bool bare = sequence_.size() == 2;
     sequence_.clear();
     if (bare) {  // Alt+O, then whatever followed it
-      keys.push_back(AltOf('O'));
-      Feed(input, keys);
+      keys.push_back(*AltOf('O'));
+      FeedUnfiltered(input, keys);
     }
     return;
   }
@@ -296,6 +340,11 @@ void KeyDecoder::FeedInSequence(const TerminalInput& input, std::vector<BiosKey>
     return;
   }
   if (c >= 0x40 && c <= 0x7E) {
+    if (sequence_ == "\x1b[" && c == 'M') {
+      sequence_.clear();
+      mouseBytesLeft_ = 3;  // an X10 mouse report: three bytes of button and position follow
+      return;
+    }
     sequence_ += static_cast<char>(c);
     if (overlong_) {
       sequence_.clear();
@@ -307,7 +356,33 @@ void KeyDecoder::FeedInSequence(const TerminalInput& input, std::vector<BiosKey>
   }
   sequence_.clear();  // a control character or a non-ASCII one breaks the sequence: dropped
   overlong_ = false;
-  Feed(input, keys);
+  FeedUnfiltered(input, keys);
+}
+
+// Inside a control string: everything up to its terminator (BEL, ESC \\ or the 8-bit ST) is the
+// terminal's reply and no key. A pause ends it too, so a string cut short swallows no later key.
+void KeyDecoder::FeedInString(const TerminalInput& input, std::vector<BiosKey>& keys) {
+  if (input.kind != TerminalInput::Kind::Character) {
+    inString_ = false;
+    stringEscape_ = false;
+    if (input.kind == TerminalInput::Kind::KeyCode) FeedUnfiltered(input, keys);
+    return;
+  }
+  const char32_t c = input.value;
+  if (stringEscape_) {
+    stringEscape_ = false;
+    inString_ = false;
+    if (c != '\\') {  // not a terminator: the ESC began a sequence of its own
+      sequence_ = "\x1b";
+      FeedUnfiltered(input, keys);
+    }
+    return;
+  }
+  if (c == 27) {
+    stringEscape_ = true;
+  } else if (c == kBell || c == kStringTerminator) {
+    inString_ = false;
+  }
 }
 
 void KeyDecoder::FinishControlSequence(std::vector<BiosKey>& keys) {
@@ -339,7 +414,9 @@ void KeyDecoder::FinishControlSequence(std::vector<BiosKey>& keys) {
   std::optional<BiosKey> key;
   if (final == '~') {
     if (any) key = TildeKey(parameters[0], modifier);
-  } else {
+  } else if (parameters[0] == 1) {
+    // Keys carry 1 (or nothing) before their modifier; "ESC [ row ; column R" is the terminal
+    // reporting its cursor, no key.
     key = FinalLetterKey(final, modifier);
   }
   if (key) keys.push_back(*key);

@@ -84,18 +84,40 @@ const Case kCases[] = {
     {"Del", Code(KEY_DC), {Ext(0x53)}},
     {"F1", Code(KEY_F(1)), {Ext(0x3B)}},
     {"F10", Code(KEY_F(10)), {Ext(0x44)}},
-    {"F11", Code(KEY_F(11)), {Ext(0x85)}},
-    {"F12", Code(KEY_F(12)), {Ext(0x86)}},
+    // The enhanced keyboard's additions, which INT 16h function 00h does not give.
+    {"F11Dropped", Code(KEY_F(11)), {}},
+    {"F12Dropped", Code(KEY_F(12)), {}},
     {"ShiftF1", Code(KEY_F(13)), {Ext(0x54)}},
-    {"ShiftF12", Code(KEY_F(24)), {Ext(0x88)}},
+    {"ShiftF10", Code(KEY_F(22)), {Ext(0x5D)}},
+    {"ShiftF12Dropped", Code(KEY_F(24)), {}},
     {"CtrlF1", Code(KEY_F(25)), {Ext(0x5E)}},
-    {"AltF12", Code(KEY_F(60)), {Ext(0x8C)}},
+    {"AltF10", Code(KEY_F(58)), {Ext(0x71)}},
+    {"AltF12Dropped", Code(KEY_F(60)), {}},
     {"ShiftTab", Code(KEY_BTAB), {Ext(0x0F)}},
     {"KeypadEnter", Code(KEY_ENTER), {{13, 0x1C}}},
     {"BackspaceKey", Code(KEY_BACKSPACE), {{8, 0x0E}}},
     {"ShiftedArrow", Code(KEY_SR), {Ext(0x48)}},
     {"Vt220FindIsHome", Code(KEY_FIND), {Ext(0x47)}},
     {"Vt220SelectIsEnd", Code(KEY_SELECT), {Ext(0x4F)}},
+    // Terminal replies and mouse reports, consumed whole.
+    {"OscColourReplyBell", Typed("\x1b]11;rgb:0000/0000/0000\x07x"), {{'x', 0x2D}}},
+    {"OscColourReplySt", Typed("\x1b]10;rgb:aaaa/aaaa/aaaa\x1b\\x"), {{'x', 0x2D}}},
+    {"OscThenEsc", Typed("\x1b]11;rgb:0/0/0\x07\x1b"), {{27, 0x01}}},
+    {"DcsReply", Typed("\x1bP1$r0m\x1b\\\r"), {{13, 0x1C}}},
+    {"OscCutShortByPause", {TerminalInput::Char(27), TerminalInput::Char(']'), TerminalInput::Char('1'),
+                            TerminalInput::Quiet(), TerminalInput::Char('x')}, {{'x', 0x2D}}},
+    {"PrimaryDeviceAttributes", Typed("\x1b[?64;1;2c"), {}},
+    {"SecondaryDeviceAttributes", Typed("\x1b[>41;390;0c"), {}},
+    {"FocusIn", Typed("\x1b[I"), {}},
+    {"FocusOut", Typed("\x1b[O"), {}},
+    {"CursorReportIsNoF3", Typed("\x1b[24;80R"), {}},
+    {"ShiftF3IsStillF3", Typed("\x1b[1;2R"), {Ext(0x56)}},
+    {"X10Mouse", Typed("\x1b[M #!x"), {{'x', 0x2D}}},
+    {"X10MouseHighBytes", {TerminalInput::Char(27), TerminalInput::Char('['), TerminalInput::Char('M'),
+                           TerminalInput::Char(0x20), TerminalInput::Char(0xE9), TerminalInput::Char(0x1b),
+                           TerminalInput::Char('x')}, {{'x', 0x2D}}},
+    {"SgrMouse", Typed("\x1b[<0;12;5Mx"), {{'x', 0x2D}}},
+    {"UrxvtMouse", Typed("\x1b[32;12;5Mx"), {{'x', 0x2D}}},
     {"Resize", Code(KEY_RESIZE), {}},
     {"Mouse", Code(KEY_MOUSE), {}},
     // ESC with a key: Alt, Shift+Tab.
@@ -104,9 +126,14 @@ const Case kCases[] = {
     {"AltDigit", Typed("\x1b" "1"), {Ext(0x78)}},
     {"AltZero", Typed("\x1b" "0"), {Ext(0x81)}},
     {"AltO", Typed("\x1bO"), {Ext(0x18)}},
-    {"AltBracket", Typed("\x1b["), {Ext(0x1A)}},
+    {"AltBracketDropped", Typed("\x1b["), {}},
+    {"AltExclamationIsAltOne", Typed("\x1b!"), {Ext(0x78)}},
+    {"AltEquals", Typed("\x1b="), {Ext(0x83)}},
+    {"AltSpaceIsSpace", Typed("\x1b "), {{' ', 0x39}}},
+    {"AltSemicolonDropped", Typed("\x1b;"), {}},
     {"EscTab", Typed("\x1b\t"), {Ext(0x0F)}},
-    {"EscThenEnter", Typed("\x1b\r"), {{27, 0x01}, {13, 0x1C}}},
+    {"AltEnterDropped", Typed("\x1b\r"), {}},
+    {"AltEnterThenKey", Typed("\x1b\rx"), {{'x', 0x2D}}},
     {"EscEsc", Typed("\x1b\x1b"), {{27, 0x01}, {27, 0x01}}},
     {"EscThenDecodedKey", {TerminalInput::Char(27), TerminalInput::Key(KEY_UP)}, {{27, 0x01}, Ext(0x48)}},
     // Escape sequences ncurses did not know.
@@ -128,8 +155,9 @@ const Case kCases[] = {
     {"TildeF5", Typed("\x1b[15~"), {Ext(0x3F)}},
     {"TildeF6", Typed("\x1b[17~"), {Ext(0x40)}},
     {"TildeF10", Typed("\x1b[21~"), {Ext(0x44)}},
-    {"TildeF11", Typed("\x1b[23~"), {Ext(0x85)}},
-    {"TildeF12", Typed("\x1b[24~"), {Ext(0x86)}},
+    {"TildeF11Dropped", Typed("\x1b[23~"), {}},
+    {"TildeF12Dropped", Typed("\x1b[24~"), {}},
+    {"CtrlUpDropped", Typed("\x1b[1;5A"), {}},
     {"LinuxConsoleF1", Typed("\x1b[[A"), {Ext(0x3B)}},
     {"LinuxConsoleF5", Typed("\x1b[[E"), {Ext(0x3F)}},
     {"CsiBackTab", Typed("\x1b[Z"), {Ext(0x0F)}},
@@ -163,6 +191,16 @@ TEST(KeyDecoder, WaitsForTheRestOfASequence) {
   decoder.Feed(TerminalInput::Char('A'), keys);
   EXPECT_FALSE(decoder.Pending());
   EXPECT_EQ(keys, (std::vector<BiosKey>{Ext(0x48)}));
+}
+
+// A sequence that arrives in pieces, with no pause between them, is still one key.
+TEST(KeyDecoder, SequenceSplitAcrossReadsIsOneKey) {
+  KeyDecoder decoder;
+  std::vector<BiosKey> keys;
+  for (char32_t c : {U'\x1b', U'[', U'1', U';', U'5'}) decoder.Feed(TerminalInput::Char(c), keys);
+  EXPECT_TRUE(decoder.Pending());
+  decoder.Feed(TerminalInput::Char('C'), keys);
+  EXPECT_EQ(keys, (std::vector<BiosKey>{Ext(0x74)}));
 }
 
 TEST(KeyDecoder, PauseWithoutSequenceGivesNothing) {

@@ -12,6 +12,10 @@ class KeySource {
   // Waits up to timeoutMs milliseconds (negative: without limit) for the next key; nullopt when
   // none arrived in time. Throws HostShutdown when the terminal is gone or a signal asks to end.
   virtual std::optional<BiosKey> NextKey(int timeoutMs) = 0;
+  // A key that has already arrived, without waiting at all (not even for the rest of an escape
+  // sequence); nullopt when none has. A source whose keys arrive only when the program waits
+  // (a script) has none.
+  virtual std::optional<BiosKey> ArrivedKey() { return std::nullopt; }
 };
 
 }  // namespace rlx::host

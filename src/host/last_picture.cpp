@@ -48,7 +48,8 @@ bool RowHasVisible(const ScreenView& view, int row, ColourSupport support) {
 
 }  // namespace
 
-std::string LastPictureText(const ScreenView& view, int width, ColourSupport support, bool inPlace) {
+std::string LastPictureText(const ScreenView& view, int width, ColourSupport support, bool inPlace,
+                            const TerminalGlyphs& glyphs) {
   const size_t needed = static_cast<size_t>(view.rows) * view.columns * 2;
   if (view.rows <= 0 || view.columns <= 0 || view.cells.size() < needed) return {};
   width = std::clamp(width, 0, view.columns);
@@ -72,7 +73,7 @@ std::string LastPictureText(const ScreenView& view, int width, ColourSupport sup
         text += sgr;
         current = sgr;
       }
-      text += cell.style.invisible ? std::string(" ") : Cp437GlyphUtf8(cell.character);
+      text += cell.style.invisible ? std::string(" ") : glyphs.AsText(cell.character);
     }
     text += "\x1b[0m";
     if (inPlace) text += "\x1b[K";

@@ -3,6 +3,7 @@
 
 #include "host/attribute_colours.h"
 #include "host/display.h"
+#include "host/terminal_glyphs.h"
 
 namespace rlx::host {
 
@@ -15,7 +16,8 @@ namespace rlx::host {
 // empty picture writes nothing: the shell continues where it was.
 // With inPlace (a terminal without an alternate screen, where the picture is still on the screen
 // but curses has erased its bottom row) the text starts at the top-left corner and erases what
-// is below it.
-std::string LastPictureText(const ScreenView& view, int width, ColourSupport support, bool inPlace);
+// is below it. The glyphs are written in the terminal's character set.
+std::string LastPictureText(const ScreenView& view, int width, ColourSupport support, bool inPlace,
+                            const TerminalGlyphs& glyphs);
 
 }  // namespace rlx::host

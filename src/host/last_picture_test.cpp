@@ -30,7 +30,7 @@ struct Picture {
   }
   std::string Text(int width = 80, ColourSupport support = ColourSupport::Sixteen, bool inPlace = false) {
     view.cells = cells;
-    return LastPictureText(view, width, support, inPlace);
+    return LastPictureText(view, width, support, inPlace, TerminalGlyphs::Utf8());
   }
 };
 

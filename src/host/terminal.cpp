@@ -24,47 +24,67 @@
 #include "host/cp437.h"
 #include "host/key_decoder.h"
 #include "host/last_picture.h"
+#include "host/terminal_glyphs.h"
 #include "host/terminal_signals.h"
 #include "host/terminfo_probe.h"
 
 namespace rlx::host {
 namespace {
 
-constexpr int kEscapeDelayMs = 25;
+constexpr int kEscapeDelayMs = 25;  // unless ESCDELAY says otherwise
 constexpr int kPictureRows = 25;
 constexpr int kPictureColumns = 80;
 // Reads that keep finding the terminal readable but give nothing: its input has failed for good.
 constexpr int kFruitlessReadsBeforeGone = 100;
-
-// Key strings of common terminals that a near-miss TERM may not list.
-struct KeyString {
-  const char* sequence;
-  int code;
-};
-constexpr KeyString kKeyVariants[] = {
-    {"\x1b[1~", KEY_HOME}, {"\x1b[7~", KEY_HOME}, {"\x1b[H", KEY_HOME}, {"\x1bOH", KEY_HOME},
-    {"\x1b[4~", KEY_END}, {"\x1b[8~", KEY_END}, {"\x1b[F", KEY_END}, {"\x1bOF", KEY_END},
-    {"\x1b[5~", KEY_PPAGE}, {"\x1b[6~", KEY_NPAGE}, {"\x1b[2~", KEY_IC}, {"\x1b[3~", KEY_DC},
-    {"\x1bOP", KEY_F(1)}, {"\x1bOQ", KEY_F(2)}, {"\x1bOR", KEY_F(3)}, {"\x1bOS", KEY_F(4)},
-    {"\x1b[11~", KEY_F(1)}, {"\x1b[12~", KEY_F(2)}, {"\x1b[13~", KEY_F(3)}, {"\x1b[14~", KEY_F(4)},
-    {"\x1b[[A", KEY_F(1)}, {"\x1b[[B", KEY_F(2)}, {"\x1b[[C", KEY_F(3)}, {"\x1b[[D", KEY_F(4)},
-    {"\x1b[[E", KEY_F(5)},
-    {"\x1b[A", KEY_UP}, {"\x1b[B", KEY_DOWN}, {"\x1b[C", KEY_RIGHT}, {"\x1b[D", KEY_LEFT},
-    {"\x1bOA", KEY_UP}, {"\x1bOB", KEY_DOWN}, {"\x1bOC", KEY_RIGHT}, {"\x1bOD", KEY_LEFT},
-    {"\x1b[Z", KEY_BTAB}, {"\x1b\t", KEY_BTAB},
-};
 
 bool HasString(const char* capability) {
   const char* value = tigetstr(capability);
   return value != nullptr && value != reinterpret_cast<char*>(-1);
 }
 
-// Wide glyphs need a UTF-8 locale; without one ncursesw shows every non-ASCII glyph as a blank.
-// Only the character type is taken from the environment: numbers keep the C conventions.
-void ChooseUtf8Locale() {
-  std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+// The character set is the locale's; C and POSIX (and a locale that is not installed), whose
+// ASCII would show every non-ASCII glyph as a blank, draw in UTF-8 instead. Only the character
+// type is taken from the environment: numbers keep the C conventions.
+void ChooseLocale() {
+  const char* chosen = std::setlocale(LC_CTYPE, "");
+  const bool plain = chosen == nullptr || std::strcmp(chosen, "C") == 0 || std::strcmp(chosen, "POSIX") == 0;
+  if (plain && std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
+
+// The wait for the rest of an escape sequence: ESCDELAY milliseconds when set to a number.
+int EscapeDelayMs() {
+  const char* value = std::getenv("ESCDELAY");
+  if (value == nullptr || *value == '\0') return kEscapeDelayMs;
+  char* end = nullptr;
+  const long delay = std::strtol(value, &end, 10);
+  if (*end != '\0' || delay < 0 || delay > 10'000) return kEscapeDelayMs;
+  return static_cast<int>(delay);
+}
+
+// A capability's string without its padding ("$<5>"), for writing straight to the terminal.
+std::string CapabilityText(const char* capability) {
+  const char* value = tigetstr(capability);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  std::string text;
+  for (const char* p = value; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* close = std::strchr(p, '>');
+      if (close != nullptr) {
+        p = close;
+        continue;
+      }
+    }
+    text += *p;
+  }
+  return text;
+}
+
+std::string DescriptorProblem(int error) {
+  return std::string("too many files are open to start (") + std::strerror(error) +
+         "); the limit of open files (ulimit -n) is too low.";
+}
+
+bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 
 attr_t CursesAttributes(const CellStyle& style) {
   attr_t attributes = A_NORMAL;
@@ -104,6 +124,8 @@ struct Terminal::Impl {
   bool ownsStreams = false;
   ColourSupport support = ColourSupport::None;
   bool alternateScreen = false;
+  TerminalGlyphs glyphs = TerminalGlyphs::Utf8();
+  int escapeDelayMs = kEscapeDelayMs;
 
   KeyDecoder decoder;
   std::deque<BiosKey> keys;
@@ -135,11 +157,15 @@ struct Terminal::Impl {
     for (int r = 0; r < view.rows; ++r) {
       for (int c = 0; c < view.columns; ++c) {
         const size_t index = (static_cast<size_t>(r) * view.columns + c) * 2;
-        const CellStyle style = StyleOfAttribute(cells[index + 1], view.monochrome, support);
-        const wchar_t glyph[2] = {
-            static_cast<wchar_t>(style.invisible ? U' ' : Cp437Glyph(cells[index])), L'\0'};
-        setcchar(&row[static_cast<size_t>(c)], glyph, CursesAttributes(style),
-                 static_cast<short>(style.pair), nullptr);
+        CellStyle style = StyleOfAttribute(cells[index + 1], view.monochrome, support);
+        const TerminalGlyphs::Glyph& shown = glyphs.OnScreen(cells[index]);
+        // What the terminal will show is compared, not the cell: a blank stays one blank.
+        const bool blank = !shown.lineDrawing && ShowsAsBlank(shown.character, style, support);
+        if (blank) style = BlankStyle(style, support);
+        const wchar_t glyph[2] = {static_cast<wchar_t>(blank ? U' ' : shown.character), L'\0'};
+        attr_t attributes = CursesAttributes(style);
+        if (shown.lineDrawing && !blank) attributes |= A_ALTCHARSET;
+        setcchar(&row[static_cast<size_t>(c)], glyph, attributes, static_cast<short>(style.pair), nullptr);
       }
       mvwadd_wchnstr(stdscr, r, 0, row.data(), view.columns);
     }
@@ -188,6 +214,51 @@ struct Terminal::Impl {
     Layout();
   }
 
+  // Continued after a stop: the terminal's contents and the cursor are not what curses believes.
+  void Retake() {
+    const int visible = curs_set(1);
+    if (visible == 1) curs_set(0);  // whichever it was, curses now sends the state it next sets
+    clearok(curscr, TRUE);
+    Resized();
+  }
+
+  // What the signals asked for since the last look; an end throws.
+  void TakeSignals() {
+    if (closed || gone) throw HostShutdown();
+    if (signals->EndSignal() != 0) throw HostShutdown();
+    if (signals->TakeContinued()) Retake();
+    if (signals->TakeResize()) Resized();
+  }
+
+  BiosKey PopKey() {
+    const BiosKey key = keys.front();
+    keys.pop_front();
+    return key;
+  }
+
+  // Decodes everything the terminal has sent so far, without waiting. False when nothing came.
+  bool ReadAvailable() {
+    bool any = false;
+    for (;;) {
+      errno = 0;
+      wint_t received = 0;
+      const int got = wget_wch(stdscr, &received);
+      if (got == KEY_CODE_YES) {
+        if (received == KEY_RESIZE) {
+          Resized();
+        } else {
+          Accept(TerminalInput::Key(static_cast<int>(received)));
+        }
+      } else if (got == OK) {
+        Accept(TerminalInput::Char(static_cast<char32_t>(received)));
+      } else {
+        if (errno == EIO || errno == EBADF || errno == ENXIO) Gone();
+        return any;
+      }
+      any = true;
+    }
+  }
+
   void Accept(const TerminalInput& input) {
     std::vector<BiosKey> decoded;
     decoder.Feed(input, decoded);
@@ -215,9 +286,12 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& problem) {
     const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     const int second = fd >= 0 ? fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
     if (second < 0) {
-      problem = std::string("there is no terminal to run in: standard input or output is redirected and "
-                            "/dev/tty cannot be opened (") + std::strerror(errno) + ").";
+      const int error = errno;
       if (fd >= 0) close(fd);
+      problem = OutOfDescriptors(error)
+                    ? DescriptorProblem(error)
+                    : std::string("there is no terminal to run in: standard input or output is redirected and "
+                                  "/dev/tty cannot be opened (") + std::strerror(error) + ").";
       return nullptr;
     }
     impl->out = fdopen(fd, "w");
@@ -234,11 +308,31 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& problem) {
   problem = ProbeTerminalDescription(term, fileno(impl->out));
   if (!problem.empty()) return nullptr;
 
-  ChooseUtf8Locale();
+  ChooseLocale();
+  impl->glyphs = TerminalGlyphs::ForCurrentLocale();
+  impl->escapeDelayMs = EscapeDelayMs();
   impl->signals.emplace();  // before curses starts, which leaves handled signals alone
+  if (impl->signals->wakeFd() < 0) {
+    problem = DescriptorProblem(errno);
+    return nullptr;
+  }
+  // curses opens the terminal description once more: without a descriptor to spare it would
+  // fail as if the terminal type were unknown.
+  const int spare = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (spare < 0) {
+    problem = OutOfDescriptors(errno) ? DescriptorProblem(errno) : std::string("/dev/null cannot be opened.");
+    return nullptr;
+  }
+  close(spare);
+  termios shellModes{};
+  tcgetattr(fileno(impl->in), &shellModes);
+  use_env(FALSE);    // the size is the terminal's own, whatever COLUMNS and LINES say
+  use_tioctl(TRUE);
+  errno = 0;
   impl->screen = newterm(term, impl->out, impl->in);
   if (impl->screen == nullptr) {
-    problem = std::string("the terminal TERM=") + term + " cannot be started.";
+    problem = OutOfDescriptors(errno) ? DescriptorProblem(errno)
+                                      : std::string("the terminal TERM=") + term + " cannot be started.";
     return nullptr;
   }
   set_term(impl->screen);
@@ -246,35 +340,43 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& problem) {
   nonl();
   noecho();
   intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  set_escdelay(kEscapeDelayMs);
+  // The key decoder reads escape sequences itself, so one wait decides a lone Esc.
+  keypad(stdscr, FALSE);
   wtimeout(stdscr, 0);  // reads never block: the wait is poll() on the terminal and the signals
-  for (const KeyString& variant : kKeyVariants) {
-    if (key_defined(variant.sequence) == 0) define_key(variant.sequence, variant.code);
-  }
   impl->alternateScreen = HasString("smcup") && HasString("rmcup");
 
   if (has_colors()) {
     start_color();
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);  // black even on a light terminal theme
-    if (COLORS >= 16 && COLOR_PAIRS >= PairCount(ColourSupport::Sixteen)) {
+    if (COLORS >= 256 && COLOR_PAIRS >= PairCount(ColourSupport::Palette256)) {
+      impl->support = ColourSupport::Palette256;
+    } else if (COLORS >= 16 && COLOR_PAIRS >= PairCount(ColourSupport::Sixteen)) {
       impl->support = ColourSupport::Sixteen;
     } else if (COLORS >= 8 && COLOR_PAIRS >= PairCount(ColourSupport::Eight)) {
       impl->support = ColourSupport::Eight;
     }
-    const int foregrounds = impl->support == ColourSupport::Sixteen ? 16 : 8;
-    if (impl->support != ColourSupport::None) {
+    const ColourSupport support = impl->support;
+    // Light grey on black even on a light terminal theme.
+    assume_default_colors(TerminalColour(COLOR_WHITE, support), TerminalColour(COLOR_BLACK, support));
+    const int foregrounds = support == ColourSupport::Eight ? 8 : 16;
+    if (support != ColourSupport::None) {
       for (int background = 0; background < 8; ++background) {
         for (int foreground = 0; foreground < foregrounds; ++foreground) {
-          const int pair = PairNumber(foreground, background, impl->support);
+          const int pair = PairNumber(foreground, background, support);
           if (pair != 0) {
-            init_pair(static_cast<short>(pair), static_cast<short>(foreground), static_cast<short>(background));
+            init_pair(static_cast<short>(pair), static_cast<short>(TerminalColour(foreground, support)),
+                      static_cast<short>(TerminalColour(background, support)));
           }
         }
       }
     }
   }
   impl->Layout();
+  termios programModes{};
+  tcgetattr(fileno(impl->in), &programModes);
+  const std::string leave = CapabilityText("sgr0") + CapabilityText("cnorm") +
+                            (impl->alternateScreen ? CapabilityText("rmcup") : std::string());
+  const std::string enter = impl->alternateScreen ? CapabilityText("smcup") : std::string();
+  impl->signals->Arm(fileno(impl->out), shellModes, programModes, leave, enter);
   return std::make_unique<Terminal>(std::move(impl));
 }
 
@@ -297,7 +399,6 @@ void Terminal::Show(const ScreenView& view) {
 
 std::optional<BiosKey> Terminal::NextKey(int timeoutMs) {
   Impl& t = *impl_;
-  if (t.closed || t.gone) throw HostShutdown();
   const auto start = std::chrono::steady_clock::now();
   auto remaining = [&]() -> int {
     if (timeoutMs < 0) return -1;
@@ -307,36 +408,18 @@ std::optional<BiosKey> Terminal::NextKey(int timeoutMs) {
   };
   int fruitlessReads = 0;
   for (;;) {
-    if (t.signals->EndSignal() != 0) throw HostShutdown();
-    if (t.signals->TakeResize()) t.Resized();
-    if (!t.keys.empty()) {
-      const BiosKey key = t.keys.front();
-      t.keys.pop_front();
-      return key;
-    }
-
-    errno = 0;
-    wint_t received = 0;
-    const int got = wget_wch(stdscr, &received);
-    if (got == KEY_CODE_YES) {
+    t.TakeSignals();
+    if (!t.keys.empty()) return t.PopKey();
+    if (t.ReadAvailable()) {
       fruitlessReads = 0;
-      if (received == KEY_RESIZE) {
-        t.Resized();
-      } else {
-        t.Accept(TerminalInput::Key(static_cast<int>(received)));
-      }
       continue;
     }
-    if (got == OK) {
-      fruitlessReads = 0;
-      t.Accept(TerminalInput::Char(static_cast<char32_t>(received)));
-      continue;
-    }
-    if (errno == EIO || errno == EBADF || errno == ENXIO) t.Gone();
 
     int wait = remaining();
     if (t.decoder.Pending()) {
-      wait = kEscapeDelayMs;  // the rest of an escape sequence, whatever the caller's limit
+      // The rest of an escape sequence, whatever the caller's limit; each byte that arrives
+      // starts the wait anew, so a sequence still coming in is never cut short.
+      wait = t.escapeDelayMs;
     } else if (wait == 0) {
       return std::nullopt;
     }
@@ -353,9 +436,19 @@ std::optional<BiosKey> Terminal::NextKey(int timeoutMs) {
   }
 }
 
+std::optional<BiosKey> Terminal::ArrivedKey() {
+  Impl& t = *impl_;
+  t.TakeSignals();
+  if (t.keys.empty()) t.ReadAvailable();
+  if (t.keys.empty()) return std::nullopt;
+  return t.PopKey();
+}
+
 void Terminal::Bell() {
   if (!impl_->closed && !impl_->gone) beep();
 }
+
+bool Terminal::HasColours() const { return impl_->support != ColourSupport::None; }
 
 int Terminal::ShutdownSignal() const {
   const int received = impl_->signals ? impl_->signals->EndSignal() : 0;
@@ -369,8 +462,10 @@ void Terminal::Close() {
   t.closed = true;
   if (t.screen == nullptr) return;
   std::string picture;
-  if (t.haveView) picture = LastPictureText(t.view, COLS, t.support, !t.alternateScreen);
+  if (t.haveView) picture = LastPictureText(t.view, COLS, t.support, !t.alternateScreen, t.glyphs);
+  t.signals->Disarm();
   endwin();
+  tcflush(fileno(t.in), TCIFLUSH);  // keys typed and replies sent after the last read stay out of the shell
   if (!t.gone && !picture.empty()) {
     std::fwrite(picture.data(), 1, picture.size(), t.out);
     std::fflush(t.out);

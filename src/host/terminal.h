@@ -28,7 +28,9 @@ class Terminal : public Display, public KeySource {
 
   void Show(const ScreenView& view) override;
   std::optional<BiosKey> NextKey(int timeoutMs) override;
+  std::optional<BiosKey> ArrivedKey() override;
   void Bell();
+  bool HasColours() const;  // whether the terminal shows colours at all
 
   // Gives the terminal back: ends curses (the terminal's modes as they were found), then writes
   // the last picture on the normal screen with the shell's cursor below it. Later calls do nothing.

@@ -1,12 +1,26 @@
 #pragma once
+#include <sys/types.h>
+#include <termios.h>
+
+#include <string>
 
 namespace rlx::host {
 
-// The signals the terminal cares about while it runs. SIGTERM, SIGHUP, SIGINT and SIGQUIT ask the
-// run to end; SIGWINCH says the window changed its size. The handlers only note the signal and
-// wake the key wait through a pipe, so a signal arriving just before the wait blocks still wakes
-// it. They must be in place before curses starts: curses then leaves these signals to us instead
-// of ending the program without restoring the picture. One watch at a time.
+// Every signal the run may meet while it holds the terminal, in one place.
+//
+// - SIGTERM, SIGHUP, SIGINT, SIGQUIT and every other signal whose default action ends the process
+//   (SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, the real-time signals, ...) ask the run to end:
+//   the handler notes the first one and wakes every wait, which then ends the run in order, the
+//   terminal given back.
+// - SIGWINCH notes a size change.
+// - SIGTSTP gives the terminal back (the shell's modes, the normal screen, the cursor shown) and
+//   then stops the process; SIGCONT, whatever stopped it (SIGSTOP included), takes it again (the
+//   program's modes, the alternate screen) and notes that the picture must be drawn anew.
+// - Faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) give the terminal back and
+//   end the process by the same signal.
+// The handlers do only what is safe in a handler: tcsetattr, write of strings prepared when the
+// terminal was taken, and a byte into a pipe that wakes the waits. They must be in place before
+// curses starts: curses then leaves these signals to us. One instance at a time.
 class TerminalSignals {
  public:
   TerminalSignals();   // installs the handlers
@@ -14,10 +28,27 @@ class TerminalSignals {
   TerminalSignals(const TerminalSignals&) = delete;
   TerminalSignals& operator=(const TerminalSignals&) = delete;
 
+  // Once the terminal is taken: its descriptor, the modes to give back (the shell's) and to take
+  // again (the program's), and the strings that leave and re-enter the program's screen. Until
+  // then, and after Disarm, a stop or a fault leaves the terminal alone.
+  void Arm(int fd, const termios& shellModes, const termios& programModes, const std::string& leave,
+           const std::string& enter);
+  void Disarm();
+
   int wakeFd() const;       // readable after any of the signals; Drain empties it
   void Drain();
   int EndSignal() const;    // the first signal that asked the run to end, 0 when none
   bool TakeResize();        // true once after each SIGWINCH
+  bool TakeContinued();     // true once after each SIGCONT that took the terminal again
 };
+
+// The first signal that asked the run to end, 0 while none did (or while no TerminalSignals is
+// installed). For any wait of the host that must not outlast such a request.
+int EndRequestSignal();
+
+// Waits for a child process to end and gives its wait status. When the run is asked to end while
+// the child runs, the child gets SIGTERM, then SIGKILL after a second, is reaped, and the wait
+// throws HostShutdown. Returns false when the child cannot be waited for.
+bool AwaitChild(pid_t child, int& status);
 
 }  // namespace rlx::host

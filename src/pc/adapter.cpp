@@ -41,6 +41,31 @@ std::string_view AdapterName(AdapterKind kind) {
   return "unknown adapter";
 }
 
+namespace {
+constexpr std::string_view kSettingNames[kAdapterKindCount] = {
+    "mda", "hercules", "cga", "ega-mono", "ega", "vga-mono-mode",
+    "vga", "mcga-mono", "mcga", "ega-standard-colour", "vga-mono-display",
+};
+}  // namespace
+
+std::string_view AdapterSettingName(AdapterKind kind) { return kSettingNames[static_cast<int>(kind) - 1]; }
+
+std::optional<AdapterKind> AdapterKindNamed(std::string_view name) {
+  for (int code = 1; code <= kAdapterKindCount; ++code) {
+    if (kSettingNames[code - 1] == name) return static_cast<AdapterKind>(code);
+  }
+  return std::nullopt;
+}
+
+std::string AdapterSettingNames() {
+  std::string names;
+  for (std::string_view name : kSettingNames) {
+    if (!names.empty()) names += ", ";
+    names += name;
+  }
+  return names;
+}
+
 AdapterModel::AdapterModel(AdapterKind kind) : kind_(kind) {}
 
 bool AdapterModel::monochrome() const {

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace rlx::pc {
@@ -22,6 +24,13 @@ enum class AdapterKind : uint8_t {
 
 inline constexpr int kAdapterKindCount = 11;
 std::string_view AdapterName(AdapterKind kind);
+
+// The names by which the person running the program picks the adapter of the emulated PC
+// (RLX_DISPLAY): "mda", "hercules", "cga", "ega-mono", "ega", "vga-mono-mode", "vga",
+// "mcga-mono", "mcga", "ega-standard-colour", "vga-mono-display", in the order of the codes.
+std::string_view AdapterSettingName(AdapterKind kind);
+std::optional<AdapterKind> AdapterKindNamed(std::string_view name);
+std::string AdapterSettingNames();  // all eleven, separated by ", "
 
 // How one adapter model answers the BIOS and its ports. Pure description plus the status-port
 // state machine; the machine owns one.

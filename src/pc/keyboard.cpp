@@ -6,10 +6,12 @@
 
 namespace rlx::pc {
 
-Keyboard::Keyboard(host::KeySource& keys, std::function<void()> beforeWait, Timer* timer)
-    : keys_(keys), beforeWait_(std::move(beforeWait)), timer_(timer) {}
+Keyboard::Keyboard(host::KeySource& keys, std::function<void()> beforeWait, Timer* timer, KeyboardOverflow overflow)
+    : keys_(keys), beforeWait_(std::move(beforeWait)), timer_(timer), overflow_(std::move(overflow)) {}
 
 host::BiosKey Keyboard::Read() {
+  lastPollFoundNothing_ = false;
+  TakeArrived();
   if (buffer_.empty()) {
     if (beforeWait_) beforeWait_();
     while (!Pull(WaitLimitMs(-1))) {
@@ -21,23 +23,44 @@ host::BiosKey Keyboard::Read() {
 }
 
 std::optional<host::BiosKey> Keyboard::Peek() {
+  TakeArrived();
   if (buffer_.empty()) {
     if (beforeWait_) beforeWait_();
-    if (!Pull(WaitLimitMs(kPollMs))) return std::nullopt;
+    const bool found = Pull(WaitLimitMs(lastPollFoundNothing_ ? -1 : kPollMs));
+    lastPollFoundNothing_ = !found;
+    if (!found) return std::nullopt;
   }
+  lastPollFoundNothing_ = false;
   return buffer_.front();
 }
 
 void Keyboard::Flush() {
+  lastPollFoundNothing_ = false;
   buffer_.clear();
   while (keys_.NextKey(0)) {
   }
 }
 
+void Keyboard::TakeArrived() {
+  while (const auto key = keys_.ArrivedKey()) Store(*key);
+}
+
+void Keyboard::Store(const host::BiosKey& key) {
+  if (buffer_.size() < kBufferKeys) {
+    buffer_.push_back(key);
+    return;
+  }
+  if (!overflow_.beep) return;
+  const uint64_t now = overflow_.clock != nullptr ? overflow_.clock->MonotonicMicros() : 0;
+  if (lastBeepMicros_ && now - *lastBeepMicros_ < kBeepIntervalMicros) return;
+  lastBeepMicros_ = now;
+  overflow_.beep();
+}
+
 bool Keyboard::Pull(int timeoutMs) {
   const auto key = keys_.NextKey(timeoutMs);
   if (!key) return false;
-  buffer_.push_back(*key);
+  Store(*key);
   return true;
 }
 

@@ -59,16 +59,56 @@ class TimeoutRecorder : public host::KeySource {
   int untilKey = 1;
 };
 
-TEST(KeyboardWaitTest, PeekPollsBrieflyAndReadWaitsWithoutLimit) {
+// A poll that follows a poll that found nothing waits for the key: a polling loop idles.
+TEST(KeyboardWaitTest, SecondEmptyPollWaitsAndReadWaitsWithoutLimit) {
   TimeoutRecorder source;
   Keyboard keyboard(source, nullptr);
   source.untilKey = 2;
   EXPECT_FALSE(keyboard.Peek());
   EXPECT_TRUE(keyboard.Peek());
   keyboard.Read();
-  source.untilKey = 1;
+  source.untilKey = 2;
+  EXPECT_FALSE(keyboard.Peek());  // a fresh poll after the key was taken is brief again
   keyboard.Read();
-  EXPECT_EQ(source.timeouts, (std::vector<int>{Keyboard::kPollMs, Keyboard::kPollMs, -1}));
+  EXPECT_EQ(source.timeouts, (std::vector<int>{Keyboard::kPollMs, -1, Keyboard::kPollMs, -1}));
+}
+
+// Keys that have arrived at the host while the program was busy.
+class ArrivedKeys : public host::KeySource {
+ public:
+  std::optional<BiosKey> NextKey(int) override { return ArrivedKey(); }
+  std::optional<BiosKey> ArrivedKey() override {
+    if (arrived == 0) return std::nullopt;
+    --arrived;
+    return BiosKey{static_cast<uint8_t>('a' + (next++ % 26)), 0};
+  }
+  int arrived = 0;
+  int next = 0;
+};
+
+TEST(KeyboardBufferTest, HoldsFifteenKeysAndDropsTheRestWithOneBeepPer100Ms) {
+  ArrivedKeys source;
+  testing::FixedClock clock;
+  int beeps = 0;
+  Keyboard keyboard(source, nullptr, nullptr, {&clock, [&beeps] { ++beeps; }});
+  source.arrived = 100;  // a paste while the program computed
+  EXPECT_EQ(keyboard.Read().character, 'a');
+  EXPECT_EQ(source.arrived, 0);
+  EXPECT_EQ(beeps, 1);
+  int left = 0;
+  while (keyboard.Peek()) {
+    keyboard.Read();
+    ++left;
+  }
+  EXPECT_EQ(left, 14);
+
+  source.arrived = 20;
+  keyboard.Peek();
+  EXPECT_EQ(beeps, 1);  // the same moment: no second beep
+  clock.Advance(Keyboard::kBeepIntervalMicros);
+  source.arrived = 1;
+  keyboard.Peek();
+  EXPECT_EQ(beeps, 2);
 }
 
 TEST(KeyboardWaitTest, AWaitLastsNoLongerThanTheTonePlaying) {

@@ -6,6 +6,7 @@ namespace rlx::pc {
 
 namespace {
 constexpr uint16_t kFirstPrinterPort = 0x378;
+constexpr int kOverflowBeepHertz = 800;
 }  // namespace
 
 Machine::Machine(HostServices host, AdapterKind adapter)
@@ -14,7 +15,7 @@ Machine::Machine(HostServices host, AdapterKind adapter)
       cpu_(adapter_),
       video_(memory_, adapter_),
       timer_(host_.clock, host_.speaker),
-      keyboard_(host_.keys, [this] { Present(); }, &timer_),
+      keyboard_(host_.keys, [this] { Present(); }, &timer_, {&host_.clock, [this] { OverflowBeep(); }}),
       console_(memory_, video_),
       dos_(memory_, host_.files, host_.printer, host_.clock, host_.stdinRedirected, host_.stdoutRedirected),
       channels_(memory_, dos_, console_) {
@@ -39,5 +40,12 @@ host::ScreenView Machine::View() const {
 }
 
 void Machine::Present() { host_.display.Show(View()); }
+
+// The BIOS beeps when a key finds its buffer full; a tone the program plays is left alone.
+void Machine::OverflowBeep() {
+  if (timer_.Sounding()) return;
+  host_.speaker.StartTone(kOverflowBeepHertz);
+  host_.speaker.Stop();
+}
 
 }  // namespace rlx::pc

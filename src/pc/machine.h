@@ -56,6 +56,7 @@ class Machine {
   const HostServices& host() const { return host_; }
 
  private:
+  void OverflowBeep();
   // Construction follows this order: each part is built over the ones above it.
   HostServices host_;
   Memory memory_;

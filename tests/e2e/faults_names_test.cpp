@@ -26,7 +26,9 @@ std::optional<int> ListedRow(const PtySession& session, const std::string& name)
 void EvaluateToDisk(PtySession& session, const std::string& listed, const std::string& baseName) {
   ASSERT_TRUE(session.WaitFor([&] { return ListedRow(session, listed).has_value(); })) << session.Screen();
   for (int row = 10; row < *ListedRow(session, listed); ++row) session.Type(keys::kDown);
-  ASSERT_TRUE(session.WaitForText(19, 18, listed)) << "the highlight is on it\n" << session.Screen();
+  const int row = *ListedRow(session, listed);
+  ASSERT_TRUE(session.WaitFor([&] { return session.Cell(row, 8).background == 4; }))
+      << "the highlight is on it\n" << session.Screen();
   session.Type(keys::kEnter);
   ChooseDestination(session, 3);
   ASSERT_TRUE(session.WaitForText(5, 4, "Saving File: " + baseName + ".RLX")) << session.Screen();
@@ -39,8 +41,8 @@ TEST(HostNames, ControlCodesInNamesNeverReachTheTerminal) {
   for (const char* name : {"a\x1b[2Jb.mtx", "tab\there.mtx", "bell\x07.mtx"}) directory.Write(name, kSampleNetwork);
   PtySession session(directory.path());
   ReachFileSelection(session);
-  ASSERT_TRUE(session.WaitForText(7, 7, "3 file(s) found")) << session.Screen();
-  ASSERT_TRUE(session.WaitForText(24, 5, "Use cursor keys to select file then press <ENTER>")) << session.Screen();
+  // The count and help lines are black on black, never sent: the list shows that all has come.
+  ASSERT_TRUE(session.WaitFor([&] { return session.Text(12, 8, 1) != " "; })) << session.Screen();
   session.Settle();  // the rows are not always drawn in order: the whole picture has arrived
 
   // Listed under their aliases, in some directory order.
@@ -68,7 +70,8 @@ TEST(HostNames, ControlCodesInNamesNeverReachTheTerminal) {
   EXPECT_EQ(session.Text(8, 1, 80), std::string(17, ' ') + "NETHERLOOM VARIABLE EVALUATOR: File selection" +
                                         std::string(18, ' '));
   EXPECT_EQ(session.Text(18, 14, 54), "< Arrow keys move cursor.  Enter Selects   Esc Exits >");
-  EXPECT_TRUE(aliases.count(session.Text(19, 18, 12))) << "the echo of the highlighted name: " << session.Row(19);
+  EXPECT_TRUE(aliases.count(session.Text(10, 8, 12))) << "the highlighted name: " << session.Row(10);
+  EXPECT_EQ(session.Cell(10, 8).background, 4);
   EXPECT_EQ(session.Bells(), 0);
   EXPECT_TRUE(session.AlternateScreen());
   EXPECT_FALSE(session.CursorVisible());

@@ -91,16 +91,17 @@ TEST(Journey, FileSelectionCellsAndColours) {
                                Expected{12, 6, "\u2502", kBrown, kLightGrey},
                                Expected{10, 8, "N", kLightGrey, kBlue},
                                Expected{11, 8, "N", kBlack, kLightGrey},
-                               Expected{16, 76, " ", kBlack, kLightGrey}}) {
+                               // A blank: only its background shows, so it goes out as a plain one.
+                               Expected{16, 76, " ", kLightGrey, kLightGrey}}) {
     ScreenCell shown = session.Cell(cell.row, cell.column);
     EXPECT_EQ(shown.text, cell.text) << cell.row << "," << cell.column;
     EXPECT_EQ(shown.foreground, cell.foreground) << cell.row << "," << cell.column;
     EXPECT_EQ(shown.background, cell.background) << cell.row << "," << cell.column;
   }
-  // The count, the echo and the help line are written in black on black: there, but unseen.
+  // The count, the echo and the help line are written in black on black: unseen, so never sent.
   for (auto [row, column] : {std::pair{7, 7}, std::pair{19, 7}, std::pair{19, 18}, std::pair{24, 5}}) {
     ScreenCell shown = session.Cell(row, column);
-    EXPECT_EQ(shown.foreground == shown.background || shown.text == " ", true) << row << "," << column;
+    EXPECT_EQ(shown.text, " ") << row << "," << column;
   }
   EXPECT_FALSE(session.CursorVisible());
 }

@@ -45,9 +45,18 @@ void AppendUtf8(std::string& out, uint32_t c) {
   }
 }
 
+// The 256-colour entries by which the program draws the 16 PC colours, in the order of the
+// terminal's first 16 colours (black, red, green, brown, blue, magenta, cyan, light grey, ...).
+constexpr int kPcColourEntries[16] = {16, 124, 34, 130, 19, 127, 37, 248, 240, 203, 83, 227, 63, 207, 87, 231};
+
 int ColourIndex(const VTermColor& colour, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
-  if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
+  if (VTERM_COLOR_IS_INDEXED(&colour)) {
+    for (int c = 0; c < 16; ++c) {
+      if (kPcColourEntries[c] == colour.indexed.idx) return c;  // tests speak of the PC colours
+    }
+    return colour.indexed.idx;
+  }
   return -2;  // a direct colour: the program never sends one
 }
 
@@ -401,6 +410,12 @@ termios PtySession::Modes() const {
   termios modes{};
   tcgetattr(slave_, &modes);
   return modes;
+}
+
+void PtySession::SetModes(const termios& modes) { tcsetattr(slave_, TCSANOW, &modes); }
+
+void PtySession::ShellWrites(std::string_view bytes) {
+  [[maybe_unused]] const ssize_t wrote = write(slave_, bytes.data(), bytes.size());
 }
 
 bool PtySession::ProcessGroupGone() const {

@@ -115,6 +115,8 @@ class PtySession {
 
   termios ModesAtStart() const { return modesAtStart_; }
   termios Modes() const;                 // the terminal's modes now
+  void SetModes(const termios& modes);   // as a shell sets them while the program is stopped
+  void ShellWrites(std::string_view bytes);  // output of another process on the same terminal
   bool ProcessGroupGone() const;         // nothing of the program's session is left running
   std::string StandardError();           // with stderrToPipe: what the program wrote there
   std::string StandardOutput();          // with stdoutToPipe: what the program wrote there

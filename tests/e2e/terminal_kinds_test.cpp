@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <ostream>
 #include <string>
 
@@ -37,8 +39,11 @@ TEST_P(TerminalKindTest, ShowsThePictureAndKeepsIt) {
     EXPECT_EQ(frame.background, 7);
     EXPECT_EQ(name.background, 4);
   } else {
-    EXPECT_TRUE(frame.reverse);
+    // Without colours the PC has a monochrome display adapter: 70h is reverse video, the bar's
+    // 17h and the frame's 76h show as normal text.
+    EXPECT_FALSE(frame.reverse);
     EXPECT_FALSE(name.reverse);
+    EXPECT_TRUE(session.Cell(11, 8).reverse);
   }
 
   session.Type(keys::kEsc);
@@ -65,6 +70,59 @@ const KindCase kKinds[] = {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TerminalKindTest, ::testing::ValuesIn(kKinds),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+struct DisplayCase {
+  const char* name;
+  const char* display;
+  bool monochrome;
+};
+void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.name; }
+
+class DisplaySettingTest : public ::testing::TestWithParam<DisplayCase> {};
+
+// RLX_DISPLAY picks the PC's adapter whatever the terminal can do; a monochrome one shows its
+// attributes as a monochrome monitor does.
+TEST_P(DisplaySettingTest, ShowsTheAttributesOfTheChosenAdapter) {
+  TempDirectory directory;
+  directory.Write("sample.mtx", kSampleNetwork);
+  PtySession::Options options;
+  options.environment["RLX_DISPLAY"] = GetParam().display;
+  PtySession session(directory.path(), options);
+  ReachFileSelection(session);
+  ASSERT_TRUE(session.WaitForText(9, 6, "\u250C")) << session.Screen();
+  const ScreenCell frame = session.Cell(9, 6);
+  const ScreenCell list = session.Cell(11, 8);
+  if (GetParam().monochrome) {
+    EXPECT_TRUE(list.reverse);
+    EXPECT_NE(frame.foreground, 3);  // no brown: light grey (or the default) on black
+    EXPECT_NE(frame.background, 7);
+  } else {
+    EXPECT_FALSE(list.reverse);
+    EXPECT_EQ(frame.foreground, 3);
+    EXPECT_EQ(frame.background, 7);
+  }
+  session.Type(keys::kEsc);
+  EXPECT_EQ(session.WaitForExit(), 0);
+}
+
+const DisplayCase kDisplays[] = {
+    {"Mda", "mda", true}, {"Hercules", "hercules", true}, {"Cga", "cga", false}, {"Ega", "ega", false},
+};
+INSTANTIATE_TEST_SUITE_P(Displays, DisplaySettingTest, ::testing::ValuesIn(kDisplays),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST(DisplaySetting, UnknownAdapterListsTheNamesAndExits2) {
+  TempDirectory directory;
+  PtySession::Options options;
+  options.environment["RLX_DISPLAY"] = "svga";
+  options.stderrToPipe = true;
+  PtySession session(directory.path(), options);
+  EXPECT_EQ(session.WaitForExit(), 2);
+  const std::string said = session.StandardError();
+  EXPECT_NE(said.find("svga"), std::string::npos) << said;
+  EXPECT_NE(said.find("mda, hercules, cga"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
+}
 
 }  // namespace
 }  // namespace rlx::e2e
