@@ -14,9 +14,9 @@ std::optional<std::string> DosNameOfHostFile(const std::string& directory, const
   std::vector<std::string> hostNames;
   std::error_code error;
   for (fs::directory_iterator entry(directory, error), end; !error && entry != end; entry.increment(error)) {
+    // The entry's type from the directory itself; only a link costs a stat.
     std::error_code kindError;
-    const fs::file_status status = fs::status(entry->path(), kindError);
-    if (!kindError && (fs::is_regular_file(status) || fs::is_directory(status))) {
+    if (entry->is_regular_file(kindError) || entry->is_directory(kindError)) {
       hostNames.push_back(entry->path().filename().string());
     }
   }

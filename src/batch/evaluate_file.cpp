@@ -34,7 +34,9 @@ std::vector<std::string> Names(const std::vector<std::string>& names, bool haveN
   return {names.begin() + 1, names.end()};
 }
 
-Network Collect(evaluator::Program& program, const std::string& given) {
+// The measures the output shows: JSON carries all three, CSV and SVG the chosen one.
+Network Collect(evaluator::Program& program, const std::string& given, const Options& options) {
+  const bool all = options.format == Format::Json;
   Network network;
   network.file = given;
   network.baseName = program.baseName;
@@ -45,8 +47,10 @@ Network Collect(evaluator::Program& program, const std::string& given) {
   network.inputNames = Names(program.inputNames, program.haveNames != 0);
   network.outputNames = Names(program.outputNames, program.haveNames != 0);
   network.relevance = ByOutput(program.relevance, program.nOutputs, program.nInputs);
-  network.signedSum = ByOutput(evaluator::ComputeSignedSum(program), program.nOutputs, program.nInputs);
-  network.share = SharesOf(network.relevance);
+  if (all || options.measure == Measure::Signed) {
+    network.signedSum = ByOutput(evaluator::ComputeSignedSum(program), program.nOutputs, program.nInputs);
+  }
+  if (all || options.measure == Measure::Share) network.share = SharesOf(network.relevance);
   return network;
 }
 
@@ -100,7 +104,7 @@ FileOutcome EvaluateFile(const std::string& given, const Options& options, bool 
       channels.CloseAll();
       outcome.output = capturedReport;
     } else {
-      outcome.network = Collect(program, given);
+      outcome.network = Collect(program, given, options);
       std::string text;
       switch (options.format) {
         case Format::Csv: text = (csvHeader ? CsvHeader() : std::string()) + CsvRows(outcome.network, options.measure); break;

@@ -12,7 +12,7 @@ struct Network {
   std::string stampLine;   // the report's stamp line
   int inputs = 0, hidden = 0, outputs = 0;
   std::vector<std::string> inputNames, outputNames;  // as read, blanks kept; empty without a definition file
-  std::vector<std::vector<double>> relevance, signedSum, share;
+  std::vector<std::vector<double>> relevance, signedSum, share;  // signedSum, share: when the output shows them
 };
 
 // share[o][i] = 100 x relevance[o][i] / total, the total being output o's relevance summed over
