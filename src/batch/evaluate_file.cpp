@@ -123,7 +123,11 @@ FileOutcome EvaluateFile(const std::string& given, const Options& options, bool 
         }
       } else {
         channels.OpenOutput(kReportChannel, program.baseName + ExtensionOf(options.format));
-        channels.Print(kReportChannel, text);
+        // In pieces no larger than one DOS write can carry (its byte count has 16 bits).
+        constexpr size_t kPiece = 4096;
+        for (size_t at = 0; at < text.size(); at += kPiece) {
+          channels.Print(kReportChannel, std::string_view(text).substr(at, kPiece));
+        }
         channels.CloseAll();
       }
     }

@@ -62,6 +62,13 @@ const char* MeasureTitle(Measure measure) {
   }
 }
 
+// Four significant digits: a legend label, not a value to read back.
+std::string LegendNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4g", value);
+  return text;
+}
+
 std::string Text(int x, int y, const std::string& text, const char* anchor = "start") {
   return "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" text-anchor=\"" + anchor + "\">" +
          Xml(text) + "</text>\n";
@@ -152,9 +159,9 @@ std::string SvgPicture(const Network& network, Measure measure) {
          std::to_string(SvgLayout::kLegendWidth) + "\" height=\"" + std::to_string(SvgLayout::kLegendHeight) +
          "\" fill=\"url(#scale)\" stroke=\"#000000\" stroke-width=\"0.5\"/>\n";
   const int labelX = legendLeft + SvgLayout::kLegendWidth + 6;
-  svg += Text(labelX, legendTop + 4, ShortestDecimal(largest));
-  svg += Text(labelX, legendTop + SvgLayout::kLegendHeight / 2 + 4, diverging ? "0" : ShortestDecimal(largest / 2));
-  svg += Text(labelX, legendTop + SvgLayout::kLegendHeight + 4, diverging ? ShortestDecimal(-largest) : "0");
+  svg += Text(labelX, legendTop + 4, LegendNumber(largest));
+  svg += Text(labelX, legendTop + SvgLayout::kLegendHeight / 2 + 4, diverging ? "0" : LegendNumber(largest / 2));
+  svg += Text(labelX, legendTop + SvgLayout::kLegendHeight + 4, diverging ? LegendNumber(-largest) : "0");
   svg += "</svg>\n";
   return svg;
 }

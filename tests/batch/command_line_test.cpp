@@ -287,6 +287,16 @@ TEST_F(CommandLineTest, WriteGivesTheSameOutputsInFilesBesideTheWeightFiles) {
   }
 }
 
+TEST_F(CommandLineTest, APictureOfTheLargestNetworkIsWrittenWhole) {
+  fs::copy_file(fs::path(RLX_SOURCE_DIR) / "examples" / "LARGEST.mtx", dir / "LARGEST.mtx");
+  const Result result = RunRlx(dir, {"--format=svg", "--write", "LARGEST.mtx"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::string picture = Slurp(dir / "LARGEST.svg");
+  EXPECT_GT(picture.size(), 65536u);
+  EXPECT_TRUE(picture.ends_with("</svg>\n"));
+  EXPECT_NE(picture.find(">Input: 818</text>"), std::string::npos);
+}
+
 TEST_F(CommandLineTest, AReportThatCannotBeWrittenFailsThatFileAndKeepsTheOldOne) {
   Put("NAMED.RLX", "the previous report\r\n");
   fs::permissions(dir / "NAMED.RLX", fs::perms::owner_read);
