@@ -77,7 +77,7 @@ def check(measure: str, work: Path, binary: str):
 
 
 def main():
-    binary = sys.argv[1]
+    binary = str(Path(sys.argv[1]).resolve())
     with tempfile.TemporaryDirectory() as scratch:
         work = Path(scratch)
         # Three inputs, one hidden unit of weight 1 to both outputs: values 1, 4, 9 and -1, -4, -9.
