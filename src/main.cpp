@@ -1,6 +1,8 @@
 // The evaluator on this host: the user's terminal, the current directory, the printer, the
 // clock and the speaker beneath the emulated PC, and the program on top of it.
 //
+// With arguments it is the command-line front end (src/cli): help, version or a batch run.
+//
 // Exit status: 0 for every end the program makes itself (Esc, no weight file, a limit warning,
 // a failure report). A termination signal or a hang-up of the terminal ends the run at its next
 // key wait or file read with the conventional 128 + the signal's number (129 for a hang-up). 1
@@ -15,7 +17,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "cli/dispatch.h"
 #include "evaluator/cycle.h"
 #include "evaluator/program.h"
 #include "host/real_clock.h"
@@ -82,7 +86,12 @@ RunResult Run(host::Terminal& terminal, pc::AdapterKind adapter) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // Options, weight files on the command line: no terminal is needed or touched.
+  if (const auto status = cli::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), RLX_VERSION,
+                                              stdout, stderr)) {
+    return *status;
+  }
   // A report file beyond the largest file this process may write (ulimit -f) is a full disk to
   // the program: the write fails with EFBIG, instead of the signal killing the run with the
   // terminal left raw and the half-written file left behind.

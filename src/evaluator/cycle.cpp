@@ -43,6 +43,30 @@ std::string BaseNameOf(const std::string& listed) {
 
 }  // namespace
 
+void OpenNetwork(Program& program) {
+  At(program, step::kOpen);
+  program.machine.channels().OpenInput(1, NameToOpen(program.fileName));
+  program.fileName = BaseNameOf(program.fileName);
+  program.baseName = program.fileName;
+  ReadLayerSizes(program);
+}
+
+std::string_view ExceededLimit(const Program& program) {
+  if (program.nLayers > 3) return "CAN'T HANDLE MORE THAN ONE HIDDEN LAYER";
+  if (program.nOutputs > 9) return "CAN'T HANDLE MORE THAN 9 OUTPUTS";
+  return {};
+}
+
+void ReadNetwork(Program& program) {
+  CreateEvaluationArrays(program);
+  ReadWeightBlocks(program);
+  ComputeRelevance(program);
+  At(program, step::kClose);
+  program.machine.channels().CloseAll();
+  ReadNames(program);
+  BuildHeaderLine(program);
+}
+
 void EvaluationCycle(Program& program) {
   pc::Machine& machine = program.machine;
   for (;;) {
@@ -50,24 +74,10 @@ void EvaluationCycle(Program& program) {
     machine.console().Clear();
     FileSelection(program, program.fileName);
 
-    At(program, step::kOpen);
-    machine.channels().OpenInput(1, NameToOpen(program.fileName));
-    program.fileName = BaseNameOf(program.fileName);
-    program.baseName = program.fileName;
-
-    ReadLayerSizes(program);
+    OpenNetwork(program);
     At(program, step::kLimits);
-    if (program.nLayers > 3) LimitWarning(program, "CAN'T HANDLE MORE THAN ONE HIDDEN LAYER");
-    if (program.nOutputs > 9) LimitWarning(program, "CAN'T HANDLE MORE THAN 9 OUTPUTS");
-
-    CreateEvaluationArrays(program);
-    ReadWeightBlocks(program);
-    ComputeRelevance(program);
-    At(program, step::kClose);
-    machine.channels().CloseAll();
-
-    ReadNames(program);
-    BuildHeaderLine(program);
+    if (std::string_view limit = ExceededLimit(program); !limit.empty()) LimitWarning(program, limit);
+    ReadNetwork(program);
     OutputControl(program);
     At(program, step::kReport);
     machine.console().Clear();

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "evaluator/program.h"
@@ -10,6 +11,18 @@ namespace rlx::evaluator {
 [[noreturn]] void RunProgram(Program& program);
 
 void ShowTitleScreen(Program& program);
+
+// One network, in the steps every pass takes. OpenNetwork opens the file named by fileName (a
+// listed name) as channel 1, cuts fileName to baseName and reads the layer sizes. ExceededLimit
+// gives the limit warning's message for sizes the program cannot handle, empty when none.
+// ReadNetwork then reads the weights, computes the relevance, closes the file, takes the names
+// and builds the header line. Failures raise pc::RuntimeFailure with program.location set.
+void OpenNetwork(Program& program);
+std::string_view ExceededLimit(const Program& program);
+void ReadNetwork(Program& program);
+
+// The failure report's line: the message, " in module RLX      at address " and the location.
+std::string FailureReportLine(const Program& program, int failureNumber);
 [[noreturn]] void EvaluationCycle(Program& program);
 void WaitForKey(Program& program);
 [[noreturn]] void LimitWarning(Program& program, std::string_view message);

@@ -35,6 +35,12 @@ void CloseAllQuietly(pc::Channels& channels) {
 
 }  // namespace
 
+std::string FailureReportLine(const Program& program, int failureNumber) {
+  char location[10];
+  std::snprintf(location, sizeof location, "%04X:%04X", program.location.unit, program.location.step);
+  return std::string(FailureMessage(failureNumber)) + " in " + "module " + "RLX     " + " at address " + location;
+}
+
 void WaitForKey(Program& program) {
   pc::Machine& machine = program.machine;
   while (!machine.keyboard().Peek()) machine.timer().Update();
@@ -63,14 +69,7 @@ void ReportFailure(Program& program, int failureNumber) {
   pc::Machine& machine = program.machine;
   pc::Console& console = machine.console();
   console.LineEnd();
-  char location[10];
-  std::snprintf(location, sizeof location, "%04X:%04X", program.location.unit, program.location.step);
-  console.Write(FailureMessage(failureNumber));
-  console.Write(" in ");
-  console.Write("module ");
-  console.Write("RLX     ");
-  console.Write(" at address ");
-  console.Write(location);
+  console.Write(FailureReportLine(program, failureNumber));
   console.LineEnd();
   CloseAllQuietly(machine.channels());
   if (ConsoleAttached(machine.dos())) {

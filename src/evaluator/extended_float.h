@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <limits>
 
 namespace rlx::evaluator {
@@ -18,6 +19,24 @@ inline double AccumulateProduct(double sum, double a, double b) {
     return static_cast<double>(newSum);
   } else {
     return AccumulateProductSoftware(sum, a, b);
+  }
+}
+
+// sum + a x b for finite doubles of any sign, in the same arithmetic as AccumulateProduct. Where
+// long double is not that 64-bit-significand format, terms of one sign go through the software
+// routine and the rest through a fused multiply-add (one rounding instead of two).
+inline double AccumulateSignedProduct(double sum, double a, double b) {
+  if constexpr (std::numeric_limits<long double>::digits == 64 &&
+                std::numeric_limits<long double>::max_exponent >= 16384) {
+    const long double product = static_cast<long double>(a) * static_cast<long double>(b);
+    return static_cast<double>(static_cast<long double>(sum) + product);
+  } else {
+    const bool productNegative = std::signbit(a) != std::signbit(b);
+    if (productNegative == std::signbit(sum) || sum == 0.0) {
+      const double magnitude = AccumulateProductSoftware(std::fabs(sum), std::fabs(a), std::fabs(b));
+      return productNegative ? -magnitude : magnitude;
+    }
+    return std::fma(a, b, sum);
   }
 }
 

@@ -8,6 +8,8 @@
 
 namespace rlx::evaluator {
 
+std::string ReportFileName(const Program& program) { return program.baseName + ".RLX"; }
+
 void OutputControl(Program& program) {
   program.location = {unit::kOutputControl, 0x0010};
   pc::Console& console = program.machine.console();
@@ -40,7 +42,7 @@ void OutputControl(Program& program) {
       channels.OpenOutput(4, "LPT1:");
       break;
     default:
-      channels.OpenOutput(4, program.baseName + ".RLX");
+      channels.OpenOutput(4, ReportFileName(program));
       break;
   }
 }

@@ -1,9 +1,14 @@
 #pragma once
+#include <string>
+
 #include "evaluator/program.h"
 
 namespace rlx::evaluator {
 
 // Asks where the report goes and opens channel 4 there: "SCRN:", "LPT1:" or baseName + ".RLX".
 void OutputControl(Program& program);
+
+// The report file of the network read: baseName + ".RLX".
+std::string ReportFileName(const Program& program);
 
 }  // namespace rlx::evaluator

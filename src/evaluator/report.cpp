@@ -19,17 +19,6 @@ std::string TwoDigits(int value) {
   return text;
 }
 
-// "   " + base name + ": " + mm-dd-yyyy + " @ " + hh:mm:ss, from the system clock now.
-std::string StampLine(Program& program) {
-  pc::Dos& dos = program.machine.dos();
-  pc::DosDate date = dos.GetDate();
-  pc::DosTime time = dos.GetTime();
-  char year[8];
-  std::snprintf(year, sizeof year, "%04d", date.year % 10000);
-  return "   " + program.baseName + ": " + TwoDigits(date.month) + "-" + TwoDigits(date.day) + "-" + year +
-         " @ " + TwoDigits(time.hour) + ":" + TwoDigits(time.minute) + ":" + TwoDigits(time.second);
-}
-
 std::string WithoutLeadingBlanks(const std::string& text) {
   size_t first = text.find_first_not_of(' ');
   return first == std::string::npos ? std::string() : text.substr(first);
@@ -66,6 +55,17 @@ void ShowSaveNotice(Program& program) {
 }
 
 }  // namespace
+
+// "   " + base name + ": " + mm-dd-yyyy + " @ " + hh:mm:ss, from the system clock now.
+std::string StampLine(Program& program) {
+  pc::Dos& dos = program.machine.dos();
+  pc::DosDate date = dos.GetDate();
+  pc::DosTime time = dos.GetTime();
+  char year[8];
+  std::snprintf(year, sizeof year, "%04d", date.year % 10000);
+  return "   " + program.baseName + ": " + TwoDigits(date.month) + "-" + TwoDigits(date.day) + "-" + year +
+         " @ " + TwoDigits(time.hour) + ":" + TwoDigits(time.minute) + ":" + TwoDigits(time.second);
+}
 
 std::string NumberText(int value) { return (value < 0 ? "-" : " ") + std::to_string(std::abs(value)) + " "; }
 

@@ -12,6 +12,9 @@ void BuildHeaderLine(Program& program);
 // screen pauses, the final wait or the printer's page eject.
 void WriteReport(Program& program);
 
+// "   " + baseName + ": " + mm-dd-yyyy + " @ " + hh:mm:ss, from the DOS clock now.
+std::string StampLine(Program& program);
+
 // "Input:" numbers as the number format writes them: a blank for the sign, the digits, a blank.
 std::string NumberText(int value);
 

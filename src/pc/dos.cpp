@@ -477,6 +477,19 @@ DosResult Dos::FindNext() {
   return impl_->Search(*state);
 }
 
+std::optional<std::string> Dos::DosNameOfHostFile(std::string_view hostName) {
+  if (impl_->Refresh().carry) return std::nullopt;
+  const auto index = impl_->PositionOf(hostName);
+  if (!index || !CanHaveDosName(hostName)) return std::nullopt;
+  const HostNameParts parts = SplitHostName(hostName);
+  SearchPattern sameExtension = ToSearchPattern("*.*");
+  if (parts.extension.size() <= 3) sameExtension = ToSearchPattern("*." + std::string(parts.extension));
+  impl_->NameMatches(sameExtension);
+  const std::string_view dosName = impl_->names.Assign(hostName);
+  if (dosName.empty()) return std::nullopt;
+  return std::string(dosName);
+}
+
 FarPtr Dos::GetVector(uint8_t interrupt) const { return impl_->Vector(interrupt); }
 
 void Dos::SetVector(uint8_t interrupt, FarPtr address) {

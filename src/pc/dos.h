@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -116,6 +117,12 @@ class Dos {
   FarPtr DiskTransferAddress() const;
   DosResult FindFirst(FarPtr asciizName, uint16_t attributes);
   DosResult FindNext();
+
+  // The DOS name a listing shows for the host file hostName of this directory, handed out as a
+  // search for the files of its extension would hand it out; nullopt when the directory holds no
+  // such entry (or one of a kind that is never listed). Not a DOS function: how a front end that
+  // is given host names finds the name the program knows the file by.
+  std::optional<std::string> DosNameOfHostFile(std::string_view hostName);
 
   // 35h and 25h. The vector table lives in memory at 0000:0000, four bytes each.
   FarPtr GetVector(uint8_t interrupt) const;

@@ -1,0 +1,165 @@
+// Batch reports over real files: 1,000 networks of 818x9x9 in one directory (warm cache).
+//   BM_InProcessReadAndCompute   the anchor: read + compute of one network from that disk
+//                                 directory, in this process, through the emulated DOS
+//   BM_BatchCsvPerNetwork        one `rlx --format=csv` process over all 1,000 files; the time
+//                                 is per network
+//   BM_WholeProcessOneFile       `rlx --format=csv FILE` as a whole process
+//   BM_WholeProcessOneFileAlone  the same with the file alone in its directory
+//   BM_NaiveProgramOneFile       the naive C++ program doing the same read and computation
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "evaluator/cycle.h"
+#include "evaluator/program.h"
+#include "host/real_clock.h"
+#include "host/real_file_system.h"
+#include "pc/machine.h"
+#include "testing/test_machine.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace host = rlx::host;
+namespace pc = rlx::pc;
+constexpr int kNetworks = 1000;
+
+std::string WeightLine(int seed, int row, int columns) {
+  std::string line;
+  char column[16];
+  for (int k = 1; k <= columns; ++k) {
+    std::snprintf(column, sizeof column, "%7.4f", ((seed * 7 + row * 131 + k * 71) % 20000 - 10000) / 10000.0);
+    line += column;
+  }
+  return line + "\r\n";
+}
+
+// Removed again when the benchmark program ends.
+struct ScratchDirectory {
+  fs::path path;
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
+const fs::path& Directory() {
+  static const ScratchDirectory directory{[] {
+    fs::path dir = fs::temp_directory_path() / ("rlx-batch-bench-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    for (int n = 0; n < kNetworks; ++n) {
+      std::string file = "NETHERLOOM network, written for the benchmark, trained 0 epochs\r\n";
+      file += "weights 0 3 818 9 9 \r\n";
+      for (int h = 1; h <= 9; ++h) file += WeightLine(n, h, 818);
+      file += "\r\n";
+      for (int o = 1; o <= 9; ++o) file += WeightLine(n, 100 + o, 9);
+      char name[16];
+      std::snprintf(name, sizeof name, "N%04d.mtx", n);
+      std::ofstream(dir / name, std::ios::binary) << file;
+      if (n == 0) {
+        fs::create_directories(dir / "alone");
+        std::ofstream(dir / "alone" / name, std::ios::binary) << file;
+      }
+    }
+    return dir;
+  }()};
+  return directory.path;
+}
+
+std::vector<std::string> Files() {
+  std::vector<std::string> files;
+  for (int n = 0; n < kNetworks; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "N%04d.mtx", n);
+    files.push_back(name);
+  }
+  return files;
+}
+
+// Runs a program in the networks' directory with its output to /dev/null; seconds taken.
+double RunProcess(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, Directory().c_str());
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  waitpid(child, &status, 0);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  posix_spawn_file_actions_destroy(&actions);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+void BM_InProcessReadAndCompute(benchmark::State& state) {
+  const std::vector<std::string> files = Files();
+  host::RealFileSystem disk(Directory().string());
+  rlx::testing::TestMachine fakes;
+  host::RealClock clock;
+  pc::Machine machine(pc::HostServices{fakes.keys, fakes.display, disk, fakes.printer, clock, fakes.speaker, true, true});
+  size_t next = 0;
+  for (auto _ : state) {
+    rlx::evaluator::Program program(machine);
+    program.fileName = files[next++ % files.size()];
+    rlx::evaluator::OpenNetwork(program);
+    rlx::evaluator::ReadNetwork(program);
+    benchmark::DoNotOptimize(program.relevance(9, 818));
+  }
+}
+BENCHMARK(BM_InProcessReadAndCompute)->Unit(benchmark::kMillisecond);
+
+void BM_BatchCsvPerNetwork(benchmark::State& state) {
+  std::vector<std::string> arguments{RLX_BINARY, "--format=csv"};
+  for (const std::string& file : Files()) arguments.push_back(file);
+  for (auto _ : state) {
+    const double seconds = RunProcess(arguments);
+    if (seconds < 0) state.SkipWithError("rlx failed");
+    state.SetIterationTime(seconds / kNetworks);
+  }
+}
+BENCHMARK(BM_BatchCsvPerNetwork)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WholeProcessOneFile(benchmark::State& state) {
+  for (auto _ : state) {
+    const double seconds = RunProcess({RLX_BINARY, "--format=csv", "N0000.mtx"});
+    if (seconds < 0) state.SkipWithError("rlx failed");
+    state.SetIterationTime(seconds);
+  }
+}
+BENCHMARK(BM_WholeProcessOneFile)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same file in a directory of its own: what the directory listings of the 1,000 cost.
+void BM_WholeProcessOneFileAlone(benchmark::State& state) {
+  for (auto _ : state) {
+    const double seconds = RunProcess({RLX_BINARY, "--format=csv", "alone/N0000.mtx"});
+    if (seconds < 0) state.SkipWithError("rlx failed");
+    state.SetIterationTime(seconds);
+  }
+}
+BENCHMARK(BM_WholeProcessOneFileAlone)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_NaiveProgramOneFile(benchmark::State& state) {
+  for (auto _ : state) {
+    const double seconds = RunProcess({NAIVE_BINARY, "N0000.mtx"});
+    if (seconds < 0) state.SkipWithError("naive program failed");
+    state.SetIterationTime(seconds);
+  }
+}
+BENCHMARK(BM_NaiveProgramOneFile)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+#include "batch/network.h"
+#include "batch/options.h"
+
+namespace rlx::batch {
+
+struct FileOutcome {
+  bool succeeded = false;
+  std::string failure;  // the program's failure line or limit message
+  std::string output;   // what goes to standard output (empty with --write)
+  Network network;
+};
+
+// Evaluates one weight file, named as on the command line, on a fresh emulated PC whose DOS
+// sees the file's directory, with the same routines the interactive program runs. With --write
+// the output goes into a file beside the weight file, through the emulated DOS's report file
+// replacement; nothing is written for a file that fails. csvHeader: put the CSV header first.
+FileOutcome EvaluateFile(const std::string& given, const Options& options, bool csvHeader);
+
+}  // namespace rlx::batch

@@ -1,0 +1,70 @@
+#include <cmath>
+#include <cstdio>
+
+#include "batch/number_text.h"
+#include "batch/outputs.h"
+
+namespace rlx::batch {
+namespace {
+
+// Names are valid UTF-8 (built from glyphs); the file as given may hold any bytes, which pass
+// through as they are.
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      default:
+        if (byte < 0x20) {
+          char escape[8];
+          std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+          out += escape;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string JsonNames(const std::vector<std::string>& names, int count) {
+  std::string out = "[";
+  for (int k = 0; k < count; ++k) {
+    if (k > 0) out += ",";
+    out += JsonString(names.empty() ? std::string() : ShownName(names[static_cast<size_t>(k)]));
+  }
+  return out + "]";
+}
+
+std::string JsonMatrix(const std::vector<std::vector<double>>& values) {
+  std::string out = "[";
+  for (size_t o = 0; o < values.size(); ++o) {
+    out += o > 0 ? ",[" : "[";
+    for (size_t i = 0; i < values[o].size(); ++i) {
+      if (i > 0) out += ",";
+      out += std::isfinite(values[o][i]) ? ShortestDecimal(values[o][i]) : "null";
+    }
+    out += "]";
+  }
+  return out + "]";
+}
+
+}  // namespace
+
+std::string JsonLine(const Network& network) {
+  return "{\"file\":" + JsonString(network.file) + ",\"inputs\":" + std::to_string(network.inputs) +
+         ",\"hidden\":" + std::to_string(network.hidden) + ",\"outputs\":" + std::to_string(network.outputs) +
+         ",\"inputNames\":" + JsonNames(network.inputNames, network.inputs) +
+         ",\"outputNames\":" + JsonNames(network.outputNames, network.outputs) +
+         ",\"relevance\":" + JsonMatrix(network.relevance) + ",\"signed\":" + JsonMatrix(network.signedSum) +
+         ",\"share\":" + JsonMatrix(network.share) + "}\n";
+}
+
+}  // namespace rlx::batch

@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+#include "batch/network.h"
+#include "batch/options.h"
+
+namespace rlx::batch {
+
+// The CSV table: CsvHeader once for the whole run, then CsvRows for each network. RFC 4180:
+// CR LF line ends, fields quoted when they hold a comma, a quote, a CR or an LF.
+std::string CsvHeader();
+std::string CsvRows(const Network& network, Measure measure);
+
+// One JSON object on one line, ended by a line feed (RFC 8259 escaping).
+std::string JsonLine(const Network& network);
+
+// The heat map of the chosen measure as an SVG picture.
+std::string SvgPicture(const Network& network, Measure measure);
+
+}  // namespace rlx::batch

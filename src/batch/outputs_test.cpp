@@ -1,0 +1,58 @@
+#include "batch/outputs.h"
+
+#include <gtest/gtest.h>
+
+#include "batch/number_text.h"
+
+namespace rlx::batch {
+namespace {
+
+Network TwoByOne() {
+  Network network;
+  network.file = "dir/we\"ird,name.mtx";
+  network.inputs = 2;
+  network.hidden = 1;
+  network.outputs = 1;
+  network.inputNames = {"a,b     ", "\x82t\x9b\"x\\ "};
+  network.outputNames = {"        "};
+  network.relevance = {{0.5, 12345678.9}};
+  network.signedSum = {{-0.5, 0.1}};
+  network.share = SharesOf(network.relevance);
+  return network;
+}
+
+TEST(OutputsTest, CsvQuotesFieldsAndShowsAnEmptyOutputNameAsItsHeading) {
+  EXPECT_EQ(CsvRows(TwoByOne(), Measure::Relevance),
+            "\"dir/we\"\"ird,name.mtx\",1,\"a,b\",1,OUT#1,0\r\n"
+            "\"dir/we\"\"ird,name.mtx\",2,\"\xC3\xA9t\xC2\xA2\"\"x\\\",1,OUT#1,12345678\r\n");
+  EXPECT_EQ(CsvRows(TwoByOne(), Measure::Signed).substr(0, 45), "\"dir/we\"\"ird,name.mtx\",1,\"a,b\",1,OUT#1,-0.5\r\n");
+}
+
+TEST(OutputsTest, JsonEscapesAndCarriesAllThreeMeasures) {
+  EXPECT_EQ(JsonLine(TwoByOne()),
+            "{\"file\":\"dir/we\\\"ird,name.mtx\",\"inputs\":2,\"hidden\":1,\"outputs\":1,"
+            "\"inputNames\":[\"a,b\",\"\xC3\xA9t\xC2\xA2\\\"x\\\\\"],\"outputNames\":[\"\"],"
+            "\"relevance\":[[0.5,12345678.9]],\"signed\":[[-0.5,0.1]],"
+            "\"share\":[[4.049999872830004e-06,99.99999595000013]]}\n");
+}
+
+TEST(OutputsTest, SharesOfAnOutputWithoutRelevanceAreZero) {
+  EXPECT_EQ(SharesOf({{0.0, 0.0}, {1.0, 3.0}}), (std::vector<std::vector<double>>{{0, 0}, {25, 75}}));
+}
+
+TEST(OutputsTest, NumbersReadBackToTheSameDouble) {
+  EXPECT_EQ(ShortestDecimal(0.1), "0.1");
+  EXPECT_EQ(ShortestDecimal(1e300), "1e+300");
+  EXPECT_EQ(WholeDigits(9999.99), "9999");
+  EXPECT_EQ(WholeDigits(123456789.5), "123456789");
+}
+
+TEST(OutputsTest, SvgLabelsEveryNameAndEscapesIt) {
+  const std::string svg = SvgPicture(TwoByOne(), Measure::Relevance);
+  EXPECT_NE(svg.find(">a,b</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">\xC3\xA9t\xC2\xA2&quot;x\\</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">OUT#1</text>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rlx::batch

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "batch/options.h"
+
+namespace rlx::cli {
+
+enum class Action { Interactive, Help, Version, Batch, UsageError };
+
+struct Arguments {
+  Action action = Action::Interactive;
+  batch::Options batch;
+  std::string problem;  // for UsageError: what was wrong, naming the argument
+};
+
+// The command line after the program's name, read as Unix tools read it: options anywhere
+// before "--", long options with "=" or a separate value, bundled short options ("-hV"); the
+// first of --help and --version decides. Everything else names a weight file. A lone "-" is a
+// usage error: standard input cannot be a weight file, whose directory the program reads.
+Arguments ParseArguments(const std::vector<std::string>& arguments);
+
+}  // namespace rlx::cli

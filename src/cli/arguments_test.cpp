@@ -1,0 +1,48 @@
+#include "cli/arguments.h"
+
+#include <gtest/gtest.h>
+
+namespace rlx::cli {
+namespace {
+
+TEST(ArgumentsTest, ActionsAndProblems) {
+  struct Case {
+    std::vector<std::string> arguments;
+    Action action;
+    std::string problem;
+  } cases[] = {
+      {{}, Action::Interactive, ""},
+      {{"--help"}, Action::Help, ""},
+      {{"-V"}, Action::Version, ""},
+      {{"-hV"}, Action::Help, ""},
+      {{"-Vh"}, Action::Version, ""},
+      {{"a.mtx", "--version"}, Action::Version, ""},
+      {{"--help=x"}, Action::UsageError, "option '--help' takes no value"},
+      {{"--frob"}, Action::UsageError, "unknown option '--frob'"},
+      {{"-q"}, Action::UsageError, "unknown option '-q'"},
+      {{"-"}, Action::UsageError, "'-': standard input cannot be a weight file; name the .mtx file"},
+      {{"--write"}, Action::UsageError, "no weight file given"},
+      {{"--format"}, Action::UsageError, "option '--format' needs a value"},
+      {{"--measure=mean", "a.mtx"}, Action::UsageError, "unknown measure 'mean' (relevance, signed or share)"},
+      {{"--"}, Action::Interactive, ""},
+      {{"--", "-h", "-"}, Action::Batch, ""},
+      {{"a.mtx"}, Action::Batch, ""},
+  };
+  for (const Case& c : cases) {
+    const Arguments parsed = ParseArguments(c.arguments);
+    EXPECT_EQ(parsed.action, c.action) << ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(parsed.problem, c.problem) << ::testing::PrintToString(c.arguments);
+  }
+}
+
+TEST(ArgumentsTest, BatchOptionsAnywhereBeforeTheEndOfOptions) {
+  const Arguments parsed = ParseArguments({"b.mtx", "--format", "svg", "--measure=signed", "--write", "--", "--c"});
+  ASSERT_EQ(parsed.action, Action::Batch);
+  EXPECT_EQ(parsed.batch.format, batch::Format::Svg);
+  EXPECT_EQ(parsed.batch.measure, batch::Measure::Signed);
+  EXPECT_TRUE(parsed.batch.write);
+  EXPECT_EQ(parsed.batch.files, (std::vector<std::string>{"b.mtx", "--c"}));
+}
+
+}  // namespace
+}  // namespace rlx::cli

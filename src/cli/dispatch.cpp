@@ -1,0 +1,36 @@
+#include "cli/dispatch.h"
+
+#include "batch/batch_run.h"
+#include "cli/arguments.h"
+#include "cli/usage.h"
+
+namespace rlx::cli {
+namespace {
+
+int Usage(std::FILE* err, const std::string& problem) {
+  std::fprintf(err, "rlx: %s; try 'rlx --help'\n", problem.c_str());
+  return batch::kUsageError;
+}
+
+int Print(std::FILE* out, const std::string& text) {
+  std::fputs(text.c_str(), out);
+  return std::fflush(out) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+std::optional<int> RunCommandLine(const std::vector<std::string>& arguments, const std::string& version,
+                                  std::FILE* out, std::FILE* err) {
+  const Arguments parsed = ParseArguments(arguments);
+  switch (parsed.action) {
+    case Action::Interactive: return std::nullopt;
+    case Action::Help: return Print(out, UsageText());
+    case Action::Version: return Print(out, VersionText(version));
+    case Action::UsageError: return Usage(err, parsed.problem);
+    case Action::Batch: break;
+  }
+  if (std::string problem = batch::UsageProblem(parsed.batch); !problem.empty()) return Usage(err, problem);
+  return batch::RunBatch(parsed.batch, out, err);
+}
+
+}  // namespace rlx::cli

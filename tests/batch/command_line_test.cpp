@@ -1,0 +1,332 @@
+// The real binary run as scripts run it: arguments in, standard output, standard error and the
+// exit status out. Every run happens in a scratch copy of the golden fixtures.
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  return text;
+}
+
+// Runs rlx in `directory` with standard input from /dev/null and no terminal, unless `pty`.
+Result RunRlx(const fs::path& directory, const std::vector<std::string>& arguments, bool pty = false) {
+  int outPipe[2], errPipe[2];
+  EXPECT_EQ(pipe(outPipe), 0);
+  EXPECT_EQ(pipe(errPipe), 0);
+  int master = -1, slave = -1;
+  if (pty) {
+    EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    if (pty) {
+      setsid();
+      ioctl(slave, TIOCSCTTY, 0);
+      dup2(slave, 0);
+    } else {
+      int null = open("/dev/null", O_RDONLY);
+      dup2(null, 0);
+      setsid();  // no controlling terminal: /dev/tty cannot be opened
+    }
+    dup2(outPipe[1], 1);
+    dup2(errPipe[1], 2);
+    for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1], master, slave}) if (fd > 2) close(fd);
+    if (chdir(directory.c_str()) != 0) _exit(127);
+    setenv("TERM", "xterm-256color", 1);
+    std::vector<char*> argv{const_cast<char*>(RLX_BINARY)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(RLX_BINARY, argv.data());
+    _exit(127);
+  }
+  close(outPipe[1]);
+  close(errPipe[1]);
+  if (pty) close(slave);
+  Result result;
+  std::thread errReader([&] { result.err = ReadAll(errPipe[0]); });
+  result.out = ReadAll(outPipe[0]);
+  errReader.join();
+  int status = 0;
+  waitpid(child, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  close(outPipe[0]);
+  close(errPipe[0]);
+  if (pty) close(master);
+  return result;
+}
+
+fs::path Golden() { return fs::path(RLX_SOURCE_DIR) / "tests" / "golden"; }
+
+// The stamp line (the second) holds the date and time of the run.
+std::string WithoutStamp(std::string report) {
+  const size_t first = report.find("\r\n");
+  const size_t second = report.find("\r\n", first + 2);
+  if (first == std::string::npos || second == std::string::npos) return report;
+  return report.erase(first + 2, second - first);
+}
+
+std::string WithoutHeader(const std::string& csv) { return csv.substr(csv.find("\r\n") + 2); }
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("rlx-batch-" + std::to_string(getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const auto& entry : fs::directory_iterator(Golden())) {
+      const std::string extension = entry.path().extension().string();
+      if (extension == ".mtx" || extension == ".DEF") fs::copy_file(entry.path(), dir / entry.path().filename());
+    }
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(dir / "NAMED.RLX", fs::perms::owner_all, ignored);
+    fs::remove_all(dir, ignored);
+  }
+  void Put(const std::string& name, const std::string& text) { std::ofstream(dir / name, std::ios::binary) << text; }
+  fs::path dir;
+};
+
+TEST_F(CommandLineTest, ArgumentsAsUnixToolsTakeThem) {
+  const std::string version = "rlx 1.1.0\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string outStart;  // standard output begins with this
+    std::string errHas;    // standard error holds this (empty: standard error stays empty)
+  } cases[] = {
+      {{"--help"}, 0, "Usage: rlx", ""},
+      {{"-h"}, 0, "Usage: rlx", ""},
+      {{"--version"}, 0, version, ""},
+      {{"-V"}, 0, version, ""},
+      {{"-hV"}, 0, "Usage: rlx", ""},
+      {{"-Vh"}, 0, version, ""},
+      {{"--bogus"}, 2, "", "rlx: unknown option '--bogus'; try 'rlx --help'"},
+      {{"-x"}, 2, "", "unknown option '-x'"},
+      {{"-hx"}, 0, "Usage: rlx", ""},
+      {{"-"}, 2, "", "standard input cannot be a weight file"},
+      {{"--", "--help"}, 1, "", "rlx: --help: File not found"},
+      {{"--format=csv"}, 2, "", "no weight file given"},
+      {{"--format=xml", "NAMED.mtx"}, 2, "", "unknown format 'xml'"},
+      {{"--measure", "share"}, 2, "", "no weight file given"},
+      {{"--write=yes", "NAMED.mtx"}, 2, "", "takes no value"},
+      {{"."}, 2, "", "is a directory"},
+      {{"--format=svg", "NAMED.mtx", "NINE.mtx"}, 2, "", "use --write"},
+  };
+  for (const Case& c : cases) {
+    for (bool terminal : {false, true}) {
+      const Result result = RunRlx(dir, c.arguments, terminal);
+      const std::string label = ::testing::PrintToString(c.arguments) + (terminal ? " with a terminal" : "");
+      EXPECT_EQ(result.status, c.status) << label;
+      EXPECT_THAT(result.out, StartsWith(c.outStart)) << label;
+      if (c.outStart.empty()) {
+        EXPECT_THAT(result.out, IsEmpty()) << label;
+      }
+      if (c.errHas.empty()) {
+        EXPECT_THAT(result.err, IsEmpty()) << label;
+      } else {
+        EXPECT_THAT(result.err, HasSubstr(c.errHas)) << label;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << label;
+      }
+    }
+  }
+}
+
+TEST_F(CommandLineTest, NoArgumentsAndNoTerminalIsTheInteractiveProgramRefusing) {
+  const Result result = RunRlx(dir, {});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_THAT(result.out, IsEmpty());
+  EXPECT_THAT(result.err, HasSubstr("terminal"));
+}
+
+TEST_F(CommandLineTest, BatchReportIsTheDiskFileReportOfEveryFixture) {
+  for (const auto& entry : fs::directory_iterator(Golden())) {
+    if (entry.path().extension() != ".mtx") continue;
+    const std::string base = entry.path().stem().string();
+    const Result result = RunRlx(dir, {base + ".mtx"});
+    EXPECT_EQ(result.status, 0) << base << result.err;
+    EXPECT_EQ(WithoutStamp(result.out), WithoutStamp(Slurp(Golden() / (base + ".RLX")))) << base;
+    EXPECT_THAT(result.out, HasSubstr("\r\n   " + base + ": ")) << base;
+  }
+}
+
+TEST_F(CommandLineTest, CsvAndJsonOfEveryFixtureMatchTheIndependentlyComputedOnes) {
+  std::vector<std::string> files;
+  std::string csv = "file,input,name,output,outputName,value\r\n", json;
+  for (const auto& entry : fs::directory_iterator(Golden())) {
+    if (entry.path().extension() != ".mtx") continue;
+    const std::string base = entry.path().stem().string();
+    files.push_back(base + ".mtx");
+    csv += WithoutHeader(Slurp(Golden() / (base + ".csv")));
+    json += Slurp(Golden() / (base + ".json"));
+  }
+  std::vector<std::string> arguments{"--format=csv"};
+  arguments.insert(arguments.end(), files.begin(), files.end());
+  Result result = RunRlx(dir, arguments);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, csv);
+  arguments[0] = "--format=json";
+  result = RunRlx(dir, arguments);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, json);
+}
+
+TEST_F(CommandLineTest, FailingFilesAreReportedAndTheOthersStillRun) {
+  Put("CUT.mtx", "no weights line in this file at all\r\n");
+  std::string big = "a b c d e f g\r\nweights x 3 1 1 10 \r\n      1\r\n\r\n";
+  for (int o = 0; o < 10; ++o) big += "      1\r\n";
+  Put("BIG.mtx", big);
+  const Result result = RunRlx(dir, {"--format=csv", "CUT.mtx", "NAMED.mtx", "BIG.mtx", "absent.mtx"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, Slurp(Golden() / "NAMED.csv"));
+  EXPECT_EQ(result.err,
+            "rlx: CUT.mtx: Input past end of file in module RLX      at address 1200:0001\n"
+            "rlx: BIG.mtx: CAN'T HANDLE MORE THAN 9 OUTPUTS\n"
+            "rlx: absent.mtx: File not found in module RLX      at address 1000:0020\n");
+}
+
+TEST_F(CommandLineTest, NamesAndPlacesOfFiles) {
+  fs::create_directories(dir / "sub" / "deeper");
+  fs::copy_file(dir / "NAMED.mtx", dir / "sub" / "deeper" / "NAMED.mtx");
+  fs::copy_file(dir / "NAMED.DEF", dir / "sub" / "deeper" / "named.def");
+  fs::copy_file(dir / "NAMED.mtx", dir / "NOEXT");
+  fs::copy_file(dir / "NAMED.mtx", dir / "UPPER.MTX");
+  fs::copy_file(dir / "NAMED.mtx", dir / ".hidden.mtx");
+  fs::copy_file(dir / "NAMED.mtx", dir / "network_a.mtx");
+  struct Case {
+    std::string file;
+    std::string firstRow;  // the CSV's first row
+    std::string stampBase; // the stamp line's base name in the report
+  } cases[] = {
+      {"sub/deeper/NAMED.mtx", "sub/deeper/NAMED.mtx,1,abc,1,   yield,5\r\n", "NAMED"},
+      {"NOEXT", "NOEXT,1,,1,OUT#1,5\r\n", "NOEXT"},
+      {"UPPER.MTX", "UPPER.MTX,1,,1,OUT#1,5\r\n", "UPPER"},
+      {".hidden.mtx", ".hidden.mtx,1,,1,OUT#1,5\r\n", "HIDDEN~1"},
+      {"network_a.mtx", "network_a.mtx,1,,1,OUT#1,5\r\n", "NETWOR~1"},
+  };
+  for (const Case& c : cases) {
+    Result result = RunRlx(dir, {"--format=csv", c.file});
+    EXPECT_EQ(result.status, 0) << c.file << result.err;
+    EXPECT_EQ(WithoutHeader(result.out).substr(0, c.firstRow.size()), c.firstRow) << c.file;
+    result = RunRlx(dir, {c.file});
+    EXPECT_THAT(result.out, HasSubstr("\r\n   " + c.stampBase + ": ")) << c.file;
+  }
+}
+
+TEST_F(CommandLineTest, MeasuresInCsv) {
+  struct Case {
+    std::string measure;
+    std::string rows;
+  } cases[] = {
+      {"relevance", "NAMED.mtx,1,abc,1,   yield,5\r\nNAMED.mtx,2,longname,1,   yield,14\r\n"},
+      {"signed", "NAMED.mtx,1,abc,1,   yield,-3\r\nNAMED.mtx,2,longname,1,   yield,14\r\n"},
+      {"share", "NAMED.mtx,1,abc,1,   yield,26.31578947368421\r\nNAMED.mtx,2,longname,1,   yield,73.6842105263158\r\n"},
+  };
+  for (const Case& c : cases) {
+    const Result result = RunRlx(dir, {"--format=csv", "--measure=" + c.measure, "NAMED.mtx"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(WithoutHeader(result.out), c.rows) << c.measure;
+  }
+}
+
+TEST_F(CommandLineTest, WriteGivesTheSameOutputsInFilesBesideTheWeightFiles) {
+  for (const char* format : {"rlx", "csv", "json", "svg"}) {
+    const std::string option = std::string("--format=") + format;
+    const Result toOutput = RunRlx(dir, {option, "NAMED.mtx"});
+    const Result written = RunRlx(dir, {option, "--write", "NAMED.mtx", "NINE.mtx"});
+    EXPECT_EQ(written.status, 0) << format << written.err;
+    EXPECT_THAT(written.out, IsEmpty()) << format;
+    const std::string extension = std::string(format) == "rlx" ? ".RLX" : std::string(".") + format;
+    ASSERT_TRUE(fs::exists(dir / ("NAMED" + extension))) << format;
+    EXPECT_TRUE(fs::exists(dir / ("NINE" + extension))) << format;
+    if (std::string(format) == "rlx") {
+      EXPECT_EQ(WithoutStamp(Slurp(dir / "NAMED.RLX")), WithoutStamp(toOutput.out));
+    } else if (std::string(format) != "svg") {
+      EXPECT_EQ(Slurp(dir / ("NAMED" + extension)), toOutput.out) << format;
+    } else {
+      EXPECT_THAT(Slurp(dir / "NAMED.svg"), StartsWith("<?xml"));
+    }
+  }
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    EXPECT_THAT(entry.path().filename().string(), ::testing::Not(StartsWith(".~rlx")));
+  }
+}
+
+TEST_F(CommandLineTest, APictureOfTheLargestNetworkIsWrittenWhole) {
+  fs::copy_file(fs::path(RLX_SOURCE_DIR) / "examples" / "LARGEST.mtx", dir / "LARGEST.mtx");
+  const Result result = RunRlx(dir, {"--format=svg", "--write", "LARGEST.mtx"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::string picture = Slurp(dir / "LARGEST.svg");
+  EXPECT_GT(picture.size(), 65536u);
+  EXPECT_TRUE(picture.ends_with("</svg>\n"));
+  EXPECT_NE(picture.find(">Input: 818</text>"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, AReportThatCannotBeWrittenFailsThatFileAndKeepsTheOldOne) {
+  Put("NAMED.RLX", "the previous report\r\n");
+  fs::permissions(dir / "NAMED.RLX", fs::perms::owner_read);
+  const Result result = RunRlx(dir, {"--write", "NAMED.mtx", "NINE.mtx"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_THAT(result.err, StartsWith("rlx: NAMED.mtx: "));
+  EXPECT_EQ(Slurp(dir / "NAMED.RLX"), "the previous report\r\n");
+  EXPECT_TRUE(fs::exists(dir / "NINE.RLX"));
+}
+
+TEST_F(CommandLineTest, ParallelProcessesWritingReportsInOneDirectoryNeverCollide) {
+  std::vector<std::string> names;
+  for (int k = 0; k < 24; ++k) {
+    names.push_back("NET" + std::to_string(k) + ".mtx");
+    fs::copy_file(dir / "WORKED.mtx", dir / names.back());
+  }
+  std::vector<std::thread> runs;
+  std::vector<Result> results(names.size());
+  for (size_t k = 0; k < names.size(); ++k) {
+    runs.emplace_back([&, k] { results[k] = RunRlx(dir, {"--format=csv", "--write", names[k]}); });
+  }
+  for (std::thread& run : runs) run.join();
+  const std::string expected = WithoutHeader(Slurp(Golden() / "WORKED.csv"));
+  for (size_t k = 0; k < names.size(); ++k) {
+    EXPECT_EQ(results[k].status, 0) << results[k].err;
+    const std::string base = "NET" + std::to_string(k);
+    std::string want = expected;
+    for (size_t at; (at = want.find("WORKED.mtx")) != std::string::npos;) want.replace(at, 10, base + ".mtx");
+    EXPECT_EQ(WithoutHeader(Slurp(dir / (base + ".csv"))), want) << base;
+  }
+}
+
+}  // namespace
