@@ -98,6 +98,12 @@ class FileSystem {
   virtual FileError List(DirectoryListing& listing) = 0;
   // FileNotFound when the name is gone or is of a kind List leaves out.
   virtual FileError Status(std::string_view hostName, FileStatus& status) = 0;
+  // Status of each name, into the same positions of statuses and errors (both as long as
+  // hostNames). A file system may ask for them in any order or at once.
+  virtual void StatusOfEach(std::span<const std::string_view> hostNames, std::span<FileStatus> statuses,
+                            std::span<FileError> errors) {
+    for (size_t i = 0; i < hostNames.size(); ++i) errors[i] = Status(hostNames[i], statuses[i]);
+  }
   // A regular file only (a directory is AccessDenied); never blocks on what the name became.
   virtual FileError OpenRead(std::string_view hostName, std::unique_ptr<HostFile>& file) = 0;
   // Prepares a new file that replaces hostName (or creates it) only when committed. A directory

@@ -12,6 +12,8 @@
 #include <charconv>
 #include <ctime>
 #include <limits>
+#include <system_error>
+#include <thread>
 
 #include "host/bios_key.h"
 #include "host/errno_map.h"
@@ -38,11 +40,34 @@ bool IsReadOnly(const std::string& path, const struct stat& status) {
   return (status.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
 }
 
+// Local time of a file's stamp. Converting takes a lock in the C library, and the files of one
+// directory are mostly stamped close together, so each thread keeps the zone's offset of the
+// quarter hour it converted last (offsets, and their changes, fall on quarter hours) and counts
+// the date and time from it.
 DateTime LocalTimeOf(time_t seconds) {
-  struct tm parts {};
-  if (localtime_r(&seconds, &parts) == nullptr) return DateTime{};
-  return DateTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
-                  parts.tm_hour,        parts.tm_min,     parts.tm_sec, 0};
+  thread_local time_t cachedQuarter = -1;
+  thread_local long cachedOffset = 0;
+  const time_t quarter = seconds - ((seconds % 900) + 900) % 900;
+  if (quarter != cachedQuarter) {
+    struct tm parts {};
+    if (localtime_r(&quarter, &parts) == nullptr) return DateTime{};
+    cachedQuarter = quarter;
+    cachedOffset = parts.tm_gmtoff;
+  }
+  const int64_t local = int64_t{seconds} + cachedOffset;
+  const int64_t days = (local >= 0 ? local : local - 86'399) / 86'400;
+  const auto inDay = static_cast<int>(local - days * 86'400);
+  // Days since 1970-01-01 to a civil date (proleptic Gregorian).
+  const int64_t z = days + 719'468;
+  const int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
+  const auto dayOfEra = static_cast<unsigned>(z - era * 146'097);
+  const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36'524 - dayOfEra / 146'096) / 365;
+  const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const unsigned monthIndex = (5 * dayOfYear + 2) / 153;
+  const auto day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+  const auto month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+  const auto year = static_cast<int>(static_cast<int64_t>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0));
+  return DateTime{year, month, day, inDay / 3600, inDay / 60 % 60, inDay % 60, 0};
 }
 
 // Errors of the last steps of a save: a full disk is one; anything else (a sync that failed, a
@@ -278,6 +303,32 @@ FileError RealFileSystem::Status(std::string_view hostName, FileStatus& result) 
                     : static_cast<uint32_t>(status.st_size);
   result.modified = LocalTimeOf(status.st_mtime);
   return FileError::None;
+}
+
+void RealFileSystem::StatusOfEach(std::span<const std::string_view> hostNames, std::span<FileStatus> statuses,
+                                  std::span<FileError> errors) {
+  constexpr size_t kNamesPerThread = 1024;
+  constexpr size_t kMostThreads = 8;
+  const size_t threads = std::min({kMostThreads, size_t{std::max(1u, std::thread::hardware_concurrency())},
+                                   (hostNames.size() + kNamesPerThread - 1) / kNamesPerThread});
+  auto slice = [&](size_t part) {
+    const size_t from = hostNames.size() * part / threads, to = hostNames.size() * (part + 1) / threads;
+    for (size_t i = from; i < to; ++i) errors[i] = Status(hostNames[i], statuses[i]);
+  };
+  if (threads <= 1) {
+    for (size_t i = 0; i < hostNames.size(); ++i) errors[i] = Status(hostNames[i], statuses[i]);
+    return;
+  }
+  std::vector<std::thread> workers;
+  workers.reserve(threads - 1);
+  try {
+    for (size_t part = 1; part < threads; ++part) workers.emplace_back(slice, part);
+  } catch (const std::system_error&) {
+    // No thread to be had: the parts not started are asked for here.
+    for (size_t part = workers.size() + 1; part < threads; ++part) slice(part);
+  }
+  slice(0);
+  for (std::thread& worker : workers) worker.join();
 }
 
 FileError RealFileSystem::OpenRead(std::string_view hostName, std::unique_ptr<HostFile>& file) {

@@ -36,6 +36,10 @@ class RealFileSystem : public FileSystem {
   FileError Stamp(DirectoryStamp& stamp) override;
   FileError List(DirectoryListing& listing) override;
   FileError Status(std::string_view hostName, FileStatus& status) override;
+  // Many names are asked for on several threads at once: a stat costs little but a path lookup
+  // in the kernel, and a directory of fifty thousand matches would wait on them one by one.
+  void StatusOfEach(std::span<const std::string_view> hostNames, std::span<FileStatus> statuses,
+                    std::span<FileError> errors) override;
   FileError OpenRead(std::string_view hostName, std::unique_ptr<HostFile>& file) override;
   FileError CreateReplace(std::string_view hostName, std::unique_ptr<HostFile>& file) override;
 

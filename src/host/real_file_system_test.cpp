@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 #include <tuple>
 
 
@@ -263,6 +264,38 @@ TEST_F(RealFileSystemTest, MissingDirectoryIsPathNotFound) {
   EXPECT_EQ(files.Stamp(stamp), FileError::PathNotFound);
   std::unique_ptr<HostFile> file;
   EXPECT_NE(files.OpenRead("UPPER.MTX", file), FileError::None);
+}
+
+// The stamp's local time agrees with the C library's in zones with summer time, with offsets of
+// half and quarter hours and with half-hour changes, on both sides of every change.
+TEST_F(RealFileSystemTest, ModificationTimesAreLocalTimesInEveryZone) {
+  for (const char* zone : {"UTC0", "Europe/Berlin", "America/St_Johns", "Asia/Kathmandu", "Australia/Lord_Howe"}) {
+    // Each zone on a thread of its own, as each thread keeps the offset it converted last.
+    std::thread([&] {
+      setenv("TZ", zone, 1);
+      tzset();
+      RealFileSystem files(dir_.string());
+      // Around the changes of 2026 (March, April, October, November), every 7 minutes for a day.
+      for (const time_t start : {time_t{1774656000}, time_t{1775260800}, time_t{1792972800}, time_t{1793491200},
+                                 time_t{-86'400 * 365}}) {
+        for (time_t t = start; t < start + 86'400; t += 7 * 60 + 13) {
+          const struct timespec times[2] = {{t, 0}, {t, 0}};
+          ASSERT_EQ(utimensat(AT_FDCWD, (dir_ / "UPPER.MTX").c_str(), times, 0), 0);
+          FileStatus status;
+          ASSERT_EQ(files.Status("UPPER.MTX", status), FileError::None);
+          struct tm expected {};
+          localtime_r(&t, &expected);
+          const DateTime& got = status.modified;
+          ASSERT_EQ(std::tie(got.year, got.month, got.day, got.hour, got.minute, got.second),
+                    std::make_tuple(expected.tm_year + 1900, expected.tm_mon + 1, expected.tm_mday, expected.tm_hour,
+                                    expected.tm_min, expected.tm_sec))
+              << zone << " at " << t;
+        }
+      }
+    }).join();
+  }
+  unsetenv("TZ");
+  tzset();
 }
 
 TEST(TemporaryNameTest, OwnerIsReadBackOnlyFromOurNames) {

@@ -279,6 +279,28 @@ struct Dos::Impl {
     return Carry(doserr::kNoMoreFiles);
   }
 
+  // What the host says of the names a wildcard search will report, asked for all at once.
+  void KnowStatuses(const SearchPattern& pattern) {
+    std::vector<std::string_view> unknown;
+    std::vector<size_t> positions;
+    for (size_t index = 0; index < listing.size(); ++index) {
+      if (statuses[index].known || entryNames[index] == kUnnamed) continue;
+      if (!MatchesHostName(pattern, listing.Name(index))) continue;
+      unknown.push_back(listing.Name(index));
+      positions.push_back(index);
+    }
+    if (unknown.size() < 2) return;
+    std::vector<host::FileStatus> found(unknown.size());
+    std::vector<host::FileError> errors(unknown.size());
+    files.StatusOfEach(unknown, found, errors);
+    for (size_t k = 0; k < positions.size(); ++k) {
+      if (errors[k] != host::FileError::None) continue;  // asked again, one by one, when reported
+      const host::FileStatus& status = found[k];
+      statuses[positions[k]] = KnownStatus{status.size, PackDosTime(status.modified), PackDosDate(status.modified),
+                                           true, status.directory, status.readOnly};
+    }
+  }
+
   // The names a wildcard search will report get their DOS names in one go, so that they do not
   // depend on the directory's order.
   void NameMatches(const SearchPattern& pattern) {
@@ -460,7 +482,10 @@ DosResult Dos::FindFirst(FarPtr asciizName, uint16_t attributes) {
   state.pattern = ToSearchPattern(name);
   state.attributes = static_cast<uint8_t>(attributes);
   state.listing = impl_->listingNumber;
-  if (!IsExact(state.pattern)) impl_->NameMatches(state.pattern);
+  if (!IsExact(state.pattern)) {
+    impl_->NameMatches(state.pattern);
+    impl_->KnowStatuses(state.pattern);
+  }
   return impl_->Search(state);
 }
 

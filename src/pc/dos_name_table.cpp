@@ -67,6 +67,11 @@ class DosNameTable::Index {
   }
 
   template <typename HashOf>
+  void Reserve(size_t count, HashOf hashOf) {
+    while ((used_ + count) * 2 > slots_.size()) Grow(hashOf);
+  }
+
+  template <typename HashOf>
   void Insert(uint64_t hash, uint32_t position, HashOf hashOf) {
     if ((used_ + 1) * 2 > slots_.size()) Grow(hashOf);
     Place(Mix(hash), position);
@@ -199,6 +204,9 @@ void DosNameTable::AssignAll(std::vector<std::string_view> hostNames) {
   std::sort(hostNames.begin(), kept);
   std::sort(kept, hostNames.end());
   names_.reserve(names_.size() + hostNames.size());
+  aliasBases_.reserve(aliasBases_.size() + hostNames.size());
+  byHost_->Reserve(hostNames.size(), [&](uint32_t i) { return Hash(names_[i].host, false); });
+  byDos_->Reserve(hostNames.size(), [&](uint32_t i) { return Hash(names_[i].dosKey, true); });
   for (const std::string_view name : hostNames) Assign(name);
 }
 
