@@ -182,7 +182,11 @@ struct Dos::Impl {
   // The listed file a DOS name means: the file it was given to, or else a file of the host base
   // it stands for that is given that name now. nullopt when there is none.
   std::optional<size_t> Resolve(std::string_view dosName) {
-    if (const auto host = names.HostNameOf(dosName)) return PositionOf(*host);
+    std::optional<std::string> gone;
+    if (const auto host = names.HostNameOf(dosName)) {
+      if (const auto index = PositionOf(*host)) return index;
+      gone = std::string(*host);  // only the same name in another case may stand in its place
+    }
     const HostNameParts wanted = SplitHostName(dosName);
     const std::string hostBase = HostBaseOf(wanted.base);
     std::vector<std::string_view> sameBase;
@@ -191,14 +195,16 @@ struct Dos::Impl {
       if (SameDosName(SplitHostName(name).base, hostBase)) sameBase.push_back(name);
     }
     names.AssignAll(std::move(sameBase));
-    if (const auto host = names.HostNameOf(dosName)) return PositionOf(*host);
-    // A name made from a listed one: its host base with that extension, in any case.
-    if (names.AliasOwner(wanted.base)) {
-      const std::string derived = wanted.point ? hostBase + "." + std::string(wanted.extension) : hostBase;
-      for (size_t index = 0; index < listing.size(); ++index) {
-        if (SameDosName(listing.Name(index), derived) && CanHaveDosName(listing.Name(index))) return index;
-      }
+    if (const auto host = names.HostNameOf(dosName)) {
+      if (const auto index = PositionOf(*host)) return index;
     }
+    // A name made from a listed one: its host base with that extension, in any case.
+    const std::string derived = wanted.point ? hostBase + "." + std::string(wanted.extension) : hostBase;
+    for (size_t index = 0; index < listing.size(); ++index) {
+      const std::string_view name = listing.Name(index);
+      if (SameDosName(name, derived) && CanHaveDosName(name) && (!gone || SameDosName(name, *gone))) return index;
+    }
+    if (gone) return std::nullopt;
     // An alias that no search has shown yet: the names it could belong to get theirs now.
     const size_t tilde = wanted.base.find('~');
     if (tilde == std::string_view::npos || names.AliasOwner(wanted.base)) return std::nullopt;

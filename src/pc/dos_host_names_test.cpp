@@ -108,6 +108,18 @@ TEST_F(DosHostNamesTest, AListedNameOpensItsFileOrNothing) {
   EXPECT_EQ(Open("AVERYL~1.MTX"), "back again");
 }
 
+TEST_F(DosHostNamesTest, AGoneFileGivesWayOnlyToItsOwnNameInAnotherCase) {
+  files.AddFile("NET.DEF", "upper");
+  files.AddFile("x.mtx2", "long extension");
+  EXPECT_EQ(FindAll("*.*"), (std::vector<std::string>{"NET.DEF", "X~1.MTX"}));
+  files.Remove("NET.DEF");
+  files.AddFile("net.def", "lower");  // the same name to DOS: it takes the old one's place
+  EXPECT_EQ(Open("NET.DEF"), "lower");
+  files.Remove("x.mtx2");
+  files.AddFile("x.mtx", "another file");  // of the alias's base, but not the listed file
+  EXPECT_EQ(Open("X~1.MTX"), std::nullopt);
+}
+
 TEST_F(DosHostNamesTest, AnUnchangedDirectoryIsListedOnce) {
   files.AddFile("TINY.mtx", "t");
   files.AddFile("tiny.def", "names");
