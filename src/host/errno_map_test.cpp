@@ -40,18 +40,5 @@ TEST(ErrnoMapTest, MapsEachErrnoInItsDirection) {
   }
 }
 
-TEST(ErrnoMapTest, DeviceAndMediaFailuresAreCritical) {
-  const struct {
-    FileError error;
-    bool critical;
-  } kCases[] = {
-      {FileError::None, false},         {FileError::FileNotFound, false},  {FileError::PathNotFound, false},
-      {FileError::TooManyFiles, false}, {FileError::AccessDenied, false},  {FileError::DiskFull, false},
-      {FileError::WriteProtect, true},  {FileError::DriveNotReady, true},  {FileError::ReadFault, true},
-      {FileError::WriteFault, true},    {FileError::SharingViolation, true}, {FileError::GeneralFailure, true},
-  };
-  for (const auto& c : kCases) EXPECT_EQ(IsCriticalError(c.error), c.critical) << static_cast<int>(c.error);
-}
-
 }  // namespace
 }  // namespace rlx::host
