@@ -7,6 +7,7 @@
 #include "host/key_source.h"
 #include "host/printer.h"
 #include "host/speaker.h"
+#include "pc/scan_codes.h"
 
 namespace rlx::batch {
 
@@ -14,7 +15,7 @@ namespace rlx::batch {
 // key is always there, so a wait of the program ends at once.
 class EverReadyKeys : public host::KeySource {
  public:
-  std::optional<host::BiosKey> NextKey(int) override { return host::BiosKey{13, 0x1C}; }
+  std::optional<host::BiosKey> NextKey(int) override { return host::BiosKey{13, pc::scan::kEnter}; }
 };
 class NoDisplay : public host::Display {
  public:

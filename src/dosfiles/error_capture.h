@@ -34,10 +34,6 @@ class ErrorCapture {
   // and EndErrorCapture on every path out.
   void RunService(AbandonPoint abandonPoint, const std::function<void()>& body);
 
-  uint8_t criticalFlag() const { return criticalFlag_; }
-  pc::FarPtr savedCriticalVector() const { return savedCriticalVector_; }
-  pc::FarPtr handlerAddress() const { return handlerAddress_; }
-
  private:
   struct Abandoned {};
   pc::CriticalAction CriticalErrorHandler(const pc::CriticalError& error);

@@ -5,10 +5,13 @@
 #include <stdexcept>
 
 #include "pc/bios_data.h"
+#include "testing/memory_file_system.h"
 #include "testing/test_machine.h"
 
 namespace rlx::dosfiles {
 namespace {
+
+using Operation = testing::MemoryFileSystem::Operation;
 
 class ErrorCaptureTest : public ::testing::Test {
  protected:
@@ -29,8 +32,7 @@ TEST_F(ErrorCaptureTest, CallsWithoutCriticalErrorReturnWhatDosReported) {
   pc::DosResult missing, there;
   capture.RunService([&] { abandoned = true; },
                      [&] {
-                       EXPECT_EQ(Vector(), capture.handlerAddress());
-                       EXPECT_EQ(capture.savedCriticalVector(), previous);
+                       EXPECT_NE(Vector(), previous);
                        missing = capture.GuardedDosCall([](pc::Dos& d) { return d.Open("MISSING.TXT", 0); });
                        there = capture.GuardedDosCall([](pc::Dos& d) { return d.Open("THERE.TXT", 0); });
                      });
@@ -47,26 +49,52 @@ TEST_F(ErrorCaptureTest, CriticalErrorContinuesAtTheAbandonPoint) {
   bool abandoned = false, goneOn = false;
   capture.RunService([&] { abandoned = true; },
                      [&] {
-                       dos().InjectCriticalError(0x3D, pc::CriticalCode::DriveNotReady);
+                       t.files.FailNext(Operation::OpenRead, host::FileError::DriveNotReady);
                        capture.GuardedDosCall([](pc::Dos& d) { return d.Open("THERE.TXT", 0); });
                        goneOn = true;
                      });
   EXPECT_TRUE(abandoned);
   EXPECT_FALSE(goneOn);
-  EXPECT_EQ(capture.criticalFlag(), 0);
   EXPECT_TRUE(t.machine.cpu().InterruptsEnabled());
   EXPECT_EQ(Vector(), previous);
+
+  // The failure was noted for that service only: the next one runs to its end.
+  abandoned = false;
+  capture.RunService([&] { abandoned = true; },
+                     [&] { capture.GuardedDosCall([](pc::Dos& d) { return d.Open("THERE.TXT", 0); }); });
+  EXPECT_FALSE(abandoned);
 }
 
 TEST_F(ErrorCaptureTest, HandlerNotesTheFailureAndIgnoresIt) {
-  pc::DosResult result{true, 0xFFFF};
-  capture.BeginErrorCapture([] {});
-  dos().InjectCriticalError(0x3D, pc::CriticalCode::WriteProtect);
-  result = dos().Open("THERE.TXT", 0);  // not guarded: the flag stays for GuardedDosCall to see
-  EXPECT_EQ(capture.criticalFlag(), 1);
-  EXPECT_EQ(result.ax, pc::doserr::kFailOnInt24);  // an open cannot be ignored
-  capture.EndErrorCapture();
+  bool abandoned = false;
+  pc::DosResult unguarded{false, 0};
+  capture.RunService([&] { abandoned = true; },
+                     [&] {
+                       t.files.FailNext(Operation::OpenRead, host::FileError::WriteProtect);
+                       unguarded = dos().Open("THERE.TXT", 0);
+                       EXPECT_FALSE(abandoned);  // only a guarded call leaves the service
+                       capture.GuardedDosCall([](pc::Dos& d) { return d.Open("THERE.TXT", 0); });
+                     });
+  EXPECT_TRUE(unguarded.carry);
+  EXPECT_EQ(unguarded.ax, pc::doserr::kFailOnInt24);  // an open cannot be ignored
+  EXPECT_TRUE(abandoned);  // the noted failure, though the guarded call itself succeeded
   EXPECT_EQ(Vector(), previous);
+}
+
+TEST_F(ErrorCaptureTest, IgnoredReadGoesOnWithNothingRead) {
+  t.files.AddFile("DATA.TXT", "abc");
+  const uint16_t handle = dos().Open("DATA.TXT", 0).ax;
+  bool abandoned = false;
+  pc::DosResult read{true, 0xFFFF};
+  capture.RunService([&] { abandoned = true; },
+                     [&] {
+                       t.files.FailNext(Operation::Read, host::FileError::ReadFault);
+                       uint8_t buffer[4];
+                       read = dos().Read(handle, buffer);
+                     });
+  EXPECT_FALSE(read.carry);
+  EXPECT_EQ(read.ax, 0);
+  EXPECT_FALSE(abandoned);
 }
 
 TEST_F(ErrorCaptureTest, VectorIsBackWhateverLeavesTheService) {

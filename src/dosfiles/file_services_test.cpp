@@ -127,55 +127,29 @@ TEST_F(FileServicesTest, ReadFileNamesRespectsTheElements) {
   EXPECT_EQ(onlySpecification, Names{"*.MTX"});
 }
 
-// Critical errors at each DOS call of each service: the empty result, no prompt, and the
-// previous handler back afterwards (checked in TearDown).
+// Critical errors while a service reads the directory: the empty result, no prompt, and the
+// previous handler back afterwards (checked in TearDown). Only find first reaches the host here:
+// find next goes on in the listing find first took.
 TEST_F(FileServicesTest, CriticalErrorsGiveTheEmptyResult) {
   for (const char* name : {"ONE.MTX", "TWO.MTX", "THREE.MTX"}) t.files.AddFile(name, "");
-  const pc::CriticalCode kCodes[] = {pc::CriticalCode::DriveNotReady, pc::CriticalCode::WriteProtect,
-                                     pc::CriticalCode::ReadFault, pc::CriticalCode::GeneralFailure};
-  const struct {
-    const char* when;
-    std::function<void(testing::TestMachine&, pc::CriticalCode)> arrange;
-    int16_t existsResult;  // FileExists meets only find first
-    Names names;
-  } kWhen[] = {
-      {"find first (host)",
-       [](testing::TestMachine& m, pc::CriticalCode code) {
-         const FileError error = code == pc::CriticalCode::DriveNotReady ? FileError::DriveNotReady
-                                 : code == pc::CriticalCode::WriteProtect ? FileError::WriteProtect
-                                 : code == pc::CriticalCode::ReadFault    ? FileError::ReadFault
-                                                                          : FileError::GeneralFailure;
-         m.files.FailNext(Operation::Stamp, error);
-       },
-       0, {"*.MTX", "            ", "            ", "            "}},
-      {"find first",
-       [](testing::TestMachine& m, pc::CriticalCode code) { m.machine.dos().InjectCriticalError(0x4E, code); },
-       0, {"*.MTX", "            ", "            ", "            "}},
-      {"find next",
-       [](testing::TestMachine& m, pc::CriticalCode code) { m.machine.dos().InjectCriticalError(0x4F, code); },
-       -1, {"*.MTX", "ONE.MTX     ", "            ", "            "}},
-  };
-  for (const pc::CriticalCode code : kCodes) {
-    for (const auto& w : kWhen) {
-      const std::string label = std::string(w.when) + " code " + std::to_string(static_cast<int>(code));
-      w.arrange(t, code);
-      EXPECT_EQ(services.FileCount("*.MTX"), 0) << label;
-      EXPECT_EQ(dos().GetVector(pc::bios::kCriticalErrorVector), previousHandler) << label;
+  for (const FileError error : {FileError::DriveNotReady, FileError::WriteProtect, FileError::ReadFault,
+                                FileError::GeneralFailure}) {
+    const std::string label = "error " + std::to_string(static_cast<int>(error));
+    t.files.FailNext(Operation::Stamp, error);
+    EXPECT_EQ(services.FileCount("*.MTX"), 0) << label;
+    EXPECT_EQ(dos().GetVector(pc::bios::kCriticalErrorVector), previousHandler) << label;
 
-      w.arrange(t, code);
-      Names list = NameList("*.MTX", 3);
-      services.ReadFileNames(list);
-      EXPECT_EQ(list, w.names) << label;
-      EXPECT_EQ(dos().GetVector(pc::bios::kCriticalErrorVector), previousHandler) << label;
+    t.files.FailNext(Operation::Stamp, error);
+    Names list = NameList("*.MTX", 3);
+    services.ReadFileNames(list);
+    EXPECT_EQ(list, (Names{"*.MTX", "            ", "            ", "            "})) << label;
+    EXPECT_EQ(dos().GetVector(pc::bios::kCriticalErrorVector), previousHandler) << label;
 
-      w.arrange(t, code);
-      EXPECT_EQ(services.FileExists("*.MTX"), w.existsResult) << label;
-      dos().InjectCriticalError(0x4F, pc::CriticalCode::GeneralFailure);  // FileExists never calls find next
-      EXPECT_EQ(services.FileCount("*.MTX"), 0) << label;
+    t.files.FailNext(Operation::Stamp, error);
+    EXPECT_EQ(services.FileExists("*.MTX"), 0) << label;
 
-      // Nothing of the failure lingers: the next service finds every file.
-      EXPECT_EQ(services.FileCount("*.MTX"), 3) << label;
-    }
+    // Nothing of the failure lingers: the next service finds every file.
+    EXPECT_EQ(services.FileCount("*.MTX"), 3) << label;
   }
 }
 

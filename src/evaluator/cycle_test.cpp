@@ -289,10 +289,16 @@ TEST(CycleTest, FileSelectionScreenCellsAndColours) {
   EXPECT_EQ(run.test.Attr(8, 18), 0x07);
   EXPECT_EQ(run.test.Text(18, 14, 54), "< Arrow keys move cursor.  Enter Selects   Esc Exits >");
   EXPECT_EQ(run.test.Attr(18, 14), 0x07);
-  EXPECT_EQ(run.test.Text(7, 7, 15), "1 file(s) found");
-  EXPECT_EQ(run.test.Attr(7, 7), 0x00);
-  EXPECT_EQ(run.test.Text(19, 7, 23), "Filename : TINY.mtx    ");
-  EXPECT_EQ(run.test.Attr(19, 18), 0x00);
+  // The count, the echo of the name under the bar and the help line stand in video memory in
+  // black on black, every cell of them.
+  struct Hidden { int row, column; std::string text; };
+  for (const Hidden& line : {Hidden{7, 7, "1 file(s) found"}, Hidden{19, 7, "Filename : TINY.mtx    "},
+                             Hidden{24, 5, "Use cursor keys to select file then press <ENTER>"}}) {
+    EXPECT_EQ(run.test.Text(line.row, line.column, static_cast<int>(line.text.size())), line.text);
+    for (int k = 0; k < static_cast<int>(line.text.size()); ++k) {
+      EXPECT_EQ(run.test.Attr(line.row, line.column + k), 0x00) << line.row << "," << line.column + k;
+    }
+  }
   EXPECT_EQ(run.test.Text(10, 8, 12), "TINY.mtx    ");
   EXPECT_EQ(run.test.Attr(10, 8), 23);
   EXPECT_EQ(run.test.Attr(10, 22), 112);

@@ -11,6 +11,12 @@ struct ErrnoRow {
   FileError writing;
 };
 
+// The one table from errno values to what DOS knows, for reading and for writing: a read-only
+// file system is write protect; a device or medium that is not there, drive not ready; EIO a read
+// or write fault; no space or quota left, or a file too large, disk full; permissions and names of
+// the wrong kind, access denied; a name that is not there, file not found; a path that cannot be
+// walked, path not found; no descriptor left, too many files; a busy or locked file, sharing
+// violation. Any errno not listed is general failure.
 constexpr ErrnoRow kTable[] = {
     {EROFS, FileError::WriteProtect, FileError::WriteProtect},
     {ENXIO, FileError::DriveNotReady, FileError::DriveNotReady},

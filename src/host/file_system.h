@@ -10,26 +10,23 @@
 
 namespace rlx::host {
 
-// What went wrong in a host file operation, in the terms DOS knows. The real file system maps
-// errno values here in one table (errno_map.cpp); the emulated DOS turns the critical ones into
-// INT 24h calls.
+// What went wrong in a host file operation, in the terms DOS knows. Which errno gives which is
+// the real file system's table (errno_map.cpp); which of them reach the INT 24h handler is the
+// emulated DOS's set (pc/host_errors.cpp).
 enum class FileError {
   None,
-  FileNotFound,      // ENOENT
-  PathNotFound,      // ENOTDIR
-  TooManyFiles,      // EMFILE, ENFILE
-  AccessDenied,      // EACCES, EPERM, EISDIR, ETXTBSY
-  DiskFull,          // ENOSPC, EDQUOT, EFBIG
-  // Critical errors: DOS hands these to the INT 24h handler.
-  WriteProtect,      // EROFS
-  DriveNotReady,     // ENXIO, ENOMEDIUM, ENODEV
-  ReadFault,         // EIO while reading
-  WriteFault,        // EIO while writing
-  SharingViolation,  // EBUSY, EAGAIN on a lock
-  GeneralFailure,    // anything else
+  FileNotFound,
+  PathNotFound,
+  TooManyFiles,
+  AccessDenied,
+  DiskFull,
+  WriteProtect,
+  DriveNotReady,
+  ReadFault,
+  WriteFault,
+  SharingViolation,
+  GeneralFailure,
 };
-
-bool IsCriticalError(FileError error);
 
 // Who the directory is and when it last changed. A listing taken under one stamp still holds
 // while the directory shows the same stamp; a stamp that is not `settled` (the directory changed

@@ -8,75 +8,31 @@
 #include <optional>
 
 #include "host/cp437.h"
+#include "pc/scan_codes.h"
 
 namespace rlx::host {
 namespace {
 
-// Scan codes of the PC keyboard.
-namespace scan {
-constexpr uint8_t kEsc = 0x01, kBackspace = 0x0E, kTab = 0x0F, kEnter = 0x1C, kSpace = 0x39;
-constexpr uint8_t kF1 = 0x3B, kF11 = 0x85;
-constexpr uint8_t kShiftF1 = 0x54, kShiftF11 = 0x87;
-constexpr uint8_t kCtrlF1 = 0x5E, kCtrlF11 = 0x89;
-constexpr uint8_t kAltF1 = 0x68, kAltF11 = 0x8B;
-constexpr uint8_t kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight = 0x4D;
-constexpr uint8_t kEnd = 0x4F, kDown = 0x50, kPgDn = 0x51, kIns = 0x52, kDel = 0x53;
-constexpr uint8_t kCtrlLeft = 0x73, kCtrlRight = 0x74, kCtrlEnd = 0x75, kCtrlPgDn = 0x76;
-constexpr uint8_t kCtrlHome = 0x77, kCtrlPgUp = 0x84, kCtrlUp = 0x8D, kCtrlDown = 0x91;
-constexpr uint8_t kAlt1 = 0x78;  // Alt+1 .. Alt+9, Alt+0, Alt+-, Alt+= follow in order
-}  // namespace scan
+namespace scan = pc::scan;
 
 enum class Modifier { None, Shift, Ctrl, Alt };
 
 BiosKey Extended(uint8_t scanCode) { return BiosKey{0, scanCode}; }
 
-// The scan code of the key that types an ASCII character on a US keyboard (0 when none).
-uint8_t ScanOfAscii(uint8_t c) {
-  static constexpr std::array<uint8_t, 26> kLetters = {
-      0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-      0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-  if (c >= 'a' && c <= 'z') return kLetters[c - 'a'];
-  if (c >= 'A' && c <= 'Z') return kLetters[c - 'A'];
-  if (c >= '1' && c <= '9') return static_cast<uint8_t>(0x02 + (c - '1'));
-  switch (c) {
-    case '0': case ')': return 0x0B;
-    case '!': return 0x02;
-    case '@': return 0x03;
-    case '#': return 0x04;
-    case '$': return 0x05;
-    case '%': return 0x06;
-    case '^': return 0x07;
-    case '&': return 0x08;
-    case '*': return 0x09;
-    case '(': return 0x0A;
-    case '-': case '_': return 0x0C;
-    case '=': case '+': return 0x0D;
-    case '[': case '{': return 0x1A;
-    case ']': case '}': return 0x1B;
-    case ';': case ':': return 0x27;
-    case '\'': case '"': return 0x28;
-    case '`': case '~': return 0x29;
-    case '\\': case '|': return 0x2B;
-    case ',': case '<': return 0x33;
-    case '.': case '>': return 0x34;
-    case '/': case '?': return 0x35;
-    case ' ': return scan::kSpace;
-    default: return 0;
-  }
-}
+uint8_t ScanOfAscii(uint8_t c) { return scan::OfAscii(static_cast<char>(c)); }
 
 std::optional<BiosKey> DecodeCharacter(char32_t c) {
   switch (c) {
-    case 0: return BiosKey{0, 0x03};  // Ctrl+@ (Ctrl+2)
+    case 0: return BiosKey{0, scan::OfAscii('2')};  // Ctrl+@ (Ctrl+2)
     case 8: case 127: return BiosKey{8, scan::kBackspace};
     case 9: return BiosKey{9, scan::kTab};
-    case 10: return BiosKey{10, 0x24};  // Ctrl+J; Enter arrives as 13 with nonl()
+    case 10: return BiosKey{10, scan::OfAscii('j')};  // Ctrl+J; Enter arrives as 13 with nonl()
     case 13: return BiosKey{13, scan::kEnter};
     case 27: return BiosKey{27, scan::kEsc};
-    case 28: return BiosKey{28, 0x2B};
-    case 29: return BiosKey{29, 0x1B};
-    case 30: return BiosKey{30, 0x07};
-    case 31: return BiosKey{31, 0x0C};
+    case 28: return BiosKey{28, scan::OfAscii('\\')};
+    case 29: return BiosKey{29, scan::OfAscii(']')};
+    case 30: return BiosKey{30, scan::OfAscii('6')};
+    case 31: return BiosKey{31, scan::OfAscii('-')};
     default: break;
   }
   if (c >= 1 && c <= 26) return BiosKey{static_cast<uint8_t>(c), ScanOfAscii(static_cast<uint8_t>('a' + c - 1))};
@@ -147,7 +103,9 @@ std::optional<BiosKey> AltOf(char32_t c) {
   if (c == ' ') return BiosKey{' ', scan::kSpace};
   if (c >= 0x80) return std::nullopt;
   const uint8_t scanCode = ScanOfAscii(static_cast<uint8_t>(c));
-  if (scanCode >= 0x02 && scanCode <= 0x0D) return Extended(static_cast<uint8_t>(scan::kAlt1 + (scanCode - 0x02)));
+  if (scanCode >= scan::kDigitRowFirst && scanCode <= scan::kDigitRowLast) {
+    return Extended(static_cast<uint8_t>(scan::kAlt1 + (scanCode - scan::kDigitRowFirst)));
+  }
   const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
   if (letter) return Extended(scanCode);
   return std::nullopt;

@@ -73,8 +73,8 @@ DateTime LocalTimeOf(time_t seconds) {
 // Errors of the last steps of a save: a full disk is one; anything else (a sync that failed, a
 // rename refused) is a device that did not do its job.
 FileError CommitError() {
-  if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return FileError::DiskFull;
-  return FileError::GeneralFailure;
+  const FileError error = FileErrorFromErrno(errno, IoDirection::Writing);
+  return error == FileError::DiskFull ? error : FileError::GeneralFailure;
 }
 
 class RealReadFile : public HostFile {

@@ -1,19 +1,14 @@
 #include "host/terminal_signals.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <vector>
 
-#include "host/bios_key.h"
 
 namespace rlx::host {
 namespace {
@@ -22,8 +17,6 @@ constexpr int kEndSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGU
                                SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR,  SIGSTKFLT};
 constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 constexpr size_t kStringRoom = 256;
-constexpr int kChildGraceMs = 1000;
-constexpr int kChildPollMs = 20;  // only where the kernel cannot hand out a descriptor for a child
 
 volatile sig_atomic_t endSignal = 0;
 volatile sig_atomic_t resized = 0;
@@ -207,65 +200,5 @@ bool TerminalSignals::TakeContinued() {
 }
 
 int EndRequestSignal() { return installed != 0 ? endSignal : 0; }
-
-namespace {
-
-// Waits up to timeoutMs (negative: without limit) for the child to end or a signal to arrive.
-void WaitForChange(int childFd, int timeoutMs) {
-  pollfd watched[2] = {{childFd, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-  const int limit = childFd < 0 && (timeoutMs < 0 || timeoutMs > kChildPollMs) ? kChildPollMs : timeoutMs;
-  if (poll(watched, 2, limit) > 0 && watched[1].revents != 0) {
-    char buffer[64];
-    while (read(wakePipe[0], buffer, sizeof buffer) > 0) {
-    }
-  }
-}
-
-// True once the child has ended and been reaped.
-bool Reaped(pid_t child, int& status, bool& failed) {
-  for (;;) {
-    const pid_t got = waitpid(child, &status, WNOHANG);
-    if (got == child) return true;
-    if (got == 0) return false;
-    if (errno == EINTR) continue;
-    failed = true;
-    return false;
-  }
-}
-
-}  // namespace
-
-bool AwaitChild(pid_t child, int& status) {
-  const int childFd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
-  struct CloseOnExit {
-    int fd;
-    ~CloseOnExit() {
-      if (fd >= 0) close(fd);
-    }
-  } closer{childFd};
-  bool failed = false;
-  while (!Reaped(child, status, failed)) {
-    if (failed) return false;
-    if (EndRequestSignal() == 0) {
-      WaitForChange(childFd, -1);
-      continue;
-    }
-    kill(child, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kChildGraceMs);
-    while (!Reaped(child, status, failed) && !failed) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now()).count();
-      if (left <= 0) {
-        kill(child, SIGKILL);
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-        break;
-      }
-      WaitForChange(childFd, static_cast<int>(left));
-    }
-    throw HostShutdown();
-  }
-  return true;
-}
 
 }  // namespace rlx::host

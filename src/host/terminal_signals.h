@@ -1,5 +1,4 @@
 #pragma once
-#include <sys/types.h>
 #include <termios.h>
 
 #include <string>
@@ -45,10 +44,5 @@ class TerminalSignals {
 // The first signal that asked the run to end, 0 while none did (or while no TerminalSignals is
 // installed). For any wait of the host that must not outlast such a request.
 int EndRequestSignal();
-
-// Waits for a child process to end and gives its wait status. When the run is asked to end while
-// the child runs, the child gets SIGTERM, then SIGKILL after a second, is reaped, and the wait
-// throws HostShutdown. Returns false when the child cannot be waited for.
-bool AwaitChild(pid_t child, int& status);
 
 }  // namespace rlx::host

@@ -330,38 +330,28 @@ TEST_F(ChannelsTest, AReadOnlyReportFileCannotBeReplaced) {
 }
 
 struct Critical {
-  CriticalCode code;
+  FileError error;
   int failure;
 };
 
 class CriticalErrorTest : public ChannelsTest, public ::testing::WithParamInterface<Critical> {};
 
+// Every host failure that DOS hands to the INT 24h handler, on a disk file.
 TEST_P(CriticalErrorTest, EachCriticalErrorOnADiskGivesItsFailureNumber) {
   t.files.AddFile("NET.MTX", "data");
-  t.machine.dos().InjectCriticalError(0x3D, GetParam().code);
+  t.files.FailNext(MemoryFileSystem::Operation::OpenRead, GetParam().error);
   EXPECT_EQ(FailureOf([&] { channels.OpenInput(kInput, "NET.MTX"); }), GetParam().failure);
 
   channels.OpenInput(kInput, "NET.MTX");  // the error was for one call only
-  t.machine.dos().InjectCriticalError(0x3F, GetParam().code);
+  t.files.FailNext(MemoryFileSystem::Operation::Read, GetParam().error);
   EXPECT_EQ(FailureOf([&] { channels.Input(kInput).Buffered(); }), GetParam().failure);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Codes, CriticalErrorTest,
-    ::testing::Values(Critical{CriticalCode::WriteProtect, 70}, Critical{CriticalCode::UnknownUnit, 68},
-                      Critical{CriticalCode::DriveNotReady, 71}, Critical{CriticalCode::UnknownCommand, 57},
-                      Critical{CriticalCode::DataError, 72}, Critical{CriticalCode::BadRequest, 57},
-                      Critical{CriticalCode::SeekError, 72}, Critical{CriticalCode::UnknownMedia, 72},
-                      Critical{CriticalCode::SectorNotFound, 72}, Critical{CriticalCode::OutOfPaper, 27},
-                      Critical{CriticalCode::WriteFault, 25}, Critical{CriticalCode::ReadFault, 57},
-                      Critical{CriticalCode::GeneralFailure, 57}, Critical{CriticalCode::SharingViolation, 70},
-                      Critical{CriticalCode::LockViolation, 70}));
-
-TEST_F(ChannelsTest, DriveNotReadyOnThePrinterIsADeviceTimeout) {
-  channels.OpenOutput(kReport, "LPT1:");
-  t.machine.dos().InjectCriticalError(0x40, CriticalCode::DriveNotReady);
-  EXPECT_EQ(FailureOf([&] { channels.Print(kReport, "x"); }), 24);
-}
+    Errors, CriticalErrorTest,
+    ::testing::Values(Critical{FileError::WriteProtect, 70}, Critical{FileError::DriveNotReady, 71},
+                      Critical{FileError::ReadFault, 57}, Critical{FileError::WriteFault, 25},
+                      Critical{FileError::SharingViolation, 70}, Critical{FileError::GeneralFailure, 57}));
 
 // --- the run's handlers ---------------------------------------------------------------------
 

@@ -19,17 +19,6 @@ constexpr uint16_t kRoutineStride = 4;
 constexpr uint8_t kIret = 0xCF;
 constexpr size_t kMaxTransfer = 0xFFFF;  // CX holds the count
 
-namespace function {
-constexpr uint8_t kCreate = 0x3C;
-constexpr uint8_t kOpen = 0x3D;
-constexpr uint8_t kClose = 0x3E;
-constexpr uint8_t kRead = 0x3F;
-constexpr uint8_t kWrite = 0x40;
-constexpr uint8_t kCommit = 0x68;
-constexpr uint8_t kFindFirst = 0x4E;
-constexpr uint8_t kFindNext = 0x4F;
-}  // namespace function
-
 DosResult Carry(uint16_t code) { return DosResult{true, code}; }
 DosResult Success(size_t ax = 0) { return DosResult{false, static_cast<uint16_t>(ax)}; }
 
@@ -62,7 +51,6 @@ struct Dos::Impl {
   std::unique_ptr<host::PrintJob> printJob;
   FarPtr transferAddress = kDefaultTransferAddress;
   std::vector<CriticalRoutine> routines;
-  std::map<uint8_t, CriticalCode> injected;
   // The directory as it was last listed, true while its stamp stays the same, and what was
   // learnt of its names since.
   bool haveListing = false;
@@ -95,14 +83,6 @@ struct Dos::Impl {
 
   bool PrinterStillOpen() const {
     return std::any_of(handles.begin(), handles.end(), [](const auto& h) { return h.second.printer; });
-  }
-
-  std::optional<CriticalCode> TakeInjected(uint8_t function) {
-    const auto found = injected.find(function);
-    if (found == injected.end()) return std::nullopt;
-    const CriticalCode code = found->second;
-    injected.erase(found);
-    return code;
   }
 
   CriticalAction CallCriticalHandler(const CriticalError& error) {
@@ -337,9 +317,6 @@ struct Dos::Impl {
     }
     const std::string shortened = ShortenName(name);
     if (const auto refused = RefuseName(name, shortened)) return *refused;
-    if (const auto code = TakeInjected(creating ? function::kCreate : function::kOpen)) {
-      return Critical(CriticalError{*code, false, creating}, std::nullopt);
-    }
     if (const DosResult listed = Refresh(); listed.carry) return listed;
     std::unique_ptr<host::HostFile> file;
     host::FileError error = host::FileError::None;
@@ -384,9 +361,6 @@ DosResult Dos::Read(uint16_t handle, std::span<uint8_t> buffer) {
   const auto found = impl_->handles.find(handle);
   if (found == impl_->handles.end()) return Carry(doserr::kInvalidHandle);
   OpenHandle& open = found->second;
-  if (const auto code = impl_->TakeInjected(function::kRead)) {
-    return impl_->Critical(CriticalError{*code, open.printer, false}, Success(0));
-  }
   if (open.printer) return Success(0);  // the printer has nothing to read
   if (open.created) return Carry(doserr::kAccessDenied);
   size_t got = 0;
@@ -399,9 +373,6 @@ DosResult Dos::Write(uint16_t handle, std::span<const uint8_t> bytes) {
   const auto found = impl_->handles.find(handle);
   if (found == impl_->handles.end()) return Carry(doserr::kInvalidHandle);
   OpenHandle& open = found->second;
-  if (const auto code = impl_->TakeInjected(function::kWrite)) {
-    return impl_->Critical(CriticalError{*code, open.printer, true}, Success(0));
-  }
   const std::span<const uint8_t> chunk = bytes.first(std::min(bytes.size(), kMaxTransfer));
   if (chunk.empty()) return Success(0);
   if (open.printer) {
@@ -433,9 +404,6 @@ DosResult Dos::Close(uint16_t handle) {
   std::unique_ptr<host::PrintJob> job;
   if (closing.printer && !impl_->PrinterStillOpen()) job = std::move(impl_->printJob);
 
-  if (const auto code = impl_->TakeInjected(function::kClose)) {
-    return impl_->Critical(CriticalError{*code, closing.printer, closing.printer || closing.created}, std::nullopt);
-  }
   if (job) {
     const host::PrinterStatus status = job->Finish();
     if (status != host::PrinterStatus::Ok) return impl_->Critical(PrinterCriticalError(status), std::nullopt);
@@ -452,9 +420,6 @@ DosResult Dos::Commit(uint16_t handle) {
   const auto found = impl_->handles.find(handle);
   if (found == impl_->handles.end()) return Carry(doserr::kInvalidHandle);
   OpenHandle& open = found->second;
-  if (const auto code = impl_->TakeInjected(function::kCommit)) {
-    return impl_->Critical(CriticalError{*code, open.printer, true}, std::nullopt);
-  }
   if (!open.created) return Success();
   if (const host::FileError error = open.file->Commit(); error != host::FileError::None) {
     return impl_->HostFailure(error, true, std::nullopt);
@@ -480,9 +445,6 @@ DosResult Dos::FindFirst(FarPtr asciizName, uint16_t attributes) {
   }
   if (name.size() > kMaxPathLength || HasDirectoryPart(name)) return Carry(doserr::kPathNotFound);
   if (name.empty()) return Carry(doserr::kFileNotFound);
-  if (const auto code = impl_->TakeInjected(function::kFindFirst)) {
-    return impl_->Critical(CriticalError{*code, false, false}, Carry(doserr::kNoMoreFiles));
-  }
   if (const DosResult listed = impl_->Refresh(); listed.carry) return listed;
   SearchState state;
   state.pattern = ToSearchPattern(name);
@@ -496,9 +458,6 @@ DosResult Dos::FindFirst(FarPtr asciizName, uint16_t attributes) {
 }
 
 DosResult Dos::FindNext() {
-  if (const auto code = impl_->TakeInjected(function::kFindNext)) {
-    return impl_->Critical(CriticalError{*code, false, false}, Carry(doserr::kNoMoreFiles));
-  }
   std::optional<SearchState> state = ReadSearchState(impl_->memory, impl_->transferAddress);
   if (!state) return Carry(doserr::kNoMoreFiles);
   if (state->listing != impl_->listingNumber || !impl_->haveListing) {
@@ -561,6 +520,5 @@ uint16_t Dos::DeviceInformation(uint16_t handle) const {
   return found != impl_->handles.end() && found->second.printer ? kOtherDevice : 0;
 }
 
-void Dos::InjectCriticalError(uint8_t function, CriticalCode code) { impl_->injected[function] = code; }
 
 }  // namespace rlx::pc

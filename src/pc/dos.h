@@ -141,10 +141,6 @@ class Dos {
   // printer, are other devices (80h); files and unused handles give 0.
   uint16_t DeviceInformation(uint16_t handle) const;
 
-  // Test hook: the next call of the given INT 21h function (3Ch, 3Dh, 3Eh, 3Fh, 40h, 4Eh, 4Fh)
-  // that gets as far as the device meets this critical error, as if the host had reported it.
-  void InjectCriticalError(uint8_t function, CriticalCode code);
-
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

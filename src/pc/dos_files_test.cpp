@@ -222,15 +222,16 @@ TEST_F(DosFilesTest, NonCriticalHostErrorsCarryTheirDosCode) {
   EXPECT_TRUE(seen.empty());
 }
 
-TEST_F(DosFilesTest, InjectedCriticalErrorHitsTheNextCallOnly) {
+TEST_F(DosFilesTest, CriticalReadErrorHitsThatReadOnly) {
   files.AddFile("IN.TXT", "abc");
   AnswerCriticalErrors(CriticalAction::Fail);
   const uint16_t handle = dos.Open("IN.TXT", 0).ax;
-  dos.InjectCriticalError(0x3F, CriticalCode::DataError);
+  files.FailNext(Operation::Read, FileError::ReadFault);
   uint8_t buffer[8];
   EXPECT_EQ(dos.Read(handle, buffer).ax, doserr::kFailOnInt24);
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].code, CriticalCode::DataError);
+  EXPECT_EQ(seen[0].code, CriticalCode::ReadFault);
+  EXPECT_FALSE(seen[0].writing);
   EXPECT_EQ(ReadAll(handle), "abc");
 }
 

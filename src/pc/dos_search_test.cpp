@@ -194,15 +194,20 @@ TEST_F(DosSearchTest, HostFailuresDuringTheSearch) {
       EXPECT_FALSE(seen[0].characterDevice);
       EXPECT_FALSE(seen[0].writing);
 
+      // Find next reads the directory again only when another call listed it anew since the
+      // search began: here an open after the directory changed.
       ASSERT_FALSE(FindFirst("*.MTX").carry);
-      dos.InjectCriticalError(0x4F, c.code);
+      files.AddFile("LATE.TXT", "");
+      ASSERT_FALSE(dos.Close(dos.Open("LATE.TXT", 0).ax).carry);
+      files.FailNext(Operation::Stamp, c.error);
       r = dos.FindNext();
       EXPECT_TRUE(r.carry);
       EXPECT_EQ(r.ax, a.error);
       ASSERT_EQ(seen.size(), 2u);
       EXPECT_EQ(seen[1].code, c.code);
-      ASSERT_FALSE(dos.FindNext().carry);  // the injected error was used up
+      ASSERT_FALSE(dos.FindNext().carry);  // the failure was for one call only
       EXPECT_EQ(FoundName(), "B.MTX");
+      files.Remove("LATE.TXT");
     }
   }
 

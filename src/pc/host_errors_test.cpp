@@ -27,7 +27,6 @@ TEST(HostErrorsTest, FileErrorsReachTheProgram) {
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(CriticalCodeOf(c.error), c.critical) << static_cast<int>(c.error);
-    EXPECT_EQ(host::IsCriticalError(c.error), c.critical.has_value()) << static_cast<int>(c.error);
     if (!c.critical) {
       EXPECT_EQ(DosErrorOf(c.error), c.dosError) << static_cast<int>(c.error);
     }

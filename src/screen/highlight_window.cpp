@@ -3,15 +3,16 @@
 #include <algorithm>
 
 #include "pc/keyboard.h"
+#include "pc/scan_codes.h"
 
 namespace rlx::screen {
 
 namespace {
 
-constexpr uint8_t kUp = 0x48;
-constexpr uint8_t kLeft = 0x4B;
-constexpr uint8_t kRight = 0x4D;
-constexpr uint8_t kDown = 0x50;
+using pc::scan::kDown;
+using pc::scan::kLeft;
+using pc::scan::kRight;
+using pc::scan::kUp;
 
 bool IsArrow(host::BiosKey key) {
   return key.character == 0 &&

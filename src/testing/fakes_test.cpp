@@ -49,9 +49,6 @@ TEST(FixedClockTest, MonotonicTimeMovesOnlyBySleepsAndAdvances) {
   clock.Advance(1000);
   EXPECT_EQ(clock.MonotonicMicros(), 1250u);
   EXPECT_EQ(clock.sleptMicros(), 250u);
-  clock.SetLocalNow({2024, 12, 31, 23, 59, 58, 0});
-  EXPECT_EQ(clock.LocalNow().year, 2024);
-  EXPECT_EQ(clock.LocalNow().second, 58);
 }
 
 TEST(RecordingSpeakerTest, StampsEventsWithTheClock) {

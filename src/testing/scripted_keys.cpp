@@ -1,31 +1,18 @@
 #include "testing/scripted_keys.h"
 
-#include <string_view>
-
 namespace rlx::testing {
 
 namespace {
 
-// The scan code of the key that types the character, by rows of a US keyboard.
+// The scan code of the key that types the character on a US keyboard.
 uint8_t ScanCodeOf(char character) {
-  struct Row { std::string_view keys; uint8_t firstScan; };
-  static constexpr Row kRows[] = {
-      {"1234567890-=", 0x02}, {"qwertyuiop[]", 0x10}, {"asdfghjkl;'`", 0x1E}, {"\\zxcvbnm,./", 0x2B},
-      {"!@#$%^&*()_+", 0x02}, {"QWERTYUIOP{}", 0x10}, {"ASDFGHJKL:\"~", 0x1E}, {"|ZXCVBNM<>?", 0x2B},
-  };
   switch (character) {
-    case 13: return 0x1C;
-    case 27: return 0x01;
-    case 8: return 0x0E;
-    case 9: return 0x0F;
-    case ' ': return 0x39;
-    default: break;
+    case 13: return pc::scan::kEnter;
+    case 27: return pc::scan::kEsc;
+    case 8: return pc::scan::kBackspace;
+    case 9: return pc::scan::kTab;
+    default: return pc::scan::OfAscii(character);
   }
-  for (const Row& row : kRows) {
-    const auto at = row.keys.find(character);
-    if (at != std::string_view::npos) return static_cast<uint8_t>(row.firstScan + at);
-  }
-  return 0;
 }
 
 }  // namespace

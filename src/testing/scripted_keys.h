@@ -7,23 +7,24 @@
 
 #include "host/bios_key.h"
 #include "host/key_source.h"
+#include "pc/scan_codes.h"
 
 namespace rlx::testing {
 
 // Keys as the BIOS reports them, for scripts.
 namespace keys {
-inline constexpr host::BiosKey kEnter{13, 0x1C};
-inline constexpr host::BiosKey kEsc{27, 0x01};
-inline constexpr host::BiosKey kSpace{' ', 0x39};
-inline constexpr host::BiosKey kUp{0, 0x48};
-inline constexpr host::BiosKey kDown{0, 0x50};
-inline constexpr host::BiosKey kLeft{0, 0x4B};
-inline constexpr host::BiosKey kRight{0, 0x4D};
-inline constexpr host::BiosKey kHome{0, 0x47};
-inline constexpr host::BiosKey kEnd{0, 0x4F};
-inline constexpr host::BiosKey kPgUp{0, 0x49};
-inline constexpr host::BiosKey kPgDn{0, 0x51};
-inline constexpr host::BiosKey kF1{0, 0x3B};
+inline constexpr host::BiosKey kEnter{13, pc::scan::kEnter};
+inline constexpr host::BiosKey kEsc{27, pc::scan::kEsc};
+inline constexpr host::BiosKey kSpace{' ', pc::scan::kSpace};
+inline constexpr host::BiosKey kUp{0, pc::scan::kUp};
+inline constexpr host::BiosKey kDown{0, pc::scan::kDown};
+inline constexpr host::BiosKey kLeft{0, pc::scan::kLeft};
+inline constexpr host::BiosKey kRight{0, pc::scan::kRight};
+inline constexpr host::BiosKey kHome{0, pc::scan::kHome};
+inline constexpr host::BiosKey kEnd{0, pc::scan::kEnd};
+inline constexpr host::BiosKey kPgUp{0, pc::scan::kPgUp};
+inline constexpr host::BiosKey kPgDn{0, pc::scan::kPgDn};
+inline constexpr host::BiosKey kF1{0, pc::scan::kF1};
 }  // namespace keys
 
 // A key source that plays back a script. When the script has run out, a poll (timeout 0) finds

@@ -98,11 +98,9 @@ TEST(Journey, FileSelectionCellsAndColours) {
     EXPECT_EQ(shown.foreground, cell.foreground) << cell.row << "," << cell.column;
     EXPECT_EQ(shown.background, cell.background) << cell.row << "," << cell.column;
   }
-  // The count, the echo and the help line are written in black on black: unseen, so never sent.
-  for (auto [row, column] : {std::pair{7, 7}, std::pair{19, 7}, std::pair{19, 18}, std::pair{24, 5}}) {
-    ScreenCell shown = session.Cell(row, column);
-    EXPECT_EQ(shown.text, " ") << row << "," << column;
-  }
+  // The count, the echo and the help line stand in video memory in black on black (the cycle
+  // tests read them there); the terminal shows their whole lines blank.
+  for (const int row : {7, 19, 24}) EXPECT_EQ(session.Text(row, 1, 80), std::string(80, ' ')) << row;
   EXPECT_FALSE(session.CursorVisible());
 }
 
