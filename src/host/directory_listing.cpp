@@ -1,27 +1,32 @@
-#include <limits>
-
 #include "host/file_system.h"
 
 namespace rlx::host {
 
+namespace {
+constexpr size_t kBlock = 65536;
+}  // namespace
+
 void DirectoryListing::Clear() {
-  names_.clear();
+  blocks_.clear();
   entries_.clear();
 }
 
 void DirectoryListing::Add(std::string_view name, bool directory) {
   // Host names are at most 255 bytes; a listing beyond 4 GiB of names is cut short.
-  if (name.size() > std::numeric_limits<uint16_t>::max() ||
-      names_.size() + name.size() > std::numeric_limits<uint32_t>::max()) {
-    return;
+  if (name.size() > 4096) return;
+  if (blocks_.empty() || blocks_.back().size() + name.size() > kBlock) {
+    if (blocks_.size() == kBlock) return;
+    blocks_.emplace_back().reserve(kBlock);
   }
-  entries_.push_back(Entry{static_cast<uint32_t>(names_.size()), static_cast<uint16_t>(name.size()), directory});
-  names_.append(name);
+  std::string& block = blocks_.back();
+  const auto at = static_cast<uint32_t>((blocks_.size() - 1) << 16 | block.size());
+  entries_.push_back(Entry{at, static_cast<uint16_t>(name.size()), directory});
+  block.append(name);
 }
 
 std::string_view DirectoryListing::Name(size_t index) const {
   const Entry& entry = entries_[index];
-  return std::string_view(names_).substr(entry.offset, entry.length);
+  return std::string_view(blocks_[entry.at >> 16]).substr(entry.at & 0xFFFF, entry.length);
 }
 
 }  // namespace rlx::host

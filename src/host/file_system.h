@@ -44,8 +44,8 @@ struct DirectoryStamp {
 };
 
 // The names of a directory in directory order, each a regular file or a directory. Names are
-// kept end to end in one buffer, so that a directory of a hundred thousand names costs little
-// more than the names themselves.
+// kept end to end in blocks of 64 KiB that never move or grow, so that a directory of a hundred
+// thousand names costs little more than the names themselves.
 class DirectoryListing {
  public:
   void Clear();
@@ -56,11 +56,11 @@ class DirectoryListing {
 
  private:
   struct Entry {
-    uint32_t offset;
+    uint32_t at;  // block << 16 | offset in the block
     uint16_t length;
     bool directory;
   };
-  std::string names_;
+  std::vector<std::string> blocks_;
   std::vector<Entry> entries_;
 };
 

@@ -289,12 +289,19 @@ FileError RealFileSystem::List(DirectoryListing& listing) {
 FileError RealFileSystem::Status(std::string_view hostName, FileStatus& result) {
   result = FileStatus{};
   if (!IsPlainName(hostName)) return FileError::PathNotFound;
-  const std::string name(hostName);
-  // Relative to the listed directory, so that each name costs one lookup, not one per component.
+  // Relative to the listed directory, so that each name costs one lookup, not one per component;
+  // in a buffer of its own, since many names are asked for on threads that should not allocate.
   const int at = directoryFd_ >= 0 ? directoryFd_ : AT_FDCWD;
-  const std::string path = directoryFd_ >= 0 ? name : PathOf(hostName);
+  char name[512];
+  const std::string path = directoryFd_ >= 0 ? std::string() : PathOf(hostName);
+  if (directoryFd_ >= 0) {
+    if (hostName.size() >= sizeof name) return FileError::FileNotFound;
+    std::copy(hostName.begin(), hostName.end(), name);
+    name[hostName.size()] = '\0';
+  }
+  const char* const relative = directoryFd_ >= 0 ? name : path.c_str();
   struct stat status {};
-  if (fstatat(at, path.c_str(), &status, 0) != 0) return ErrnoError(IoDirection::Reading);
+  if (fstatat(at, relative, &status, 0) != 0) return ErrnoError(IoDirection::Reading);
   if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) return FileError::FileNotFound;
   result.directory = S_ISDIR(status.st_mode);
   result.readOnly = !WritableByThisProcess(status);

@@ -257,6 +257,7 @@ struct Dos::Impl {
     } else {
       for (size_t index = state.nextEntry; index < end && !labelOnly; ++index) {
         if (!MatchesHostName(state.pattern, listing.Name(index)) || !CanHaveDosName(listing.Name(index))) continue;
+        if (!statuses[index].known) KnowStatuses(state.pattern, index);
         if (const auto entry = Found(index, state.attributes)) return Report(state, index, *entry);
       }
     }
@@ -266,42 +267,51 @@ struct Dos::Impl {
   }
 
   // What the host says of the names a wildcard search will report, asked for all at once.
-  void KnowStatuses(const SearchPattern& pattern) {
+  // Asked for from `from` on, for the next names the search will come to, before it comes to
+  // them: only names the search really reaches cost a question, and those are asked at once.
+  void KnowStatuses(const SearchPattern& pattern, size_t from) {
+    constexpr size_t kAtOnce = 4096;
     std::vector<std::string_view> unknown;
     std::vector<size_t> positions;
-    for (size_t index = 0; index < listing.size(); ++index) {
+    std::vector<host::FileStatus> found;
+    std::vector<host::FileError> errors;
+    auto ask = [&] {
+      found.assign(unknown.size(), host::FileStatus{});
+      errors.assign(unknown.size(), host::FileError::None);
+      files.StatusOfEach(unknown, found, errors);
+      for (size_t k = 0; k < positions.size(); ++k) {
+        if (errors[k] != host::FileError::None) continue;  // asked again, one by one, when reported
+        const host::FileStatus& status = found[k];
+        statuses[positions[k]] = KnownStatus{status.size, PackDosTime(status.modified),
+                                             PackDosDate(status.modified), true, status.directory, status.readOnly};
+      }
+      unknown.clear();
+      positions.clear();
+    };
+    for (size_t index = from; index < listing.size() && unknown.size() < kAtOnce; ++index) {
       if (statuses[index].known || entryNames[index] == kUnnamed) continue;
       if (!MatchesHostName(pattern, listing.Name(index))) continue;
       unknown.push_back(listing.Name(index));
       positions.push_back(index);
     }
-    if (unknown.size() < 2) return;
-    std::vector<host::FileStatus> found(unknown.size());
-    std::vector<host::FileError> errors(unknown.size());
-    files.StatusOfEach(unknown, found, errors);
-    for (size_t k = 0; k < positions.size(); ++k) {
-      if (errors[k] != host::FileError::None) continue;  // asked again, one by one, when reported
-      const host::FileStatus& status = found[k];
-      statuses[positions[k]] = KnownStatus{status.size, PackDosTime(status.modified), PackDosDate(status.modified),
-                                           true, status.directory, status.readOnly};
-    }
+    if (unknown.size() > 1) ask();
   }
 
   // The names a wildcard search will report get their DOS names in one go, so that they do not
   // depend on the directory's order.
   void NameMatches(const SearchPattern& pattern) {
     std::vector<std::string_view> unnamed;
-    std::vector<size_t> positions;
+    std::vector<uint32_t> positions;
     for (size_t index = 0; index < listing.size(); ++index) {
       const std::string_view name = listing.Name(index);
       if (entryNames[index] == kUnnamed && MatchesHostName(pattern, name) && CanHaveDosName(name)) {
         unnamed.push_back(name);
-        positions.push_back(index);
+        positions.push_back(static_cast<uint32_t>(index));
       }
     }
-    names.AssignAll(unnamed);
-    for (size_t k = 0; k < positions.size(); ++k) {
-      if (const auto number = names.NumberOf(unnamed[k])) entryNames[positions[k]] = *number;
+    names.AssignAll(std::move(unnamed));
+    for (const size_t index : positions) {
+      if (const auto number = names.NumberOf(listing.Name(index))) entryNames[index] = *number;
     }
   }
 
@@ -450,10 +460,7 @@ DosResult Dos::FindFirst(FarPtr asciizName, uint16_t attributes) {
   state.pattern = ToSearchPattern(name);
   state.attributes = static_cast<uint8_t>(attributes);
   state.listing = impl_->listingNumber;
-  if (!IsExact(state.pattern)) {
-    impl_->NameMatches(state.pattern);
-    impl_->KnowStatuses(state.pattern);
-  }
+  if (!IsExact(state.pattern)) impl_->NameMatches(state.pattern);
   return impl_->Search(state);
 }
 

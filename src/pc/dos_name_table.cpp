@@ -23,29 +23,25 @@ uint64_t Hash(std::string_view text, bool fold) {
 
 }  // namespace
 
-// Text that lives as long as the table, in blocks that never move.
+// Text that lives as long as the table, in blocks that never move; a place in it is the block's
+// number and the offset in the block.
 struct DosNameTable::Arena {
   static constexpr size_t kBlock = 64 * 1024;
   std::vector<std::unique_ptr<char[]>> blocks;
   size_t used = kBlock;
 
-  std::string_view Keep(std::string_view text) {
-    if (text.size() > kBlock / 4) {  // never for a host name; kept apart so the current block stays last
-      auto big = std::make_unique<char[]>(text.size());
-      std::copy(text.begin(), text.end(), big.get());
-      const char* at = big.get();
-      blocks.insert(blocks.empty() ? blocks.end() : blocks.end() - 1, std::move(big));
-      return {at, text.size()};
-    }
+  uint32_t Keep(std::string_view text) {  // text of at most 255 bytes
     if (used + text.size() > kBlock) {
       blocks.push_back(std::make_unique<char[]>(kBlock));
       used = 0;
     }
-    char* at = blocks.back().get() + used;
-    std::copy(text.begin(), text.end(), at);
+    std::copy(text.begin(), text.end(), blocks.back().get() + used);
+    const auto at = static_cast<uint32_t>((blocks.size() - 1) << 16 | used);
     used += text.size();
-    return {at, text.size()};
+    return at;
   }
+
+  std::string_view View(uint32_t at, uint8_t length) const { return {blocks[at >> 16].get() + (at & 0xFFFF), length}; }
 };
 
 // Open addressing over positions in one of the table's vectors, kept at most half full. A slot
@@ -116,22 +112,31 @@ DosNameTable::DosNameTable()
       byAlias_(std::make_unique<Index>()), byOwner_(std::make_unique<Index>()) {}
 DosNameTable::~DosNameTable() = default;
 
+std::string_view DosNameTable::HostOf(const Name& name) const { return arena_->View(name.host, name.hostLength); }
+std::string_view DosNameTable::KeyOf(const Name& name) const { return arena_->View(name.dosKey, name.dosKeyLength); }
+std::string_view DosNameTable::AliasOf(const AliasBase& base) const {
+  return arena_->View(base.alias, base.aliasLength);
+}
+std::string_view DosNameTable::OwnerOf(const AliasBase& base) const {
+  return arena_->View(base.owner, base.ownerLength);
+}
+
 std::optional<uint32_t> DosNameTable::FindName(std::string_view hostName) const {
-  return byHost_->Find(Hash(hostName, false), [&](uint32_t at) { return names_[at].host == hostName; });
+  return byHost_->Find(Hash(hostName, false), [&](uint32_t at) { return HostOf(names_[at]) == hostName; });
 }
 
 std::optional<uint32_t> DosNameTable::FindDos(std::string_view dosName) const {
-  return byDos_->Find(Hash(dosName, true), [&](uint32_t at) { return SameDosName(names_[at].dosKey, dosName); });
+  return byDos_->Find(Hash(dosName, true), [&](uint32_t at) { return SameDosName(KeyOf(names_[at]), dosName); });
 }
 
 std::optional<uint32_t> DosNameTable::FindAlias(std::string_view aliasBase) const {
   return byAlias_->Find(Hash(aliasBase, true),
-                        [&](uint32_t at) { return SameDosName(aliasBases_[at].alias, aliasBase); });
+                        [&](uint32_t at) { return SameDosName(AliasOf(aliasBases_[at]), aliasBase); });
 }
 
 std::optional<uint32_t> DosNameTable::FindOwner(std::string_view hostBase) const {
   return byOwner_->Find(Hash(hostBase, true),
-                        [&](uint32_t at) { return SameDosName(aliasBases_[at].owner, hostBase); });
+                        [&](uint32_t at) { return SameDosName(OwnerOf(aliasBases_[at]), hostBase); });
 }
 
 void DosNameTable::ReserveBase(std::string_view hostBase) { reserved_.insert(UpperCase(hostBase)); }
@@ -153,20 +158,23 @@ std::optional<std::string> DosNameTable::NewAliasCandidate(std::string_view host
 // base is a new alias base; nullopt otherwise.
 std::string_view DosNameTable::Record(std::string_view hostName, std::string_view dosName, bool kept,
                                       std::optional<uint32_t> newAliasBaseOf) {
-  const std::string_view host = arena_->Keep(hostName);
-  const std::string_view key = kept && UpperCase(hostName) == hostName ? host : arena_->Keep(UpperCase(dosName));
+  const uint32_t host = arena_->Keep(hostName);
+  const std::string upper = UpperCase(dosName);
+  const uint32_t key = kept && upper == hostName ? host : arena_->Keep(upper);
   const auto at = static_cast<uint32_t>(names_.size());
-  names_.push_back(Name{host, key, kept});
-  byHost_->Insert(Hash(host, false), at, [&](uint32_t i) { return Hash(names_[i].host, false); });
-  byDos_->Insert(Hash(key, true), at, [&](uint32_t i) { return Hash(names_[i].dosKey, true); });
+  names_.push_back(Name{host, key, static_cast<uint8_t>(hostName.size()), static_cast<uint8_t>(upper.size()), kept});
+  byHost_->Insert(Hash(hostName, false), at, [&](uint32_t i) { return Hash(HostOf(names_[i]), false); });
+  byDos_->Insert(Hash(upper, true), at, [&](uint32_t i) { return Hash(KeyOf(names_[i]), true); });
   if (newAliasBaseOf) {
-    const std::string_view alias = key.substr(0, key.find('.'));
-    const std::string_view owner = host.substr(0, SplitHostName(host).base.size());
+    const auto aliasLength = static_cast<uint8_t>(std::min(upper.find('.'), upper.size()));
+    const auto ownerLength = static_cast<uint8_t>(SplitHostName(hostName).base.size());
     const auto base = static_cast<uint32_t>(aliasBases_.size());
-    aliasBases_.push_back(AliasBase{alias, owner, kNone});
-    byAlias_->Insert(Hash(alias, true), base, [&](uint32_t i) { return Hash(aliasBases_[i].alias, true); });
+    aliasBases_.push_back(AliasBase{key, host, kNone, aliasLength, ownerLength});
+    byAlias_->Insert(Hash(AliasOf(aliasBases_[base]), true), base,
+                     [&](uint32_t i) { return Hash(AliasOf(aliasBases_[i]), true); });
     if (*newAliasBaseOf == kNone) {
-      byOwner_->Insert(Hash(owner, true), base, [&](uint32_t i) { return Hash(aliasBases_[i].owner, true); });
+      byOwner_->Insert(Hash(OwnerOf(aliasBases_[base]), true), base,
+                       [&](uint32_t i) { return Hash(OwnerOf(aliasBases_[i]), true); });
     } else {
       aliasBases_[*newAliasBaseOf].nextOfOwner = base;
     }
@@ -176,7 +184,7 @@ std::string_view DosNameTable::Record(std::string_view hostName, std::string_vie
 
 std::string_view DosNameTable::Assign(std::string_view hostName) {
   if (const auto known = FindName(hostName)) return Shown(names_[*known]);
-  if (!CanHaveDosName(hostName)) return {};
+  if (!CanHaveDosName(hostName) || hostName.size() > 255) return {};  // longer ones no host makes
   const HostNameParts parts = SplitHostName(hostName);
   if (parts.base.find('~') != std::string_view::npos) ReserveBase(parts.base);
   if (KeepsItsName(hostName) && !FindDos(hostName) && !FindAlias(parts.base)) {
@@ -189,7 +197,7 @@ std::string_view DosNameTable::Assign(std::string_view hostName) {
   uint32_t last = kNone;
   if (const auto first = FindOwner(parts.base)) {
     for (uint32_t base = *first; base != kNone; base = aliasBases_[base].nextOfOwner) {
-      const std::string candidate = withExtension(aliasBases_[base].alias);
+      const std::string candidate = withExtension(AliasOf(aliasBases_[base]));
       if (!FindDos(candidate)) return Record(hostName, candidate, false, std::nullopt);
       last = base;
     }
@@ -205,8 +213,8 @@ void DosNameTable::AssignAll(std::vector<std::string_view> hostNames) {
   std::sort(kept, hostNames.end());
   names_.reserve(names_.size() + hostNames.size());
   aliasBases_.reserve(aliasBases_.size() + hostNames.size());
-  byHost_->Reserve(hostNames.size(), [&](uint32_t i) { return Hash(names_[i].host, false); });
-  byDos_->Reserve(hostNames.size(), [&](uint32_t i) { return Hash(names_[i].dosKey, true); });
+  byHost_->Reserve(hostNames.size(), [&](uint32_t i) { return Hash(HostOf(names_[i]), false); });
+  byDos_->Reserve(hostNames.size(), [&](uint32_t i) { return Hash(KeyOf(names_[i]), true); });
   for (const std::string_view name : hostNames) Assign(name);
 }
 
@@ -218,13 +226,13 @@ std::string_view DosNameTable::DosNameOf(std::string_view hostName) const {
 std::optional<std::string_view> DosNameTable::HostNameOf(std::string_view dosName) const {
   const auto found = FindDos(dosName);
   if (!found) return std::nullopt;
-  return names_[*found].host;
+  return HostOf(names_[*found]);
 }
 
 std::optional<std::string_view> DosNameTable::AliasOwner(std::string_view dosBase) const {
   const auto found = FindAlias(dosBase);
   if (!found) return std::nullopt;
-  return aliasBases_[*found].owner;
+  return OwnerOf(aliasBases_[*found]);
 }
 
 }  // namespace rlx::pc

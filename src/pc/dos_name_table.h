@@ -51,18 +51,28 @@ class DosNameTable {
  private:
   struct Arena;
   class Index;
+  // Text is kept in the arena and named by its place there, so that a hundred thousand names
+  // cost a few bytes each besides their characters.
   struct Name {
-    std::string_view host;
-    std::string_view dosKey;  // upper case
-    bool kept;                // shown as the host name itself
+    uint32_t host;
+    uint32_t dosKey;  // upper case
+    uint8_t hostLength;
+    uint8_t dosKeyLength;
+    bool kept;  // shown as the host name itself
   };
   struct AliasBase {
-    std::string_view alias;  // upper case, a prefix of the first name given under it
-    std::string_view owner;  // the host base as first seen, a prefix of a host name
-    uint32_t nextOfOwner;    // the owner's next alias base, or kNone
+    uint32_t alias;        // upper case, a prefix of the first name given under it
+    uint32_t owner;        // the host base as first seen, a prefix of a host name
+    uint32_t nextOfOwner;  // the owner's next alias base, or none
+    uint8_t aliasLength;
+    uint8_t ownerLength;
   };
 
-  std::string_view Shown(const Name& name) const { return name.kept ? name.host : name.dosKey; }
+  std::string_view HostOf(const Name& name) const;
+  std::string_view KeyOf(const Name& name) const;
+  std::string_view AliasOf(const AliasBase& base) const;
+  std::string_view OwnerOf(const AliasBase& base) const;
+  std::string_view Shown(const Name& name) const { return name.kept ? HostOf(name) : KeyOf(name); }
   std::optional<uint32_t> FindName(std::string_view hostName) const;
   std::optional<uint32_t> FindDos(std::string_view dosName) const;
   std::optional<uint32_t> FindAlias(std::string_view aliasBase) const;

@@ -126,7 +126,7 @@ bool MemoryFileSystem::TakeFault(Operation operation, FileError& error) {
   if (fault == faults_.end() || fault->second.second == 0) return false;
   error = fault->second.first;
   if (fault->second.second > 0) --fault->second.second;
-  return true;
+  return error != FileError::None;  // a "failure" of None is the operation going ahead
 }
 
 namespace {
