@@ -40,24 +40,24 @@ void CreateNameArray(Program& program, std::vector<std::string>& names, uint16_t
 }  // namespace
 
 void CreateEvaluationArrays(Program& program) {
-  program.arraysExist = false;
-  CreateNumericArray(program, program.weightsIH, step::kWeightsIH, program.nHidden, program.nInputs);
-  CreateNumericArray(program, program.weightsHO, step::kWeightsHO, program.nOutputs, program.nHidden);
-  CreateNumericArray(program, program.relevance, step::kRelevance, program.nOutputs, program.nInputs);
-  CreateNameArray(program, program.inputNames, step::kInputNames, program.nInputs);
-  CreateNameArray(program, program.outputNames, step::kOutputNames, program.nOutputs);
-  program.arraysExist = true;
+  Network& network = program.network;
+  CreateNumericArray(program, network.weightsIH, step::kWeightsIH, network.nHidden, network.nInputs);
+  CreateNumericArray(program, network.weightsHO, step::kWeightsHO, network.nOutputs, network.nHidden);
+  CreateNumericArray(program, network.relevance, step::kRelevance, network.nOutputs, network.nInputs);
+  CreateNameArray(program, network.inputNames, step::kInputNames, network.nInputs);
+  CreateNameArray(program, network.outputNames, step::kOutputNames, network.nOutputs);
 }
 
 void ComputeRelevance(Program& program) {
   program.location = {unit::kRelevance, step::kCompute};
-  for (int o = 1; o <= program.nOutputs; ++o) {
-    for (int i = 1; i <= program.nInputs; ++i) {
-      for (int h = 1; h <= program.nHidden; ++h) {
-        const double sum = AccumulateProduct(program.relevance(o, i), std::fabs(program.weightsIH(h, i)),
-                                             std::fabs(program.weightsHO(o, h)));
+  Network& network = program.network;
+  for (int o = 1; o <= network.nOutputs; ++o) {
+    for (int i = 1; i <= network.nInputs; ++i) {
+      for (int h = 1; h <= network.nHidden; ++h) {
+        const double sum = AccumulateProduct(network.relevance(o, i), std::fabs(network.weightsIH(h, i)),
+                                             std::fabs(network.weightsHO(o, h)));
         if (std::isinf(sum)) throw pc::RuntimeFailure(kOverflow);
-        program.relevance(o, i) = sum;
+        network.relevance(o, i) = sum;
       }
     }
   }

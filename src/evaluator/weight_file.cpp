@@ -65,26 +65,28 @@ void ReadLayerSizes(Program& program) {
   } while (fields[0] != "weights");
 
   program.location = {unit::kWeightFile, step::kSizes};
-  program.nOutputs = SizeOf(fields[5]);
-  program.nHidden = SizeOf(fields[4]);
-  program.nInputs = SizeOf(fields[3]);
-  program.nLayers = SizeOf(fields[2]);
+  Network& network = program.network;
+  network.nOutputs = SizeOf(fields[5]);
+  network.nHidden = SizeOf(fields[4]);
+  network.nInputs = SizeOf(fields[3]);
+  network.nLayers = SizeOf(fields[2]);
 }
 
 void ReadWeightBlocks(Program& program) {
+  Network& network = program.network;
   program.location = {unit::kWeightFile, step::kHiddenBlock};
-  for (int h = 1; h <= program.nHidden; ++h) {
+  for (int h = 1; h <= network.nHidden; ++h) {
     const std::string line = ReadTextLine(program, kChannel);
-    for (int i = 1; i <= program.nInputs; ++i) program.weightsIH(h, i) = ParseNumber(WeightColumn(line, i));
+    for (int i = 1; i <= network.nInputs; ++i) network.weightsIH(h, i) = ParseNumber(WeightColumn(line, i));
   }
 
   program.location = {unit::kWeightFile, step::kSeparator};
   ReadTextLine(program, kChannel);
 
   program.location = {unit::kWeightFile, step::kOutputBlock};
-  for (int o = 1; o <= program.nOutputs; ++o) {
+  for (int o = 1; o <= network.nOutputs; ++o) {
     const std::string line = ReadTextLine(program, kChannel);
-    for (int h = 1; h <= program.nHidden; ++h) program.weightsHO(o, h) = ParseNumber(WeightColumn(line, h));
+    for (int h = 1; h <= network.nHidden; ++h) network.weightsHO(o, h) = ParseNumber(WeightColumn(line, h));
   }
 }
 
