@@ -25,7 +25,7 @@ struct Program {
   Network network;
 
   int16_t outputChoice = 0;  // set by the output control screen: 1 Screen, 2 Printer, 3 Disk File
-  int16_t pageLength = 0;    // rows the screen report shows between pauses
+  int16_t pageLength = 0;    // the screen report pauses when its line count passes this
 
   CodeLocation location;
 };
