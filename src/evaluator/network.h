@@ -8,8 +8,9 @@
 namespace rlx::evaluator {
 
 // The network of one pass: its layer sizes and weights as the weight-matrix file gives them, the
-// relevance computed from them and the names of its definition file. Every array is indexed from
-// 1; CreateEvaluationArrays gives them their bounds anew for each network.
+// relevance computed from them and the names of its definition file. The arrays are used from
+// index 1 (index 0 exists and stays unused); CreateEvaluationArrays makes them anew for each
+// network.
 struct Network {
   int16_t nLayers = 0, nInputs = 0, nHidden = 0, nOutputs = 0;
   NumericArray weightsIH;  // (h, i): from input i into hidden unit h
