@@ -118,7 +118,7 @@ void BM_InProcessReadAndCompute(benchmark::State& state) {
     program.fileName = files[next++ % files.size()];
     rlx::evaluator::OpenNetwork(program);
     rlx::evaluator::ReadNetwork(program);
-    benchmark::DoNotOptimize(program.relevance(9, 818));
+    benchmark::DoNotOptimize(program.network.relevance(9, 818));
   }
 }
 BENCHMARK(BM_InProcessReadAndCompute)->Unit(benchmark::kMillisecond);

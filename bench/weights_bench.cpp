@@ -44,7 +44,7 @@ void BM_ReadAndComputeLargestNetwork(benchmark::State& state) {
     ReadWeightBlocks(files.program);
     ComputeRelevance(files.program);
     files.program.machine.channels().CloseAll();
-    benchmark::DoNotOptimize(files.program.relevance(9, 818));
+    benchmark::DoNotOptimize(files.program.network.relevance(9, 818));
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
 }

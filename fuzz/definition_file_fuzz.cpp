@@ -64,19 +64,19 @@ void CheckNames(const std::vector<std::string>& names, size_t count) {
 Outcome Read(Program& p, const std::string& hostName, std::string_view contents, int inputs, int outputs) {
   PutOnlyFile(p, hostName, contents);
   p.baseName = "NET";
-  p.nInputs = static_cast<int16_t>(inputs);
-  p.nHidden = 0;
-  p.nOutputs = static_cast<int16_t>(outputs);
+  p.network.nInputs = static_cast<int16_t>(inputs);
+  p.network.nHidden = 0;
+  p.network.nOutputs = static_cast<int16_t>(outputs);
   rlx::evaluator::CreateEvaluationArrays(p);
 
   Outcome outcome;
   try {
     rlx::evaluator::ReadNames(p);
-    FUZZ_CHECK(p.haveNames == -1);
-    CheckNames(p.inputNames, static_cast<size_t>(inputs));
-    CheckNames(p.outputNames, static_cast<size_t>(outputs));
-    outcome.inputNames = p.inputNames;
-    outcome.outputNames = p.outputNames;
+    FUZZ_CHECK(p.network.haveNames == -1);
+    CheckNames(p.network.inputNames, static_cast<size_t>(inputs));
+    CheckNames(p.network.outputNames, static_cast<size_t>(outputs));
+    outcome.inputNames = p.network.inputNames;
+    outcome.outputNames = p.network.outputNames;
     // All files are closed again: channel 1 opens anew.
     p.machine.channels().OpenInput(1, "NET.DEF");
     p.machine.channels().CloseAll();

@@ -19,6 +19,7 @@
 
 namespace {
 
+using rlx::evaluator::Network;
 using rlx::evaluator::NumericArray;
 using rlx::evaluator::Program;
 
@@ -45,8 +46,8 @@ bool ArrayFits(int bound1, int bound2) {
   return bound1 >= 0 && bound2 >= 0 && (int64_t{bound1} + 1) * (int64_t{bound2} + 1) * 8 <= 65'536;
 }
 
-bool ArraysFit(const Program& p) {
-  return ArrayFits(p.nHidden, p.nInputs) && ArrayFits(p.nOutputs, p.nHidden) && ArrayFits(p.nOutputs, p.nInputs);
+bool ArraysFit(const Network& n) {
+  return ArrayFits(n.nHidden, n.nInputs) && ArrayFits(n.nOutputs, n.nHidden) && ArrayFits(n.nOutputs, n.nInputs);
 }
 
 void CheckArray(const NumericArray& array, int bound1, int bound2) {
@@ -64,10 +65,11 @@ void CheckElements(const NumericArray& array) {
   }
 }
 
-long double ReferenceRelevance(const Program& p, int o, int i) {
+long double ReferenceRelevance(const Network& n, int o, int i) {
   long double sum = 0;
-  for (int h = 1; h <= p.nHidden; ++h) {
-    sum += std::fabs(static_cast<long double>(p.weightsIH(h, i))) * std::fabs(static_cast<long double>(p.weightsHO(o, h)));
+  for (int h = 1; h <= n.nHidden; ++h) {
+    sum += std::fabs(static_cast<long double>(n.weightsIH(h, i))) *
+           std::fabs(static_cast<long double>(n.weightsHO(o, h)));
   }
   return sum;
 }
@@ -77,22 +79,22 @@ long double ReferenceRelevance(const Program& p, int o, int i) {
 constexpr long double kRelativeTolerance = 1e-12L;
 constexpr long double kAbsoluteTolerance = 1e-300L;
 
-bool SomeSumOverflows(const Program& p) {
-  for (int o = 1; o <= p.nOutputs; ++o) {
-    for (int i = 1; i <= p.nInputs; ++i) {
-      if (ReferenceRelevance(p, o, i) >= static_cast<long double>(DBL_MAX) * (1 - kRelativeTolerance)) return true;
+bool SomeSumOverflows(const Network& n) {
+  for (int o = 1; o <= n.nOutputs; ++o) {
+    for (int i = 1; i <= n.nInputs; ++i) {
+      if (ReferenceRelevance(n, o, i) >= static_cast<long double>(DBL_MAX) * (1 - kRelativeTolerance)) return true;
     }
   }
   return false;
 }
 
-void CheckRelevance(const Program& p) {
-  CheckElements(p.relevance);
-  for (int o = 1; o <= p.nOutputs; ++o) {
-    for (int i = 1; i <= p.nInputs; ++i) {
-      const double value = p.relevance(o, i);
+void CheckRelevance(const Network& n) {
+  CheckElements(n.relevance);
+  for (int o = 1; o <= n.nOutputs; ++o) {
+    for (int i = 1; i <= n.nInputs; ++i) {
+      const double value = n.relevance(o, i);
       FUZZ_CHECK(std::isfinite(value) && value >= 0.0);
-      const long double reference = ReferenceRelevance(p, o, i);
+      const long double reference = ReferenceRelevance(n, o, i);
       FUZZ_CHECK(std::fabs(static_cast<long double>(value) - reference) <= reference * kRelativeTolerance + kAbsoluteTolerance);
     }
   }
@@ -109,46 +111,47 @@ struct Outcome {
 enum class Stage { Sizes, Arrays, Weights, Relevance, Done };
 
 Outcome Evaluate(Program& p, std::string_view contents) {
+  const Network& n = p.network;
   Outcome outcome;
   Stage stage = Stage::Sizes;
   try {
     OpenOnChannel1(p, "NET.MTX", contents);
     rlx::evaluator::ReadLayerSizes(p);
-    outcome.nLayers = p.nLayers;
-    outcome.nInputs = p.nInputs;
-    outcome.nHidden = p.nHidden;
-    outcome.nOutputs = p.nOutputs;
-    if (p.nLayers > 3 || p.nOutputs > 9) {
+    outcome.nLayers = n.nLayers;
+    outcome.nInputs = n.nInputs;
+    outcome.nHidden = n.nHidden;
+    outcome.nOutputs = n.nOutputs;
+    if (n.nLayers > 3 || n.nOutputs > 9) {
       outcome.limited = true;
       return outcome;
     }
     stage = Stage::Arrays;
     rlx::evaluator::CreateEvaluationArrays(p);
-    FUZZ_CHECK(ArraysFit(p));
-    CheckArray(p.weightsIH, p.nHidden, p.nInputs);
-    CheckArray(p.weightsHO, p.nOutputs, p.nHidden);
-    CheckArray(p.relevance, p.nOutputs, p.nInputs);
-    FUZZ_CHECK(p.inputNames.size() == static_cast<size_t>(p.nInputs) + 1);
-    FUZZ_CHECK(p.outputNames.size() == static_cast<size_t>(p.nOutputs) + 1);
+    FUZZ_CHECK(ArraysFit(n));
+    CheckArray(n.weightsIH, n.nHidden, n.nInputs);
+    CheckArray(n.weightsHO, n.nOutputs, n.nHidden);
+    CheckArray(n.relevance, n.nOutputs, n.nInputs);
+    FUZZ_CHECK(n.inputNames.size() == static_cast<size_t>(n.nInputs) + 1);
+    FUZZ_CHECK(n.outputNames.size() == static_cast<size_t>(n.nOutputs) + 1);
     stage = Stage::Weights;
     rlx::evaluator::ReadWeightBlocks(p);
-    CheckElements(p.weightsIH);
-    CheckElements(p.weightsHO);
+    CheckElements(n.weightsIH);
+    CheckElements(n.weightsHO);
     stage = Stage::Relevance;
     rlx::evaluator::ComputeRelevance(p);
-    CheckRelevance(p);
+    CheckRelevance(n);
     stage = Stage::Done;
   } catch (const rlx::pc::RuntimeFailure& failure) {
     outcome.failure = failure.number();
     FUZZ_CHECK(IsReaderFailure(failure.number()));
-    if (failure.number() == 9) FUZZ_CHECK(stage == Stage::Arrays && !ArraysFit(p));
+    if (failure.number() == 9) FUZZ_CHECK(stage == Stage::Arrays && !ArraysFit(n));
     if (stage == Stage::Arrays) FUZZ_CHECK(failure.number() == 9 || failure.number() == 7);
-    if (stage == Stage::Relevance) FUZZ_CHECK(failure.number() == 6 && SomeSumOverflows(p));
+    if (stage == Stage::Relevance) FUZZ_CHECK(failure.number() == 6 && SomeSumOverflows(n));
   }
   if (stage >= Stage::Weights) {
-    outcome.weightsIH = p.weightsIH.values;
-    outcome.weightsHO = p.weightsHO.values;
-    outcome.relevance = p.relevance.values;
+    outcome.weightsIH = n.weightsIH.values;
+    outcome.weightsHO = n.weightsHO.values;
+    outcome.relevance = n.relevance.values;
   }
   return outcome;
 }

@@ -37,18 +37,19 @@ std::vector<std::string> Names(const std::vector<std::string>& names, bool haveN
 // The measures the output shows: JSON carries all three, CSV and SVG the chosen one.
 Network Collect(evaluator::Program& program, const std::string& given, const Options& options) {
   const bool all = options.format == Format::Json;
+  const evaluator::Network& read = program.network;
   Network network;
   network.file = given;
   network.baseName = program.baseName;
   network.stampLine = evaluator::StampLine(program);
-  network.inputs = program.nInputs;
-  network.hidden = program.nHidden;
-  network.outputs = program.nOutputs;
-  network.inputNames = Names(program.inputNames, program.haveNames != 0);
-  network.outputNames = Names(program.outputNames, program.haveNames != 0);
-  network.relevance = ByOutput(program.relevance, program.nOutputs, program.nInputs);
+  network.inputs = read.nInputs;
+  network.hidden = read.nHidden;
+  network.outputs = read.nOutputs;
+  network.inputNames = Names(read.inputNames, read.haveNames != 0);
+  network.outputNames = Names(read.outputNames, read.haveNames != 0);
+  network.relevance = ByOutput(read.relevance, read.nOutputs, read.nInputs);
   if (all || options.measure == Measure::Signed) {
-    network.signedSum = ByOutput(evaluator::ComputeSignedSum(program), program.nOutputs, program.nInputs);
+    network.signedSum = ByOutput(evaluator::ComputeSignedSum(read), read.nOutputs, read.nInputs);
   }
   if (all || options.measure == Measure::Share) network.share = SharesOf(network.relevance);
   return network;
@@ -100,7 +101,7 @@ FileOutcome EvaluateFile(const std::string& given, const Options& options, bool 
     if (options.format == Format::Rlx) {
       program.outputChoice = kDiskFile;
       channels.OpenOutput(kReportChannel, evaluator::ReportFileName(program));
-      evaluator::WriteReport(program);
+      evaluator::WriteReport(program, evaluator::BuildHeaderLine(program));
       channels.CloseAll();
       outcome.output = capturedReport;
     } else {

@@ -52,8 +52,8 @@ void OpenNetwork(Program& program) {
 }
 
 std::string_view ExceededLimit(const Program& program) {
-  if (program.nLayers > 3) return "CAN'T HANDLE MORE THAN ONE HIDDEN LAYER";
-  if (program.nOutputs > 9) return "CAN'T HANDLE MORE THAN 9 OUTPUTS";
+  if (program.network.nLayers > 3) return "CAN'T HANDLE MORE THAN ONE HIDDEN LAYER";
+  if (program.network.nOutputs > 9) return "CAN'T HANDLE MORE THAN 9 OUTPUTS";
   return {};
 }
 
@@ -64,7 +64,6 @@ void ReadNetwork(Program& program) {
   At(program, step::kClose);
   program.machine.channels().CloseAll();
   ReadNames(program);
-  BuildHeaderLine(program);
 }
 
 void EvaluationCycle(Program& program) {
@@ -78,10 +77,11 @@ void EvaluationCycle(Program& program) {
     At(program, step::kLimits);
     if (std::string_view limit = ExceededLimit(program); !limit.empty()) LimitWarning(program, limit);
     ReadNetwork(program);
+    const std::string headerLine = BuildHeaderLine(program);
     OutputControl(program);
     At(program, step::kReport);
     machine.console().Clear();
-    WriteReport(program);
+    WriteReport(program, headerLine);
 
     At(program, step::kNextPass);
     machine.channels().CloseAll();

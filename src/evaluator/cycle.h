@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "evaluator/program.h"
+#include "evaluator/program_end.h"
 
 namespace rlx::evaluator {
 
@@ -15,8 +16,8 @@ void ShowTitleScreen(Program& program);
 // One network, in the steps every pass takes. OpenNetwork opens the file named by fileName (a
 // listed name) as channel 1, cuts fileName to baseName and reads the layer sizes. ExceededLimit
 // gives the limit warning's message for sizes the program cannot handle, empty when none.
-// ReadNetwork then reads the weights, computes the relevance, closes the file, takes the names
-// and builds the header line. Failures raise pc::RuntimeFailure with program.location set.
+// ReadNetwork then reads the weights, computes the relevance, closes the file and takes the
+// names. Failures raise pc::RuntimeFailure with program.location set.
 void OpenNetwork(Program& program);
 std::string_view ExceededLimit(const Program& program);
 void ReadNetwork(Program& program);

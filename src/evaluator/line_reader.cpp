@@ -6,13 +6,13 @@
 #include <span>
 
 #include "pc/channels.h"
+#include "pc/failures.h"
 #include "pc/machine.h"
 
 namespace rlx::evaluator {
 namespace {
 
-constexpr int kInputPastEnd = 62;
-constexpr int kOutOfStringSpace = 14;
+namespace failure = pc::failure;
 constexpr uint8_t kNul = 0, kLf = 10, kCr = 13, kCtrlZ = 26;
 
 bool Matters(uint8_t byte) { return byte == kCr || byte == kLf || byte == kNul || byte == kCtrlZ; }
@@ -42,7 +42,7 @@ size_t PlainRun(std::span<const uint8_t> bytes) {
 }
 
 void Append(std::string& line, std::span<const uint8_t> bytes) {
-  if (bytes.size() > kLongestText - line.size()) throw pc::RuntimeFailure(kOutOfStringSpace);
+  if (bytes.size() > kLongestText - line.size()) throw pc::RuntimeFailure(failure::kOutOfStringSpace);
   line.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
@@ -54,7 +54,7 @@ void Append(std::string& line, std::span<const uint8_t> bytes) {
 const std::string& ReadTextLine(Program& program, int channel) {
   pc::Channels::InputFile& input = program.machine.channels().Input(channel);
   std::span<const uint8_t> bytes = input.Buffered();
-  if (bytes.empty() || bytes.front() == kCtrlZ) throw pc::RuntimeFailure(kInputPastEnd);
+  if (bytes.empty() || bytes.front() == kCtrlZ) throw pc::RuntimeFailure(failure::kInputPastEnd);
 
   size_t used = 0;  // bytes of `bytes` the line is done with
   const auto nextBlock = [&] {

@@ -27,31 +27,30 @@ std::string_view NameField(std::string_view line, int k) {
 void ReadNames(Program& program) {
   program.location = {unit::kNames, step::kLookUp};
   const std::string definitionFile = program.baseName + ".DEF";
-  program.haveNames = program.files.FileExists(definitionFile);
-  if (!program.haveNames) return;
+  program.network.haveNames = program.files.FileExists(definitionFile);
+  if (!program.network.haveNames) return;
 
   program.location = {unit::kNames, step::kOpen};
   program.machine.channels().OpenInput(kChannel, definitionFile);
 
-  // The two lines before the minimum line start empty for every file: a file with fewer than
-  // two lines ahead of it gets empty names for what it lacks, never names left over from the
-  // file of an earlier network.
+  // The lines start empty for every file: a file with fewer than two lines ahead of the minimum
+  // line gets empty names for what it lacks, never names left over from another network's file.
   program.location = {unit::kNames, step::kRead};
-  program.lineBeforePrevious.clear();
-  program.previousLine.clear();
-  program.currentLine = ReadTextLine(program, kChannel);
-  while (program.currentLine.find("minimum") == std::string::npos) {
-    program.lineBeforePrevious = std::move(program.previousLine);
-    program.previousLine = std::move(program.currentLine);
-    program.currentLine = ReadTextLine(program, kChannel);
+  std::string lineBeforePrevious, previousLine;
+  std::string currentLine = ReadTextLine(program, kChannel);
+  while (currentLine.find("minimum") == std::string::npos) {
+    lineBeforePrevious = std::move(previousLine);
+    previousLine = std::move(currentLine);
+    currentLine = ReadTextLine(program, kChannel);
   }
 
   program.location = {unit::kNames, step::kClose};
   program.machine.channels().CloseAll();
 
   program.location = {unit::kNames, step::kTakeNames};
-  for (int k = 1; k <= program.nInputs; ++k) program.inputNames[k] = NameField(program.lineBeforePrevious, k);
-  for (int k = 1; k <= program.nOutputs; ++k) program.outputNames[k] = NameField(program.previousLine, k);
+  Network& network = program.network;
+  for (int k = 1; k <= network.nInputs; ++k) network.inputNames[k] = NameField(lineBeforePrevious, k);
+  for (int k = 1; k <= network.nOutputs; ++k) network.outputNames[k] = NameField(previousLine, k);
 }
 
 }  // namespace rlx::evaluator

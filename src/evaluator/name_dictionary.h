@@ -11,7 +11,7 @@ std::string_view NameField(std::string_view line, int k);
 // Sets haveNames by whether baseName + ".DEF" exists. When it does, reads it through channel 1
 // up to its first line containing "minimum" (exact case), closes all files, and takes inputNames
 // from the second line before that one and outputNames from the line right before it. A file
-// without such a line fails with "Input past end of file" (62); one that cannot be opened, with
+// without such a line fails with "Input past end of file"; one that cannot be opened, with
 // the open's failure. The name arrays must exist.
 void ReadNames(Program& program);
 

@@ -21,21 +21,23 @@ class NameDictionaryTest : public ::testing::Test, public ProgramOverFiles {
   // Creates the arrays for the sizes and reads the names of NET.DEF.
   std::optional<int> Read(int inputs, int outputs) {
     program.baseName = "NET";
-    program.nInputs = static_cast<int16_t>(inputs);
-    program.nHidden = 1;
-    program.nOutputs = static_cast<int16_t>(outputs);
+    program.network.nInputs = static_cast<int16_t>(inputs);
+    program.network.nHidden = 1;
+    program.network.nOutputs = static_cast<int16_t>(outputs);
     CreateEvaluationArrays(program);
     return FailureOf([&] { ReadNames(program); });
   }
 
-  Names InputNames() const { return Names(program.inputNames.begin() + 1, program.inputNames.end()); }
-  Names OutputNames() const { return Names(program.outputNames.begin() + 1, program.outputNames.end()); }
+  Names InputNames() const { return Names(program.network.inputNames.begin() + 1, program.network.inputNames.end()); }
+  Names OutputNames() const {
+    return Names(program.network.outputNames.begin() + 1, program.network.outputNames.end());
+  }
 };
 
 TEST_F(NameDictionaryTest, WithoutADefinitionFileThereAreNoNames) {
   test.files.AddFile("OTHER.DEF", "in\r\nout\r\nminimum\r\n");
   ASSERT_EQ(Read(2, 1), std::nullopt);
-  EXPECT_EQ(program.haveNames, 0);
+  EXPECT_EQ(program.network.haveNames, 0);
   EXPECT_EQ(InputNames(), Names(2));
   EXPECT_EQ(OutputNames(), Names(1));
 }
@@ -55,7 +57,7 @@ TEST_P(ReadNamesTest, TakesTheTwoLinesBeforeTheMinimumLine) {
   const NamesCase& c = GetParam();
   test.files.AddFile("NET.DEF", c.contents);
   ASSERT_EQ(Read(c.inputs, c.outputs), std::nullopt);
-  EXPECT_EQ(program.haveNames, -1);
+  EXPECT_EQ(program.network.haveNames, -1);
   EXPECT_EQ(InputNames(), c.inputNames);
   EXPECT_EQ(OutputNames(), c.outputNames);
 }

@@ -16,8 +16,8 @@ namespace rlx::evaluator {
 // lone "&" an octal one, with no blanks inside. A value up to 16 bits is a signed 16-bit number
 // (&HFFFF is -1), a larger one up to 32 bits a signed 32-bit number.
 //
-// Fails with RuntimeFailure(6) ("Overflow") for a decimal value beyond the largest double and for
-// a hexadecimal or octal value beyond 32 bits.
+// Fails with "Overflow" for a decimal value beyond the largest double and for a hexadecimal or
+// octal value beyond 32 bits.
 double ParseNumber(std::string_view text);
 
 }  // namespace rlx::evaluator

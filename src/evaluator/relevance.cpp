@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "evaluator/extended_float.h"
+#include "pc/failures.h"
 
 namespace rlx::evaluator {
 namespace {
 
-constexpr int kSubscriptOutOfRange = 9;
-constexpr int kOverflow = 6;
+namespace failure = pc::failure;
 constexpr int64_t kLargestArrayBytes = 65'536;
 
 namespace step {
@@ -22,9 +22,10 @@ constexpr uint16_t kCompute = 6;
 void CreateNumericArray(Program& program, NumericArray& array, uint16_t arrayStep, int bound1, int bound2) {
   program.location = {unit::kRelevance, arrayStep};
   array = NumericArray{};
-  if (bound1 < 0 || bound2 < 0) throw pc::RuntimeFailure(kSubscriptOutOfRange);
   const int64_t elements = (int64_t{bound1} + 1) * (int64_t{bound2} + 1);
-  if (elements * static_cast<int64_t>(sizeof(double)) > kLargestArrayBytes) throw pc::RuntimeFailure(kSubscriptOutOfRange);
+  if (bound1 < 0 || bound2 < 0 || elements * static_cast<int64_t>(sizeof(double)) > kLargestArrayBytes) {
+    throw pc::RuntimeFailure(failure::kSubscriptOutOfRange);
+  }
   ObtainStorage([&] { array.values.assign(static_cast<size_t>(elements), 0.0); });
   array.bound1 = bound1;
   array.bound2 = bound2;
@@ -33,31 +34,31 @@ void CreateNumericArray(Program& program, NumericArray& array, uint16_t arraySte
 void CreateNameArray(Program& program, std::vector<std::string>& names, uint16_t arrayStep, int bound) {
   program.location = {unit::kRelevance, arrayStep};
   std::vector<std::string>().swap(names);
-  if (bound < 0) throw pc::RuntimeFailure(kSubscriptOutOfRange);
+  if (bound < 0) throw pc::RuntimeFailure(failure::kSubscriptOutOfRange);
   ObtainStorage([&] { names.assign(static_cast<size_t>(bound) + 1, std::string()); });
 }
 
 }  // namespace
 
 void CreateEvaluationArrays(Program& program) {
-  program.arraysExist = false;
-  CreateNumericArray(program, program.weightsIH, step::kWeightsIH, program.nHidden, program.nInputs);
-  CreateNumericArray(program, program.weightsHO, step::kWeightsHO, program.nOutputs, program.nHidden);
-  CreateNumericArray(program, program.relevance, step::kRelevance, program.nOutputs, program.nInputs);
-  CreateNameArray(program, program.inputNames, step::kInputNames, program.nInputs);
-  CreateNameArray(program, program.outputNames, step::kOutputNames, program.nOutputs);
-  program.arraysExist = true;
+  Network& network = program.network;
+  CreateNumericArray(program, network.weightsIH, step::kWeightsIH, network.nHidden, network.nInputs);
+  CreateNumericArray(program, network.weightsHO, step::kWeightsHO, network.nOutputs, network.nHidden);
+  CreateNumericArray(program, network.relevance, step::kRelevance, network.nOutputs, network.nInputs);
+  CreateNameArray(program, network.inputNames, step::kInputNames, network.nInputs);
+  CreateNameArray(program, network.outputNames, step::kOutputNames, network.nOutputs);
 }
 
 void ComputeRelevance(Program& program) {
   program.location = {unit::kRelevance, step::kCompute};
-  for (int o = 1; o <= program.nOutputs; ++o) {
-    for (int i = 1; i <= program.nInputs; ++i) {
-      for (int h = 1; h <= program.nHidden; ++h) {
-        const double sum = AccumulateProduct(program.relevance(o, i), std::fabs(program.weightsIH(h, i)),
-                                             std::fabs(program.weightsHO(o, h)));
-        if (std::isinf(sum)) throw pc::RuntimeFailure(kOverflow);
-        program.relevance(o, i) = sum;
+  Network& network = program.network;
+  for (int o = 1; o <= network.nOutputs; ++o) {
+    for (int i = 1; i <= network.nInputs; ++i) {
+      for (int h = 1; h <= network.nHidden; ++h) {
+        const double sum = AccumulateProduct(network.relevance(o, i), std::fabs(network.weightsIH(h, i)),
+                                             std::fabs(network.weightsHO(o, h)));
+        if (std::isinf(sum)) throw pc::RuntimeFailure(failure::kOverflow);
+        network.relevance(o, i) = sum;
       }
     }
   }

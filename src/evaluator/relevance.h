@@ -3,19 +3,20 @@
 
 #include "evaluator/program.h"
 #include "pc/channels.h"
+#include "pc/failures.h"
 
 namespace rlx::evaluator {
 
 // Releases the five arrays of the previous pass and creates them anew, in the order weightsIH
 // (nHidden, nInputs), weightsHO (nOutputs, nHidden), relevance (nOutputs, nInputs), inputNames
-// (nInputs), outputNames (nOutputs); every element 0 or the empty text. Fails with
-// RuntimeFailure(9) for a negative bound or a numeric array over 65,536 bytes, and with
-// RuntimeFailure(7) when the memory runs out.
+// (nInputs), outputNames (nOutputs); every element 0 or the empty text. Fails with "Subscript
+// out of range" for a negative bound or a numeric array over 65,536 bytes, and with "Out of
+// memory" when the memory runs out.
 void CreateEvaluationArrays(Program& program);
 
 // relevance(o, i) = sum over h of |weightsIH(h, i)| x |weightsHO(o, h)|, summed onto the zeros
 // the arrays were created with, in the extended precision of AccumulateProduct. Fails with
-// RuntimeFailure(6) when a sum is beyond the range of a double.
+// "Overflow" when a sum is beyond the range of a double.
 void ComputeRelevance(Program& program);
 
 // Runs an allocation, turning a lack of memory into "Out of memory".
@@ -24,7 +25,7 @@ void ObtainStorage(Allocate&& allocate) {
   try {
     allocate();
   } catch (const std::bad_alloc&) {
-    throw pc::RuntimeFailure(7);
+    throw pc::RuntimeFailure(pc::failure::kOutOfMemory);
   }
 }
 

@@ -16,21 +16,21 @@ namespace {
 class RelevanceTest : public ::testing::Test, public ProgramOverFiles {
  protected:
   std::optional<int> Create(int inputs, int hidden, int outputs) {
-    program.nInputs = static_cast<int16_t>(inputs);
-    program.nHidden = static_cast<int16_t>(hidden);
-    program.nOutputs = static_cast<int16_t>(outputs);
+    program.network.nInputs = static_cast<int16_t>(inputs);
+    program.network.nHidden = static_cast<int16_t>(hidden);
+    program.network.nOutputs = static_cast<int16_t>(outputs);
     return FailureOf([&] { CreateEvaluationArrays(program); });
   }
 
   // The worked example: 2 inputs, 2 hidden units, 1 output.
   void SetUpExample(double signs[6]) {
     ASSERT_EQ(Create(2, 2, 1), std::nullopt);
-    program.weightsIH(1, 1) = 1 * signs[0];
-    program.weightsIH(1, 2) = 2 * signs[1];
-    program.weightsIH(2, 1) = 0.5 * signs[2];
-    program.weightsIH(2, 2) = 3 * signs[3];
-    program.weightsHO(1, 1) = 4 * signs[4];
-    program.weightsHO(1, 2) = 2 * signs[5];
+    program.network.weightsIH(1, 1) = 1 * signs[0];
+    program.network.weightsIH(1, 2) = 2 * signs[1];
+    program.network.weightsIH(2, 1) = 0.5 * signs[2];
+    program.network.weightsIH(2, 2) = 3 * signs[3];
+    program.network.weightsHO(1, 1) = 4 * signs[4];
+    program.network.weightsHO(1, 2) = 2 * signs[5];
   }
 
   // Reads and computes a whole weight file as the cycle does.
@@ -41,8 +41,8 @@ class RelevanceTest : public ::testing::Test, public ProgramOverFiles {
     ReadWeightBlocks(program);
     ComputeRelevance(program);
     std::vector<double> values;
-    for (int o = 1; o <= program.nOutputs; ++o) {
-      for (int i = 1; i <= program.nInputs; ++i) values.push_back(program.relevance(o, i));
+    for (int o = 1; o <= program.network.nOutputs; ++o) {
+      for (int i = 1; i <= program.network.nInputs; ++i) values.push_back(program.network.relevance(o, i));
     }
     return values;
   }
@@ -54,8 +54,8 @@ TEST_F(RelevanceTest, SumsTheMagnitudesOverTheHiddenUnitsWhateverTheSigns) {
     for (int k = 0; k < 6; ++k) signs[k] = (mask >> k & 1) != 0 ? -1.0 : 1.0;
     SetUpExample(signs);
     ComputeRelevance(program);
-    EXPECT_EQ(program.relevance(1, 1), 5.0) << "sign mask " << mask;   // 1 x 4 + 0.5 x 2
-    EXPECT_EQ(program.relevance(1, 2), 14.0) << "sign mask " << mask;  // 2 x 4 + 3 x 2
+    EXPECT_EQ(program.network.relevance(1, 1), 5.0) << "sign mask " << mask;   // 1 x 4 + 0.5 x 2
+    EXPECT_EQ(program.network.relevance(1, 2), 14.0) << "sign mask " << mask;  // 2 x 4 + 3 x 2
   }
 }
 
@@ -63,7 +63,7 @@ TEST_F(RelevanceTest, WithoutHiddenUnitsEveryRelevanceIsZero) {
   ASSERT_EQ(Create(3, 0, 2), std::nullopt);
   ComputeRelevance(program);
   for (int o = 1; o <= 2; ++o) {
-    for (int i = 1; i <= 3; ++i) EXPECT_EQ(program.relevance(o, i), 0.0);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(program.network.relevance(o, i), 0.0);
   }
 }
 
@@ -85,10 +85,21 @@ TEST_P(ArrayLimitTest, RefusesNegativeBoundsAndArraysOver64KiB) {
   if (c.failure) {
     EXPECT_EQ(program.location.unit, unit::kRelevance);
     EXPECT_EQ(program.location.step, c.step);
-    EXPECT_FALSE(program.arraysExist);
-  } else {
-    EXPECT_TRUE(program.arraysExist);
+    return;
   }
+  // Accepted sizes give all five arrays, every element there to be written.
+  const Network& network = program.network;
+  for (const NumericArray* array : {&network.weightsIH, &network.weightsHO, &network.relevance}) {
+    EXPECT_EQ(array->values.size(), static_cast<size_t>((array->bound1 + 1) * (array->bound2 + 1)));
+  }
+  EXPECT_EQ(network.weightsIH.bound1, c.hidden);
+  EXPECT_EQ(network.weightsIH.bound2, c.inputs);
+  EXPECT_EQ(network.weightsHO.bound1, c.outputs);
+  EXPECT_EQ(network.weightsHO.bound2, c.hidden);
+  EXPECT_EQ(network.relevance.bound1, c.outputs);
+  EXPECT_EQ(network.relevance.bound2, c.inputs);
+  EXPECT_EQ(network.inputNames.size(), static_cast<size_t>(c.inputs) + 1);
+  EXPECT_EQ(network.outputNames.size(), static_cast<size_t>(c.outputs) + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -102,24 +113,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RelevanceTest, NewArraysHoldZerosAndEmptyNamesWithTheNewBounds) {
   ASSERT_EQ(Create(8, 3, 2), std::nullopt);
-  program.weightsIH(3, 8) = 1;
-  program.weightsHO(2, 3) = 1;
-  program.relevance(2, 8) = 1;
-  program.inputNames[8] = "old";
-  program.outputNames[2] = "old";
+  program.network.weightsIH(3, 8) = 1;
+  program.network.weightsHO(2, 3) = 1;
+  program.network.relevance(2, 8) = 1;
+  program.network.inputNames[8] = "old";
+  program.network.outputNames[2] = "old";
 
   ASSERT_EQ(Create(5, 2, 1), std::nullopt);
-  EXPECT_EQ(program.weightsIH.bound1, 2);
-  EXPECT_EQ(program.weightsIH.bound2, 5);
-  EXPECT_EQ(program.weightsHO.bound1, 1);
-  EXPECT_EQ(program.weightsHO.bound2, 2);
-  EXPECT_EQ(program.relevance.bound1, 1);
-  EXPECT_EQ(program.relevance.bound2, 5);
-  for (const NumericArray* array : {&program.weightsIH, &program.weightsHO, &program.relevance}) {
+  EXPECT_EQ(program.network.weightsIH.bound1, 2);
+  EXPECT_EQ(program.network.weightsIH.bound2, 5);
+  EXPECT_EQ(program.network.weightsHO.bound1, 1);
+  EXPECT_EQ(program.network.weightsHO.bound2, 2);
+  EXPECT_EQ(program.network.relevance.bound1, 1);
+  EXPECT_EQ(program.network.relevance.bound2, 5);
+  const Network& network = program.network;
+  for (const NumericArray* array : {&network.weightsIH, &network.weightsHO, &network.relevance}) {
     EXPECT_EQ(array->values, std::vector<double>(static_cast<size_t>((array->bound1 + 1) * (array->bound2 + 1)), 0.0));
   }
-  EXPECT_EQ(program.inputNames, std::vector<std::string>(6));
-  EXPECT_EQ(program.outputNames, std::vector<std::string>(2));
+  EXPECT_EQ(program.network.inputNames, std::vector<std::string>(6));
+  EXPECT_EQ(program.network.outputNames, std::vector<std::string>(2));
 }
 
 TEST_F(RelevanceTest, AFileAfterALargerOneGivesWhatItGivesFirst) {
@@ -138,13 +150,13 @@ TEST_F(RelevanceTest, AFileAfterALargerOneGivesWhatItGivesFirst) {
 TEST_F(RelevanceTest, AProductOrSumBeyondTheDoubleRangeIsAnOverflow) {
   double plus[6] = {1, 1, 1, 1, 1, 1};
   SetUpExample(plus);
-  program.weightsIH(1, 1) = -1e200;
-  program.weightsHO(1, 1) = 1e200;
+  program.network.weightsIH(1, 1) = -1e200;
+  program.network.weightsHO(1, 1) = 1e200;
   EXPECT_EQ(FailureOf([&] { ComputeRelevance(program); }), 6);
 
   SetUpExample(plus);
-  program.weightsIH(1, 1) = program.weightsIH(2, 1) = 1.7e308;
-  program.weightsHO(1, 1) = program.weightsHO(1, 2) = 1;
+  program.network.weightsIH(1, 1) = program.network.weightsIH(2, 1) = 1.7e308;
+  program.network.weightsHO(1, 1) = program.network.weightsHO(1, 2) = 1;
   EXPECT_EQ(FailureOf([&] { ComputeRelevance(program); }), 6);
   EXPECT_EQ(program.location.unit, unit::kRelevance);
 }

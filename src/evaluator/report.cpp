@@ -1,5 +1,6 @@
 #include "evaluator/report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -26,15 +27,16 @@ std::string WithoutLeadingBlanks(const std::string& text) {
 
 void WriteInputRow(Program& program, int input) {
   pc::Channels& channels = program.machine.channels();
-  if (program.haveNames) {
-    channels.Print(kReportChannel, program.inputNames[static_cast<size_t>(input)]);
+  const Network& network = program.network;
+  if (network.haveNames) {
+    channels.Print(kReportChannel, network.inputNames[static_cast<size_t>(input)]);
   } else {
     channels.Print(kReportChannel, "Input:");
     channels.Print(kReportChannel, NumberText(input));
   }
   channels.Print(kReportChannel, "  ");
-  for (int output = 1; output <= program.nOutputs; ++output) {
-    channels.PrintChars(kReportChannel, ValueField(program.relevance(output, input)));
+  for (int output = 1; output <= network.nOutputs; ++output) {
+    channels.PrintChars(kReportChannel, ValueField(network.relevance(output, input)));
   }
   channels.Print(kReportChannel, " ");
   channels.PrintLineEnd(kReportChannel);
@@ -86,42 +88,42 @@ std::string ValueField(double relevance) {
   return std::string(text) + "    ";
 }
 
-void BuildHeaderLine(Program& program) {
-  if (!program.haveNames) {
-    program.headerLine = "          OUT#1";
-    for (int output = 2; output <= program.nOutputs; ++output) {
-      program.headerLine += "   OUT#" + std::to_string(output);
-    }
-    return;
+std::string BuildHeaderLine(const Program& program) {
+  const Network& network = program.network;
+  if (!network.haveNames) {
+    std::string headerLine = "          OUT#1";
+    for (int output = 2; output <= network.nOutputs; ++output) headerLine += "   OUT#" + std::to_string(output);
+    return headerLine;
   }
   // The line never grows past 78 characters: a heading is cut where it would.
-  std::string line(78, ' ');
-  for (int output = 1; output <= program.nOutputs; ++output) {
-    std::string name = WithoutLeadingBlanks(program.outputNames[static_cast<size_t>(output)]).substr(0, 5);
-    size_t start = static_cast<size_t>(10 + 8 * (output - 1));
-    if (start >= line.size()) break;
-    line.replace(start, std::min(name.size(), line.size() - start), name.substr(0, line.size() - start));
+  std::string headerLine(78, ' ');
+  for (int output = 1; output <= network.nOutputs; ++output) {
+    const size_t start = static_cast<size_t>(10 + 8 * (output - 1));
+    if (start >= headerLine.size()) break;
+    const std::string name = WithoutLeadingBlanks(network.outputNames[static_cast<size_t>(output)])
+                                 .substr(0, std::min<size_t>(5, headerLine.size() - start));
+    headerLine.replace(start, name.size(), name);
   }
-  program.headerLine = line;
+  return headerLine;
 }
 
-void WriteReport(Program& program) {
+void WriteReport(Program& program, std::string_view headerLine) {
   program.location = {unit::kReport, 0x0010};
   pc::Channels& channels = program.machine.channels();
   if (program.outputChoice == kDiskFile) ShowSaveNotice(program);
-  program.lineCount = 3;
+  int16_t lineCount = 3;
   program.location = {unit::kReport, 0x0020};
   WriteLine(channels, kTitleLine);
   WriteLine(channels, StampLine(program));
   WriteLine(channels, " ");
-  WriteLine(channels, program.headerLine);
+  WriteLine(channels, headerLine);
   program.location = {unit::kReport, 0x0030};
-  for (int input = 1; input <= program.nInputs; ++input) {
+  for (int input = 1; input <= program.network.nInputs; ++input) {
     WriteInputRow(program, input);
-    ++program.lineCount;
-    if (program.outputChoice == kScreen && program.lineCount > program.pageLength) {
+    ++lineCount;
+    if (program.outputChoice == kScreen && lineCount > program.pageLength) {
       WaitForKey(program);
-      program.lineCount = 3;
+      lineCount = 3;
     }
   }
   program.location = {unit::kReport, 0x0040};

@@ -1,16 +1,18 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "evaluator/program.h"
 
 namespace rlx::evaluator {
 
-// Builds headerLine: OUT#k headings, or the output names when the definition file gave them.
-void BuildHeaderLine(Program& program);
+// The report's header line: OUT#k headings, or the output names when the definition file gave
+// them. Built before the output control screen, for WriteReport after it.
+std::string BuildHeaderLine(const Program& program);
 
-// Writes the relevance report to channel 4 (opened by the output control screen), with the
-// screen pauses, the final wait or the printer's page eject.
-void WriteReport(Program& program);
+// Writes the relevance report to channel 4 (opened by the output control screen) under the
+// header line given, with the screen pauses, the final wait or the printer's page eject.
+void WriteReport(Program& program, std::string_view headerLine);
 
 // "   " + baseName + ": " + mm-dd-yyyy + " @ " + hh:mm:ss, from the DOS clock now.
 std::string StampLine(Program& program);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "evaluator/failure_messages.h"
+#include "evaluator/reader_test_support.h"
 #include "evaluator/report.h"
 
 namespace rlx::evaluator {
@@ -38,6 +41,21 @@ TEST(FailureMessageTest, KnownAndUnknownNumbers) {
   EXPECT_EQ(FailureMessage(75), "Path/File access error");
   EXPECT_EQ(FailureMessage(1), "Unprintable error");
   EXPECT_EQ(FailureMessage(0), "Unprintable error");
+}
+
+// A channel used wrongly is a fault of the program, and still reaches the user as a message of
+// its own.
+TEST(FailureMessageTest, ChannelMisuseIsReportedByItsMessage) {
+  ProgramOverFiles files;
+  pc::Channels& channels = files.program.machine.channels();
+  const auto messageOf = [](auto call) {
+    const std::optional<int> number = FailureOf(call);
+    return number ? std::string(FailureMessage(*number)) : std::string("no failure");
+  };
+  EXPECT_EQ(messageOf([&] { channels.Input(1); }), "Bad file number");
+  channels.OpenOutput(4, "SCRN:");
+  EXPECT_EQ(messageOf([&] { channels.Input(4); }), "Bad file mode");
+  EXPECT_EQ(messageOf([&] { channels.OpenOutput(4, "SCRN:"); }), "File already open");
 }
 
 }  // namespace

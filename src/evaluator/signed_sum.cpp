@@ -4,13 +4,13 @@
 
 namespace rlx::evaluator {
 
-NumericArray ComputeSignedSum(const Program& program) {
-  NumericArray sums{program.relevance.bound1, program.relevance.bound2, {}};
-  sums.values.assign(program.relevance.values.size(), 0.0);
-  for (int o = 1; o <= program.nOutputs; ++o) {
-    for (int i = 1; i <= program.nInputs; ++i) {
-      for (int h = 1; h <= program.nHidden; ++h) {
-        sums(o, i) = AccumulateSignedProduct(sums(o, i), program.weightsIH(h, i), program.weightsHO(o, h));
+NumericArray ComputeSignedSum(const Network& network) {
+  NumericArray sums{network.relevance.bound1, network.relevance.bound2, {}};
+  sums.values.assign(network.relevance.values.size(), 0.0);
+  for (int o = 1; o <= network.nOutputs; ++o) {
+    for (int i = 1; i <= network.nInputs; ++i) {
+      for (int h = 1; h <= network.nHidden; ++h) {
+        sums(o, i) = AccumulateSignedProduct(sums(o, i), network.weightsIH(h, i), network.weightsHO(o, h));
       }
     }
   }

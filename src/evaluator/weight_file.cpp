@@ -6,13 +6,13 @@
 #include "evaluator/line_reader.h"
 #include "evaluator/parse_number.h"
 #include "pc/channels.h"
+#include "pc/failures.h"
 
 namespace rlx::evaluator {
 namespace {
 
+namespace failure = pc::failure;
 constexpr int kChannel = 1;
-constexpr int kIllegalFunctionCall = 5;
-constexpr int kOverflow = 6;
 constexpr size_t kColumnWidth = 7;
 
 namespace step {
@@ -35,7 +35,7 @@ std::array<std::string_view, 6> SplitHeaderFields(std::string_view line) {
   size_t position = 0;
   for (std::string_view& field : fields) {
     const size_t blank = line.find(' ', position);
-    if (blank == std::string_view::npos) throw pc::RuntimeFailure(kIllegalFunctionCall);
+    if (blank == std::string_view::npos) throw pc::RuntimeFailure(failure::kIllegalFunctionCall);
     field = line.substr(position, blank - position);
     position = blank + 1;
   }
@@ -44,7 +44,7 @@ std::array<std::string_view, 6> SplitHeaderFields(std::string_view line) {
 
 int16_t SizeOf(std::string_view field) {
   const double size = RoundHalfToEven(ParseNumber(field));
-  if (size < -32768.0 || size > 32767.0) throw pc::RuntimeFailure(kOverflow);
+  if (size < -32768.0 || size > 32767.0) throw pc::RuntimeFailure(failure::kOverflow);
   return static_cast<int16_t>(size);
 }
 
@@ -65,26 +65,28 @@ void ReadLayerSizes(Program& program) {
   } while (fields[0] != "weights");
 
   program.location = {unit::kWeightFile, step::kSizes};
-  program.nOutputs = SizeOf(fields[5]);
-  program.nHidden = SizeOf(fields[4]);
-  program.nInputs = SizeOf(fields[3]);
-  program.nLayers = SizeOf(fields[2]);
+  Network& network = program.network;
+  network.nOutputs = SizeOf(fields[5]);
+  network.nHidden = SizeOf(fields[4]);
+  network.nInputs = SizeOf(fields[3]);
+  network.nLayers = SizeOf(fields[2]);
 }
 
 void ReadWeightBlocks(Program& program) {
+  Network& network = program.network;
   program.location = {unit::kWeightFile, step::kHiddenBlock};
-  for (int h = 1; h <= program.nHidden; ++h) {
+  for (int h = 1; h <= network.nHidden; ++h) {
     const std::string line = ReadTextLine(program, kChannel);
-    for (int i = 1; i <= program.nInputs; ++i) program.weightsIH(h, i) = ParseNumber(WeightColumn(line, i));
+    for (int i = 1; i <= network.nInputs; ++i) network.weightsIH(h, i) = ParseNumber(WeightColumn(line, i));
   }
 
   program.location = {unit::kWeightFile, step::kSeparator};
   ReadTextLine(program, kChannel);
 
   program.location = {unit::kWeightFile, step::kOutputBlock};
-  for (int o = 1; o <= program.nOutputs; ++o) {
+  for (int o = 1; o <= network.nOutputs; ++o) {
     const std::string line = ReadTextLine(program, kChannel);
-    for (int h = 1; h <= program.nHidden; ++h) program.weightsHO(o, h) = ParseNumber(WeightColumn(line, h));
+    for (int h = 1; h <= network.nHidden; ++h) network.weightsHO(o, h) = ParseNumber(WeightColumn(line, h));
   }
 }
 

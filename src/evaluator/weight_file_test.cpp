@@ -122,19 +122,19 @@ TEST_F(WeightFileTest, TakesTheSizesFromTheWeightsLineAndStopsAfterIt) {
                       "weights 0 3 2 4 1 \r\n"
                       "next line\r\n"),
             std::nullopt);
-  EXPECT_EQ(program.nLayers, 3);
-  EXPECT_EQ(program.nInputs, 2);
-  EXPECT_EQ(program.nHidden, 4);
-  EXPECT_EQ(program.nOutputs, 1);
+  EXPECT_EQ(program.network.nLayers, 3);
+  EXPECT_EQ(program.network.nInputs, 2);
+  EXPECT_EQ(program.network.nHidden, 4);
+  EXPECT_EQ(program.network.nOutputs, 1);
   EXPECT_EQ(ReadTextLine(program, 1), "next line");
 }
 
 TEST_F(WeightFileTest, SizeFieldsAreRoundedNumbers) {
   ASSERT_EQ(ReadSizes("weights x 2.5 3.5 1E1 &H3 \r\n"), std::nullopt);
-  EXPECT_EQ(program.nLayers, 2);
-  EXPECT_EQ(program.nInputs, 4);
-  EXPECT_EQ(program.nHidden, 10);
-  EXPECT_EQ(program.nOutputs, 3);
+  EXPECT_EQ(program.network.nLayers, 2);
+  EXPECT_EQ(program.network.nInputs, 4);
+  EXPECT_EQ(program.network.nHidden, 10);
+  EXPECT_EQ(program.network.nOutputs, 3);
 }
 
 struct ScanFailureCase {
@@ -162,12 +162,12 @@ INSTANTIATE_TEST_SUITE_P(
         ScanFailureCase{"Ctrl-Z before the weights line", "a b c d e f g\r\n\x1Aweights 0 3 2 4 1 \r\n", 62}));
 
 TEST_F(WeightFileTest, SizesAreConvertedFromOutputsBackToLayers) {
-  program.nLayers = program.nInputs = program.nHidden = program.nOutputs = 99;
+  program.network.nLayers = program.network.nInputs = program.network.nHidden = program.network.nOutputs = 99;
   EXPECT_EQ(ReadSizes("weights 0 40000 2 4 1 \r\n"), 6);
-  EXPECT_EQ(program.nOutputs, 1);
-  EXPECT_EQ(program.nHidden, 4);
-  EXPECT_EQ(program.nInputs, 2);
-  EXPECT_EQ(program.nLayers, 99);
+  EXPECT_EQ(program.network.nOutputs, 1);
+  EXPECT_EQ(program.network.nHidden, 4);
+  EXPECT_EQ(program.network.nInputs, 2);
+  EXPECT_EQ(program.network.nLayers, 99);
 }
 
 TEST_F(WeightFileTest, FillsBothBlocksByColumn) {
@@ -180,16 +180,16 @@ TEST_F(WeightFileTest, FillsBothBlocksByColumn) {
                     "\r\n"
                     "never read: 1e999\r\n"),
             std::nullopt);
-  EXPECT_EQ(program.weightsIH(1, 1), 1.0);
-  EXPECT_EQ(program.weightsIH(1, 2), -2.0);
-  EXPECT_EQ(program.weightsIH(1, 3), 0.125);
-  EXPECT_EQ(program.weightsIH(2, 1), 0.5);
-  EXPECT_EQ(program.weightsIH(2, 2), 3.0);
-  EXPECT_EQ(program.weightsIH(2, 3), 0.0);  // past the end of a short line
-  EXPECT_EQ(program.weightsHO(1, 1), -4.0);
-  EXPECT_EQ(program.weightsHO(1, 2), 2.0);
-  EXPECT_EQ(program.weightsHO(2, 1), 0.0);  // an empty line
-  EXPECT_EQ(program.weightsHO(2, 2), 0.0);
+  EXPECT_EQ(program.network.weightsIH(1, 1), 1.0);
+  EXPECT_EQ(program.network.weightsIH(1, 2), -2.0);
+  EXPECT_EQ(program.network.weightsIH(1, 3), 0.125);
+  EXPECT_EQ(program.network.weightsIH(2, 1), 0.5);
+  EXPECT_EQ(program.network.weightsIH(2, 2), 3.0);
+  EXPECT_EQ(program.network.weightsIH(2, 3), 0.0);  // past the end of a short line
+  EXPECT_EQ(program.network.weightsHO(1, 1), -4.0);
+  EXPECT_EQ(program.network.weightsHO(1, 2), 2.0);
+  EXPECT_EQ(program.network.weightsHO(2, 1), 0.0);  // an empty line
+  EXPECT_EQ(program.network.weightsHO(2, 2), 0.0);
   EXPECT_EQ(ReadTextLine(program, 1), "never read: 1e999");
 }
 

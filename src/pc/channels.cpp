@@ -10,30 +10,12 @@
 #include "pc/bios_data.h"
 #include "pc/console.h"
 #include "pc/dos.h"
+#include "pc/failures.h"
 #include "pc/memory.h"
 
 namespace rlx::pc {
 
 namespace {
-
-namespace failure {
-constexpr int kDeviceTimeout = 24;
-constexpr int kDeviceFault = 25;
-constexpr int kOutOfPaper = 27;
-constexpr int kBadFileNumber = 52;
-constexpr int kFileNotFound = 53;
-constexpr int kBadFileMode = 54;
-constexpr int kFileAlreadyOpen = 55;
-constexpr int kDeviceIoError = 57;
-constexpr int kDiskFull = 61;
-constexpr int kTooManyFiles = 67;
-constexpr int kDeviceUnavailable = 68;
-constexpr int kPermissionDenied = 70;
-constexpr int kDiskNotReady = 71;
-constexpr int kDiskMediaError = 72;
-constexpr int kPathFileAccessError = 75;
-constexpr int kPathNotFound = 76;
-}  // namespace failure
 
 constexpr int kLineWidth = 80;
 constexpr size_t kBufferSize = 4096;

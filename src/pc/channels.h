@@ -14,8 +14,8 @@ class Console;
 class Dos;
 class Memory;
 
-// A failed channel, device or file operation, with its failure number ("File not found" is 53,
-// "Device timeout" 24, ...). The program's failure report turns it into its message.
+// A failed channel, device, file, text or array operation, with its failure number, one of the
+// failure table's (pc/failures.h). The program's failure report turns it into its message.
 class RuntimeFailure : public std::exception {
  public:
   explicit RuntimeFailure(int number) : number_(number) {}
@@ -37,9 +37,9 @@ class RuntimeFailure : public std::exception {
 // stream; the printer's line counts printable characters (a CR starts a new one). File output is
 // buffered (4 KiB) and reaches the disk when the buffer fills and at CloseAll. An output channel
 // whose output failed sends nothing more, and its new file never replaces the old one.
-// Misuse fails too: a channel not open 52 ("Bad file number"), reading an output channel or
-// printing to an input channel 54, opening a channel already open 55, a device opened for
-// input 75.
+// Misuse fails too: a channel not open with "Bad file number", reading an output channel or
+// printing to an input channel with "Bad file mode", opening a channel already open with "File
+// already open", a device opened for input with "Path/File access error".
 class Channels {
  public:
   Channels(Memory& memory, Dos& dos, Console& console);
