@@ -257,7 +257,19 @@ void PtySession::Reply(const char* bytes, size_t length, void* user) {
 
 void PtySession::Feed(const char* bytes, size_t length) {
   output_.append(bytes, length);
-  vterm_input_write(vterm_, bytes, length);
+  // The emulator reads a direct colour's "38:2::R:G:B" (with the empty colour space that the
+  // direct-colour descriptions send, as terminals read it) as "38:2:missing:R:G"; it is handed
+  // "38:2:R:G:B" instead. A control sequence cut off at the end waits for the rest.
+  std::string text = unfedTail_ + std::string(bytes, length);
+  unfedTail_.clear();
+  const size_t escape = text.rfind('\x1b');
+  if (escape != std::string::npos && text.size() - escape < 64 &&
+      text.find_first_of("@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~", escape + 2) == std::string::npos) {
+    unfedTail_ = text.substr(escape);
+    text.erase(escape);
+  }
+  for (size_t at = text.find(":2::"); at != std::string::npos; at = text.find(":2::", at)) text.erase(at + 3, 1);
+  vterm_input_write(vterm_, text.data(), text.size());
 }
 
 void PtySession::Pump(int timeoutMs, int alsoWatched) {

@@ -149,6 +149,7 @@ class PtySession {
   bool alternateScreen_ = false;
   int bells_ = 0;
   std::string output_;
+  std::string unfedTail_;  // the start of a control sequence not yet handed to the emulator
   std::string stderr_;
   std::string stdout_;
 };
