@@ -1,23 +1,84 @@
-// The real binary in a pseudo-terminal: how long it takes to show its first picture, and how many
-// bytes the terminal receives when the file selection bar moves.
+// The real binary in a pseudo-terminal, as a user meets it, side by side with its yardsticks:
+//   BM_StartUpToTheTitleScreen          start until the title screen is drawn
+//   BM_WholeCycleIntoTheReportFile      start, title key, Enter, Disk File, until the report
+//                                       file of the largest example network is in place
+//   BM_NaiveProgramIntoTheReportFile    the naive C++ program (bench/naive_report) doing the same
+//                                       read, computation and durable write
+//   BM_NumpyOneLiner                    a numpy one-liner, for information; skipped without numpy
+//   BM_EscAtTheFileListToTheEnd         Esc on the file list until the process has ended; the
+//                                       counter beyond_escape_wait_ms is what one escape wait
+//                                       (25 ms) does not explain
+//   BM_BytesForOneBarMove/...           bytes the terminal receives for one bar move
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "pty_session.h"
 
+extern char** environ;
+
 namespace {
 
+namespace fs = std::filesystem;
 using rlx::e2e::PtySession;
 using rlx::e2e::TempDirectory;
+namespace keys = rlx::e2e::keys;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kEscapeWaitMs = 25;
+
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// A directory holding the largest example network alone, so that the bar starts on it.
+void CopyLargest(const TempDirectory& directory) {
+  fs::copy_file(fs::path(RLX_EXAMPLES) / "LARGEST.mtx", directory.path() / "LARGEST.mtx");
+}
+
+bool TitleShown(PtySession& session) { return session.WaitForText(14, 21, "NETHERLOOM"); }
+bool FileListShown(PtySession& session) {
+  return session.WaitForText(18, 14, "< Arrow keys move cursor.  Enter Selects   Esc Exits >");
+}
+bool OutputControlShown(PtySession& session) {
+  return session.WaitForText(14, 19, "< Arrow keys move cursor.  Enter Selects >");
+}
+
+// Runs a program in `directory` with its output to /dev/null; seconds taken, -1 on failure.
+double RunProcess(const std::vector<std::string>& arguments, const fs::path& directory, char** environment) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  const auto start = Clock::now();
+  pid_t child = 0;
+  const int failed = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environment);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) return -1;
+  int status = 0;
+  waitpid(child, &status, 0);
+  const double seconds = Seconds(start);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
 
 void BM_StartUpToTheTitleScreen(benchmark::State& state) {
   TempDirectory directory;
   for (auto _ : state) {
     PtySession session(directory.path());
-    if (!session.WaitForText(14, 21, "NETHERLOOM")) state.SkipWithError("no title screen");
+    if (!TitleShown(session)) state.SkipWithError("no title screen");
     state.PauseTiming();
     session.Signal(SIGTERM);
     session.WaitForExit();
@@ -26,31 +87,152 @@ void BM_StartUpToTheTitleScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpToTheTitleScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Bytes sent for one Down on a list of 35 names: only the cells that changed, not the whole screen.
-void BM_BytesForOneBarMove(benchmark::State& state) {
+// Each key is typed once its screen is drawn, as a user would; the clock stops when the report
+// has been renamed into place (before the saving notice waits for its key).
+void BM_WholeCycleIntoTheReportFile(benchmark::State& state) {
+  TempDirectory directory;
+  CopyLargest(directory);
+  const fs::path report = directory.path() / "LARGEST.RLX";
+  for (auto _ : state) {
+    fs::remove(report);
+    const auto start = Clock::now();
+    PtySession session(directory.path());
+    bool done = TitleShown(session);
+    session.Type(keys::kEnter);
+    done = done && FileListShown(session);
+    session.Type(keys::kEnter);
+    done = done && OutputControlShown(session);
+    session.Type(keys::kRight);
+    session.Type(keys::kEnter);
+    done = done && session.WaitForFile(report);
+    state.SetIterationTime(Seconds(start));
+    if (!done) state.SkipWithError("the report file did not appear");
+    session.Signal(SIGTERM);
+    session.WaitForExit();
+  }
+}
+BENCHMARK(BM_WholeCycleIntoTheReportFile)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_NaiveProgramIntoTheReportFile(benchmark::State& state) {
+  TempDirectory directory;
+  CopyLargest(directory);
+  for (auto _ : state) {
+    fs::remove(directory.path() / "LARGEST.RLX");
+    const double seconds = RunProcess({NAIVE_REPORT_BINARY, "LARGEST.mtx"}, directory.path(), environ);
+    if (seconds < 0) state.SkipWithError("the naive program failed");
+    state.SetIterationTime(seconds);
+  }
+}
+BENCHMARK(BM_NaiveProgramIntoTheReportFile)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Reads the fixed columns, computes |IH|^T |HO|^T and writes the floors with savetxt (no sync).
+constexpr const char* kNumpyOneLiner =
+    "import numpy as n,sys;L=open(sys.argv[1],'rb').read().split(b'\\r\\n');"
+    "k=next(j for j,l in enumerate(L) if l.startswith(b'weights '));I,H,O=map(int,L[k].split()[3:6]);"
+    "w=lambda r,c:n.array([[float(x[7*q:7*q+7]) for q in range(c)] for x in r]);"
+    "a=n.abs(w(L[k+1:k+1+H],I));b=n.abs(w(L[k+2+H:k+2+H+O],H));"
+    "n.savetxt(sys.argv[1][:-4]+'.RLX',n.floor(a.T@b.T),fmt='%4d')";
+
+void BM_NumpyOneLiner(benchmark::State& state) {
+  // The machine's OpenBLAS settings slow a current numpy down; they are left out for it.
+  std::vector<std::string> variables;
+  for (char** v = environ; *v != nullptr; ++v) {
+    if (std::strncmp(*v, "OPENBLAS_CORETYPE=", 18) != 0 && std::strncmp(*v, "OPENBLAS_L2_SIZE=", 17) != 0) {
+      variables.emplace_back(*v);
+    }
+  }
+  std::vector<char*> environment;
+  for (std::string& variable : variables) environment.push_back(variable.data());
+  environment.push_back(nullptr);
+  TempDirectory directory;
+  CopyLargest(directory);
+  std::string python;
+  for (const char* candidate : {"python3", "/usr/bin/python3"}) {
+    if (RunProcess({candidate, "-c", "import numpy"}, directory.path(), environment.data()) >= 0) {
+      python = candidate;
+      break;
+    }
+  }
+  if (python.empty()) {
+    state.SkipWithError("numpy is not installed: nothing to compare with");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  for (auto _ : state) {
+    const double seconds = RunProcess({python, "-c", kNumpyOneLiner, "LARGEST.mtx"}, directory.path(), environment.data());
+    if (seconds < 0) state.SkipWithError("the numpy one-liner failed");
+    state.SetIterationTime(seconds);
+  }
+}
+BENCHMARK(BM_NumpyOneLiner)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_EscAtTheFileListToTheEnd(benchmark::State& state) {
+  TempDirectory directory;
+  CopyLargest(directory);
+  double total = 0;
+  for (auto _ : state) {
+    PtySession session(directory.path());
+    TitleShown(session);
+    session.Type(keys::kEnter);
+    FileListShown(session);
+    session.Settle(std::chrono::milliseconds(20));
+    const auto start = Clock::now();
+    session.Type(keys::kEsc);
+    const auto status = session.WaitForExit();
+    const double seconds = Seconds(start);
+    state.SetIterationTime(seconds);
+    total += seconds;
+    if (status != 0) state.SkipWithError("Esc did not end the program");
+  }
+  const double meanMs = 1000 * total / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  state.counters["beyond_escape_wait_ms"] = meanMs - kEscapeWaitMs;
+}
+BENCHMARK(BM_EscAtTheFileListToTheEnd)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+enum class BarScreen { FileList, OutputControl };
+
+// Bytes for one move of the bar, Down and Up in turn, on a list of 35 names or on the output
+// control's first two lines, with the terminal type and COLORTERM given.
+void BytesForOneBarMove(benchmark::State& state, BarScreen screen, const char* term, const char* colorterm) {
   TempDirectory directory;
   for (int n = 0; n < 35; ++n) {
     char name[16];
     std::snprintf(name, sizeof name, "N%05d.mtx", n);
-    std::ofstream(directory.path() / name) << "\r\n";
+    std::ofstream(directory.path() / name) << "weights 0 3 1 1 1 \r\n    1.0\r\n-------\r\n    1.0\r\n";
   }
-  PtySession session(directory.path());
-  session.WaitForText(14, 21, "NETHERLOOM");
-  session.Type("\r");
-  session.WaitForText(8, 18, "NETHERLOOM VARIABLE EVALUATOR: File selection");
+  PtySession::Options options;
+  options.environment["TERM"] = term;
+  options.environment["COLORTERM"] = colorterm == nullptr ? std::nullopt : std::optional<std::string>(colorterm);
+  PtySession session(directory.path(), options);
+  TitleShown(session);
+  session.Type(keys::kEnter);
+  bool shown = FileListShown(session);
+  if (screen == BarScreen::OutputControl) {
+    session.Type(keys::kEnter);
+    shown = shown && OutputControlShown(session);
+  }
+  if (!shown) state.SkipWithError("the screen did not appear");
   session.Settle();
   size_t bytes = 0, moves = 0;
   for (auto _ : state) {
-    size_t before = session.Output().size();
-    session.Type(moves % 2 == 0 ? "\x1b[B" : "\x1b[A");
+    const size_t before = session.Output().size();
+    session.Type(moves % 2 == 0 ? keys::kDown : keys::kUp);
     session.Settle(std::chrono::milliseconds(100));
     bytes += session.Output().size() - before;
     ++moves;
   }
-  state.counters["bytes_per_move"] = static_cast<double>(bytes) / static_cast<double>(moves);
+  state.counters["bytes_per_move"] = static_cast<double>(bytes) / static_cast<double>(std::max<size_t>(moves, 1));
   session.Signal(SIGTERM);
   session.WaitForExit();
 }
-BENCHMARK(BM_BytesForOneBarMove)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BytesForOneBarMove, FileList256Colours, BarScreen::FileList, "xterm-256color", nullptr)
+    ->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BytesForOneBarMove, OutputControl256Colours, BarScreen::OutputControl, "xterm-256color", nullptr)
+    ->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BytesForOneBarMove, FileListDirectColour, BarScreen::FileList, "xterm-256color", "truecolor")
+    ->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BytesForOneBarMove, OutputControlDirectColour, BarScreen::OutputControl, "xterm-256color", "truecolor")
+    ->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

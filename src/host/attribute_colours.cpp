@@ -1,6 +1,7 @@
 #include "host/attribute_colours.h"
 
 #include <array>
+#include <utility>
 
 namespace rlx::host {
 namespace {
@@ -68,7 +69,13 @@ int NearestPaletteIndex(uint32_t rgb) {
 
 }  // namespace
 
+uint32_t PcColourValue(int cursesColour) { return kPcColours[cursesColour & 15]; }
+
 int TerminalColour(int cursesColour, ColourSupport support) {
+  if (support == ColourSupport::Direct) {
+    const uint32_t value = PcColourValue(cursesColour);
+    return static_cast<int>(value < 8 ? 0x010101 : value);
+  }
   if (support != ColourSupport::Palette256) return cursesColour;
   static const auto kNearest = [] {
     std::array<int, 16> nearest{};
@@ -78,11 +85,15 @@ int TerminalColour(int cursesColour, ColourSupport support) {
   return kNearest[static_cast<size_t>(cursesColour & 15)];
 }
 
+bool DefaultPairIsTheTerminals(ColourSupport support) {
+  return support != ColourSupport::None && support != ColourSupport::Eight;
+}
+
 int PairCount(ColourSupport support) {
   switch (support) {
     case ColourSupport::None: return 1;
     case ColourSupport::Eight: return 64;
-    case ColourSupport::Sixteen: case ColourSupport::Palette256: return 128;
+    case ColourSupport::Sixteen: case ColourSupport::Palette256: case ColourSupport::Direct: return 129;
   }
   return 1;
 }
@@ -91,13 +102,18 @@ int PairNumber(int foreground, int background, ColourSupport support) {
   switch (support) {
     case ColourSupport::None: return 0;
     case ColourSupport::Eight: return background * 8 + (foreground ^ 7);
-    case ColourSupport::Sixteen: case ColourSupport::Palette256: return background * 16 + (foreground ^ 7);
+    case ColourSupport::Sixteen: case ColourSupport::Palette256: case ColourSupport::Direct:
+      return background * 16 + (foreground ^ 7) + 1;
   }
   return 0;
 }
 
 CellStyle StyleOfAttribute(uint8_t attribute, bool monochromeAdapter, ColourSupport support) {
-  if (monochromeAdapter) return MonochromeStyle(attribute);
+  if (monochromeAdapter) {
+    CellStyle style = MonochromeStyle(attribute);
+    style.pair = PairNumber(style.foreground, style.background, support);
+    return style;
+  }
 
   const int pcForeground = attribute & 0x07;
   const int pcBackground = (attribute >> 4) & 0x07;
@@ -116,6 +132,7 @@ CellStyle StyleOfAttribute(uint8_t attribute, bool monochromeAdapter, ColourSupp
       break;
     case ColourSupport::Sixteen:
     case ColourSupport::Palette256:
+    case ColourSupport::Direct:
       style.foreground = CursesColourOf(pcForeground) + (intense ? 8 : 0);
       break;
   }
@@ -133,6 +150,10 @@ bool ShowsAsBlank(char32_t glyph, const CellStyle& style, ColourSupport support)
 
 CellStyle BlankStyle(const CellStyle& style, ColourSupport support) {
   CellStyle blank;
+  if (support != ColourSupport::None) {
+    const bool hidden = style.invisible || style.foreground == style.background;
+    blank.foreground = !hidden ? style.foreground : style.background == 7 ? 0 : 7;
+  }
   blank.background = style.background;
   blank.reverse = style.reverse;
   blank.underline = style.underline;
@@ -146,7 +167,13 @@ std::string SgrOf(const CellStyle& style, ColourSupport support) {
   if (style.underline) sgr += ";4";
   if (style.blink) sgr += ";5";
   if (style.reverse) sgr += ";7";
-  if (support == ColourSupport::Palette256) {
+  if (support == ColourSupport::Direct) {
+    for (const auto& [introducer, colour] : {std::pair{";38;2;", style.foreground}, std::pair{";48;2;", style.background}}) {
+      const uint32_t value = PcColourValue(colour);
+      sgr += introducer + std::to_string(value >> 16) + ';' + std::to_string((value >> 8) & 0xFF) + ';' +
+             std::to_string(value & 0xFF);
+    }
+  } else if (support == ColourSupport::Palette256) {
     sgr += ";38;5;" + std::to_string(TerminalColour(style.foreground, support)) + ";48;5;" +
            std::to_string(TerminalColour(style.background, support));
   } else if (support != ColourSupport::None) {

@@ -12,6 +12,8 @@ enum class ColourSupport {
   // 256 colours: the 16 PC colours by their real values (brown AA5500, light grey AAAAAA, ...),
   // as the nearest colours of the 256-colour cube and grey ramp; bit 7 blinks.
   Palette256,
+  // Direct colour: the 16 PC colours by their real values exactly; bit 7 blinks.
+  Direct,
 };
 
 // How one PC attribute byte looks on the terminal. Colours are curses colour numbers (red, green,
@@ -37,18 +39,29 @@ CellStyle StyleOfAttribute(uint8_t attribute, bool monochromeAdapter, ColourSupp
 // BlankStyle, so that what it holds underneath can change without anything sent.
 bool ShowsAsBlank(char32_t glyph, const CellStyle& style, ColourSupport support);
 // The style of a blank that looks like the cell: its background (and reverse and underline,
-// which show on a blank too), light grey as the foreground, no intensity or blinking.
+// which show on a blank too), no intensity or blinking. Its foreground, which does not show, is
+// the cell's own, so that a blank joins the run of text beside it written in the same attribute
+// without a colour change; text hidden in its background's colour takes the foreground text has
+// on that background (black on light grey, light grey on any other).
 CellStyle BlankStyle(const CellStyle& style, ColourSupport support);
 
-// The colour pair used for a curses foreground on a curses background: white on black is pair 0,
-// the terminal's default pair, and every other combination has a pair of its own below
-// PairCount(support).
+// The colour pair used for a curses foreground on a curses background, each combination a pair
+// of its own below PairCount(support). With 8 colours white on black is pair 0, made light grey
+// on black; otherwise pair 0 is left as the terminal's own colours, which curses returns to after
+// every refresh with one short reset, and white on black has a pair of its own.
 int PairNumber(int foreground, int background, ColourSupport support);
 int PairCount(ColourSupport support);
 
+// Whether pair 0 is the terminal's own colours (see PairNumber).
+bool DefaultPairIsTheTerminals(ColourSupport support);
+
 // The terminal's colour number for a curses colour 0-15 (red, green, blue bit order): itself
-// with 8 or 16 colours, the nearest entry of the 256-colour palette with Palette256.
+// with 8 or 16 colours, the nearest entry of the 256-colour palette with Palette256, the colour
+// value 0xRRGGBB with Direct. Direct-colour descriptions send the values 0-7 as the terminal's
+// ANSI colours, so black is 010101 there, which shows as black.
 int TerminalColour(int cursesColour, ColourSupport support);
+// The real value 0xRRGGBB of a curses colour 0-15.
+uint32_t PcColourValue(int cursesColour);
 
 // The style as one plain SGR sequence ("ESC [ 0 ; ... m"), starting from a reset, for writing the
 // picture to the terminal after curses has ended.

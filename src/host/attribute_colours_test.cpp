@@ -84,7 +84,8 @@ TEST_P(AttributeTest, MapsToTheTerminalStyle) {
   const CellStyle style = StyleOfAttribute(c.attribute, c.monochrome, c.support);
   EXPECT_EQ(style.foreground, c.expected.foreground);
   EXPECT_EQ(style.background, c.expected.background);
-  EXPECT_EQ(style.pair, c.expected.pair);
+  // A monochrome adapter's cells are light grey on black, in that pair.
+  EXPECT_EQ(style.pair, c.monochrome ? PairNumber(7, 0, c.support) : c.expected.pair);
   EXPECT_EQ(style.bold, c.expected.bold);
   EXPECT_EQ(style.underline, c.expected.underline);
   EXPECT_EQ(style.reverse, c.expected.reverse);
@@ -95,9 +96,11 @@ TEST_P(AttributeTest, MapsToTheTerminalStyle) {
 INSTANTIATE_TEST_SUITE_P(Attributes, AttributeTest, ::testing::ValuesIn(kCases),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
-TEST(ColourPairs, EveryCombinationHasItsOwnPairAndWhiteOnBlackIsTheDefault) {
-  for (ColourSupport support : {ColourSupport::Eight, ColourSupport::Sixteen}) {
-    const int foregrounds = support == ColourSupport::Sixteen ? 16 : 8;
+// With 8 colours white on black is the default pair; with more, the default pair is left as the
+// terminal's own colours and never drawn with.
+TEST(ColourPairs, EveryCombinationHasItsOwnPair) {
+  for (ColourSupport support : {ColourSupport::Eight, ColourSupport::Sixteen, ColourSupport::Palette256, ColourSupport::Direct}) {
+    const int foregrounds = support == ColourSupport::Eight ? 8 : 16;
     std::set<int> pairs;
     for (int background = 0; background < 8; ++background) {
       for (int foreground = 0; foreground < foregrounds; ++foreground) {
@@ -107,7 +110,8 @@ TEST(ColourPairs, EveryCombinationHasItsOwnPairAndWhiteOnBlackIsTheDefault) {
         EXPECT_TRUE(pairs.insert(pair).second) << foreground << " on " << background;
       }
     }
-    EXPECT_EQ(PairNumber(7, 0, support), 0);
+    EXPECT_EQ(PairNumber(7, 0, support) == 0, support == ColourSupport::Eight);
+    EXPECT_EQ(DefaultPairIsTheTerminals(support), !pairs.contains(0));
   }
 }
 
@@ -132,6 +136,19 @@ TEST(PaletteColours, AreTheNearestEntriesOfThe256ColourPalette) {
   EXPECT_EQ(SgrOf(frame, ColourSupport::Palette256), "\x1b[0;38;5;130;48;5;248m");
 }
 
+// With direct colour the PC colours are sent as their values; black as 010101 to the terminal
+// description, whose values 0-7 mean the ANSI colours, and as 000000 in plain SGR.
+TEST(DirectColours, AreThePcColoursRealValues) {
+  const uint32_t expected[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
+                                 0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
+  for (int c = 1; c < 16; ++c) EXPECT_EQ(TerminalColour(c, ColourSupport::Direct), static_cast<int>(expected[c])) << c;
+  EXPECT_EQ(TerminalColour(0, ColourSupport::Direct), 0x010101);
+  const CellStyle frame = StyleOfAttribute(0x76, false, ColourSupport::Direct);  // brown on light grey
+  EXPECT_EQ(SgrOf(frame, ColourSupport::Direct), "\x1b[0;38;2;170;85;0;48;2;170;170;170m");
+  EXPECT_EQ(SgrOf(StyleOfAttribute(0x0F, false, ColourSupport::Direct), ColourSupport::Direct),
+            "\x1b[0;38;2;255;255;255;48;2;0;0;0m");
+}
+
 // A hidden text (black on black, as the file list's name echo) and a plain blank look alike and
 // are sent alike, whatever the cell holds.
 TEST(BlankCells, HiddenTextIsTheSameBlankAsABlank) {
@@ -142,8 +159,16 @@ TEST(BlankCells, HiddenTextIsTheSameBlankAsABlank) {
     EXPECT_TRUE(ShowsAsBlank(U' ', plain, support));
     EXPECT_FALSE(ShowsAsBlank(U'F', plain, support));
     EXPECT_EQ(BlankStyle(hidden, support), BlankStyle(plain, support));
-    EXPECT_EQ(BlankStyle(hidden, support).pair, 0);
+    EXPECT_EQ(BlankStyle(hidden, support).pair, PairNumber(7, 0, support));
   }
+  // A blank keeps the foreground of its attribute, so that it joins the text beside it; hidden
+  // text on light grey takes black, as text there is written.
+  const CellStyle window = StyleOfAttribute(0x70, false, ColourSupport::Palette256);
+  EXPECT_EQ(BlankStyle(window, ColourSupport::Palette256), window);
+  const CellStyle hiddenOnGrey = StyleOfAttribute(0x77, false, ColourSupport::Palette256);
+  EXPECT_EQ(BlankStyle(hiddenOnGrey, ColourSupport::Palette256), window);
+  const CellStyle blinking = StyleOfAttribute(0xF0, false, ColourSupport::Palette256);
+  EXPECT_EQ(BlankStyle(blinking, ColourSupport::Palette256), window);
   // A blank on blue stays blue; an underline shows even on a blank.
   const CellStyle blue = StyleOfAttribute(0x17, false, ColourSupport::Sixteen);
   EXPECT_EQ(BlankStyle(blue, ColourSupport::Sixteen).background, blue.background);

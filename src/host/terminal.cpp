@@ -171,8 +171,10 @@ struct Terminal::Impl {
     }
     const bool cursorInside = view.cursorRow >= 0 && view.cursorRow < view.rows &&
                               view.cursorColumn >= 0 && view.cursorColumn < view.columns;
-    curs_set(view.cursorVisible && cursorInside ? 1 : 0);
-    if (cursorInside) wmove(stdscr, view.cursorRow, view.cursorColumn);
+    const bool cursorShown = view.cursorVisible && cursorInside;
+    curs_set(cursorShown ? 1 : 0);
+    leaveok(stdscr, cursorShown ? FALSE : TRUE);  // a hidden cursor is not moved after each change
+    if (cursorShown) wmove(stdscr, view.cursorRow, view.cursorColumn);
     wrefresh(stdscr);
   }
 
@@ -328,8 +330,11 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& problem) {
   tcgetattr(fileno(impl->in), &shellModes);
   use_env(FALSE);    // the size is the terminal's own, whatever COLUMNS and LINES say
   use_tioctl(TRUE);
+  // Direct colour when COLORTERM asks for it and a description for it exists; otherwise TERM's.
+  const std::string direct = DirectColourDescription(term, std::getenv("COLORTERM"), fileno(impl->out));
+  const std::string termName = direct.empty() ? std::string(term) : direct;
   errno = 0;
-  impl->screen = newterm(term, impl->out, impl->in);
+  impl->screen = newterm(termName.c_str(), impl->out, impl->in);
   if (impl->screen == nullptr) {
     problem = OutOfDescriptors(errno) ? DescriptorProblem(errno)
                                       : std::string("the terminal TERM=") + term + " cannot be started.";
@@ -347,7 +352,10 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& problem) {
 
   if (has_colors()) {
     start_color();
-    if (COLORS >= 256 && COLOR_PAIRS >= PairCount(ColourSupport::Palette256)) {
+    // A direct-colour description takes colour values, never palette numbers, whatever COLORTERM says.
+    if (COLORS >= 0x1000000 && COLOR_PAIRS >= PairCount(ColourSupport::Direct)) {
+      impl->support = ColourSupport::Direct;
+    } else if (COLORS >= 256 && COLOR_PAIRS >= PairCount(ColourSupport::Palette256)) {
       impl->support = ColourSupport::Palette256;
     } else if (COLORS >= 16 && COLOR_PAIRS >= PairCount(ColourSupport::Sixteen)) {
       impl->support = ColourSupport::Sixteen;
@@ -355,19 +363,25 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& problem) {
       impl->support = ColourSupport::Eight;
     }
     const ColourSupport support = impl->support;
-    // Light grey on black even on a light terminal theme.
-    assume_default_colors(TerminalColour(COLOR_WHITE, support), TerminalColour(COLOR_BLACK, support));
     const int foregrounds = support == ColourSupport::Eight ? 8 : 16;
     if (support != ColourSupport::None) {
       for (int background = 0; background < 8; ++background) {
         for (int foreground = 0; foreground < foregrounds; ++foreground) {
           const int pair = PairNumber(foreground, background, support);
           if (pair != 0) {
-            init_pair(static_cast<short>(pair), static_cast<short>(TerminalColour(foreground, support)),
-                      static_cast<short>(TerminalColour(background, support)));
+            init_extended_pair(pair, TerminalColour(foreground, support), TerminalColour(background, support));
           }
         }
       }
+    }
+    if (DefaultPairIsTheTerminals(support)) {
+      // Pair 0 stays the terminal's own, so the reset after every refresh is short; what is
+      // erased is light grey on black even on a light terminal theme.
+      assume_default_colors(-1, -1);
+      wbkgdset(stdscr, static_cast<chtype>(COLOR_PAIR(PairNumber(COLOR_WHITE, COLOR_BLACK, support))) | ' ');
+    } else {
+      // Light grey on black even on a light terminal theme.
+      assume_default_colors(TerminalColour(COLOR_WHITE, support), TerminalColour(COLOR_BLACK, support));
     }
   }
   impl->Layout();

@@ -6,6 +6,7 @@
 #include <term.h>
 
 #include <cstring>
+#include <strings.h>
 
 namespace rlx::host {
 
@@ -35,6 +36,38 @@ std::string ProbeTerminalDescription(const char* term, int fd) {
            "needs one that can (for example TERM=xterm-256color).";
   }
   return {};
+}
+
+namespace {
+
+bool HasDirectColour(const std::string& name, int fd) {
+  int status = 0;
+  TERMINAL* previous = cur_term;
+  if (setupterm(name.c_str(), fd, &status) != OK) return false;
+  const int colours = tigetnum("colors");
+  const char* cursorAddress = tigetstr("cup");
+  const bool addressable = cursorAddress != nullptr && cursorAddress != reinterpret_cast<char*>(-1);
+  del_curterm(cur_term);
+  set_curterm(previous);
+  return addressable && colours >= 0x1000000;
+}
+
+}  // namespace
+
+std::string DirectColourDescription(const char* term, const char* colorterm, int fd) {
+  if (term == nullptr || colorterm == nullptr) return {};
+  if (strcasecmp(colorterm, "truecolor") != 0 && strcasecmp(colorterm, "24bit") != 0) return {};
+  std::string name = term;
+  if (HasDirectColour(name, fd)) return name;
+  for (const char* suffix : {"-256color", "-88color", "-16color", "-color"}) {
+    const size_t length = std::strlen(suffix);
+    if (name.size() > length && name.compare(name.size() - length, length, suffix) == 0) {
+      name.erase(name.size() - length);
+      break;
+    }
+  }
+  name += "-direct";
+  return HasDirectColour(name, fd) ? name : std::string();
 }
 
 }  // namespace rlx::host

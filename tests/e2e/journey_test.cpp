@@ -91,8 +91,9 @@ TEST(Journey, FileSelectionCellsAndColours) {
                                Expected{12, 6, "\u2502", kBrown, kLightGrey},
                                Expected{10, 8, "N", kLightGrey, kBlue},
                                Expected{11, 8, "N", kBlack, kLightGrey},
-                               // A blank: only its background shows, so it goes out as a plain one.
-                               Expected{16, 76, " ", kLightGrey, kLightGrey}}) {
+                               // A blank: only its background shows; it goes out in the colours
+                               // of the names beside it, so that no colour change comes between.
+                               Expected{16, 76, " ", kBlack, kLightGrey}}) {
     ScreenCell shown = session.Cell(cell.row, cell.column);
     EXPECT_EQ(shown.text, cell.text) << cell.row << "," << cell.column;
     EXPECT_EQ(shown.foreground, cell.foreground) << cell.row << "," << cell.column;

@@ -8,7 +8,9 @@
 #include <linux/capability.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -57,7 +59,7 @@ int ColourIndex(const VTermColor& colour, bool foreground) {
     }
     return colour.indexed.idx;
   }
-  return -2;  // a direct colour: the program never sends one
+  return -2;  // a direct colour: see ScreenCell's foregroundRgb and backgroundRgb
 }
 
 int StatusOf(int waitStatus) {
@@ -208,6 +210,9 @@ PtySession::PtySession(const fs::path& directory, Options options) {
     fcntl(stdoutPipe_, F_SETFL, O_NONBLOCK);
   }
   fcntl(master_, F_SETFL, O_NONBLOCK);
+  // Readable once the child has ended, so a wait for its end returns at that moment. Where the
+  // kernel has no pidfd, the end is seen at the next look instead.
+  pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, child_, 0));
 
   vterm_ = vterm_new(options.rows, options.columns);
   vterm_set_utf8(vterm_, 1);
@@ -240,7 +245,7 @@ PtySession::~PtySession() {
   }
   if (child_ > 0) kill(-child_, SIGKILL);  // anything the program left in its session
   if (vterm_) vterm_free(vterm_);
-  for (int fd : {master_, slave_, stderrPipe_, stdoutPipe_}) {
+  for (int fd : {master_, slave_, stderrPipe_, stdoutPipe_, pidfd_}) {
     if (fd >= 0) close(fd);
   }
 }
@@ -252,13 +257,26 @@ void PtySession::Reply(const char* bytes, size_t length, void* user) {
 
 void PtySession::Feed(const char* bytes, size_t length) {
   output_.append(bytes, length);
-  vterm_input_write(vterm_, bytes, length);
+  // The emulator reads a direct colour's "38:2::R:G:B" (with the empty colour space that the
+  // direct-colour descriptions send, as terminals read it) as "38:2:missing:R:G"; it is handed
+  // "38:2:R:G:B" instead. A control sequence cut off at the end waits for the rest.
+  std::string text = unfedTail_ + std::string(bytes, length);
+  unfedTail_.clear();
+  const size_t escape = text.rfind('\x1b');
+  if (escape != std::string::npos && text.size() - escape < 64 &&
+      text.find_first_of("@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~", escape + 2) == std::string::npos) {
+    unfedTail_ = text.substr(escape);
+    text.erase(escape);
+  }
+  for (size_t at = text.find(":2::"); at != std::string::npos; at = text.find(":2::", at)) text.erase(at + 3, 1);
+  vterm_input_write(vterm_, text.data(), text.size());
 }
 
-void PtySession::Pump(int timeoutMs) {
+void PtySession::Pump(int timeoutMs, int alsoWatched) {
   // A negative descriptor is not watched.
-  pollfd watched[3] = {{master_, POLLIN, 0}, {stderrPipe_, POLLIN, 0}, {stdoutPipe_, POLLIN, 0}};
-  if (poll(watched, 3, timeoutMs) <= 0) return;
+  pollfd watched[5] = {{master_, POLLIN, 0}, {stderrPipe_, POLLIN, 0}, {stdoutPipe_, POLLIN, 0},
+                       {pidfd_, POLLIN, 0}, {alsoWatched, POLLIN, 0}};
+  if (poll(watched, 5, timeoutMs) <= 0) return;
   if (watched[0].revents & POLLIN) {
     std::string received;
     ReadAvailable(master_, received);
@@ -309,6 +327,29 @@ bool PtySession::WaitFor(const std::function<bool()>& condition, std::chrono::mi
   }
 }
 
+bool PtySession::WaitForFile(const fs::path& file, std::chrono::milliseconds limit) {
+  const int events = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (events >= 0) inotify_add_watch(events, file.parent_path().c_str(), IN_CREATE | IN_MOVED_TO);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  bool found = false;
+  for (;;) {
+    if (fs::exists(file)) {
+      found = true;
+      break;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    Pump(static_cast<int>(std::min<long long>(left.count(), 20)), events);
+    if (events >= 0) {
+      char buffer[4096];
+      while (read(events, buffer, sizeof buffer) > 0) {
+      }
+    }
+  }
+  if (events >= 0) close(events);
+  return found;
+}
+
 bool PtySession::WaitForText(int row, int column, std::string_view text, std::chrono::milliseconds limit) {
   const int length = static_cast<int>(text.size());
   // Compared cell by cell, so that the text may hold glyphs of several bytes.
@@ -341,6 +382,8 @@ bool PtySession::Running() {
   rusage usage{};
   if (wait4(child_, &waitStatus, WNOHANG, &usage) == child_) {
     status_ = StatusOf(waitStatus);
+    if (pidfd_ >= 0) close(pidfd_);  // readable for good now
+    pidfd_ = -1;
     peakResidentKiB_ = usage.ru_maxrss;
     return false;
   }
@@ -391,6 +434,8 @@ ScreenCell PtySession::Cell(int row, int column) const {
   result.blink = cell.attrs.blink != 0;
   result.foreground = ColourIndex(cell.fg, true);
   result.background = ColourIndex(cell.bg, false);
+  if (VTERM_COLOR_IS_RGB(&cell.fg)) result.foregroundRgb = cell.fg.rgb.red << 16 | cell.fg.rgb.green << 8 | cell.fg.rgb.blue;
+  if (VTERM_COLOR_IS_RGB(&cell.bg)) result.backgroundRgb = cell.bg.rgb.red << 16 | cell.bg.rgb.green << 8 | cell.bg.rgb.blue;
   return result;
 }
 

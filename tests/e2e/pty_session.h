@@ -55,6 +55,9 @@ struct ScreenCell {
   bool bold = false, underline = false, reverse = false, blink = false;
   int foreground = -1;  // palette index, -1 for the terminal's default
   int background = -1;
+  // A direct colour as 0xRRGGBB (foreground and background are then -2); -1 otherwise.
+  long foregroundRgb = -1;
+  long backgroundRgb = -1;
 };
 
 // The binary in a pseudo-terminal: keys go in as bytes, the screen comes back through a terminal
@@ -93,6 +96,8 @@ class PtySession {
   bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = kPatience);
   bool WaitForText(int row, int column, std::string_view text, std::chrono::milliseconds limit = kPatience);
   bool WaitForTextAnywhere(std::string_view text, std::chrono::milliseconds limit = kPatience);
+  // Reads the program's output until the file exists (it is created or renamed into place).
+  bool WaitForFile(const std::filesystem::path& file, std::chrono::milliseconds limit = kPatience);
   // Reads until nothing has arrived for `quiet`, to see that something does not happen.
   void Settle(std::chrono::milliseconds quiet = 300ms);
 
@@ -123,7 +128,7 @@ class PtySession {
   const std::string& Output() const { return output_; }  // every byte received
 
  private:
-  void Pump(int timeoutMs);
+  void Pump(int timeoutMs, int alsoWatched = -1);  // returns early when `alsoWatched` is readable
   void Feed(const char* bytes, size_t length);
   static int SetTermProp(int property, void* value, void* user);
   static int Bell(void* user);
@@ -133,6 +138,7 @@ class PtySession {
   int slave_ = -1;  // kept open: the modes can be read after the program ends
   int stderrPipe_ = -1;
   int stdoutPipe_ = -1;
+  int pidfd_ = -1;
   pid_t child_ = -1;
   std::optional<int> status_;
   std::optional<long> peakResidentKiB_;
@@ -143,6 +149,7 @@ class PtySession {
   bool alternateScreen_ = false;
   int bells_ = 0;
   std::string output_;
+  std::string unfedTail_;  // the start of a control sequence not yet handed to the emulator
   std::string stderr_;
   std::string stdout_;
 };

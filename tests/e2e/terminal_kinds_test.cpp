@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include <ostream>
 #include <string>
@@ -69,6 +70,73 @@ const KindCase kKinds[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TerminalKindTest, ::testing::ValuesIn(kKinds),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+struct ColourCase {
+  const char* name;
+  const char* term;
+  const char* colorterm;  // null: unset
+  bool direct;            // else the 256-colour palette's entries
+};
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
+
+class ColourKindTest : public ::testing::TestWithParam<ColourCase> {};
+
+// The frame is brown on light grey by the PC's own values, AA5500 on AAAAAA, in direct colour;
+// else as the palette's 130 on 248.
+TEST_P(ColourKindTest, DrawsThePcColoursByTheirValues) {
+  const ColourCase& kind = GetParam();
+  if (!std::filesystem::exists("/usr/share/terminfo/x/xterm-direct") && !std::filesystem::exists("/lib/terminfo/x/xterm-direct")) {
+    GTEST_SKIP() << "no xterm-direct description here (Debian: ncurses-term)";
+  }
+  TempDirectory directory;
+  directory.Write("sample.mtx", kSampleNetwork);
+  PtySession::Options options;
+  options.environment["TERM"] = kind.term;
+  if (kind.colorterm != nullptr) options.environment["COLORTERM"] = kind.colorterm;
+  PtySession session(directory.path(), options);
+  ReachFileSelection(session);
+  ASSERT_TRUE(session.WaitForText(9, 6, "\u250C")) << session.Screen();
+  const ScreenCell frame = session.Cell(9, 6);
+  const ScreenCell bar = session.Cell(10, 8);  // light grey on blue
+  const ScreenCell name = session.Cell(11, 8);  // black on light grey
+  if (kind.direct) {
+    EXPECT_EQ(frame.foregroundRgb, 0xAA5500);
+    EXPECT_EQ(frame.backgroundRgb, 0xAAAAAA);
+    EXPECT_EQ(bar.backgroundRgb, 0x0000AA);
+    EXPECT_EQ(name.foregroundRgb, 0x010101);  // the description's 0-7 are the ANSI colours
+  } else {
+    EXPECT_EQ(frame.foreground, 3);
+    EXPECT_EQ(frame.background, 7);
+    EXPECT_EQ(bar.background, 4);
+    EXPECT_EQ(name.foreground, 0);
+    EXPECT_EQ(frame.foregroundRgb, -1);
+  }
+  session.Type(keys::kEsc);
+  EXPECT_EQ(session.WaitForExit(), 0);
+  EXPECT_TRUE(ModesRestored(session));
+  // The picture left behind keeps the colours, in plain SGR.
+  const ScreenCell left = session.Cell(9, 6);
+  if (kind.direct) {
+    EXPECT_EQ(left.foregroundRgb, 0xAA5500);
+    EXPECT_EQ(left.backgroundRgb, 0xAAAAAA);
+    EXPECT_EQ(session.Cell(11, 8).foregroundRgb, 0x000000);
+  } else {
+    EXPECT_EQ(left.foreground, 3);
+  }
+}
+
+const ColourCase kColourKinds[] = {
+    {"TrueColourAsksForTheDirectSibling", "xterm-256color", "truecolor", true},
+    {"TwentyFourBit", "xterm-256color", "24bit", true},
+    {"DirectDescriptionItself", "xterm-direct", "truecolor", true},
+    {"DirectDescriptionWithoutColorterm", "xterm-direct", nullptr, true},
+    {"ColortermUnset", "xterm-256color", nullptr, false},
+    {"ColortermOtherValue", "xterm-256color", "yes", false},
+    {"NoDirectSiblingKnown", "screen-256color", "truecolor", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Colours, ColourKindTest, ::testing::ValuesIn(kColourKinds),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 struct DisplayCase {
