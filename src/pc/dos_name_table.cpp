@@ -184,7 +184,7 @@ std::string_view DosNameTable::Record(std::string_view hostName, std::string_vie
 
 std::string_view DosNameTable::Assign(std::string_view hostName) {
   if (const auto known = FindName(hostName)) return Shown(names_[*known]);
-  if (!CanHaveDosName(hostName) || hostName.size() > 255) return {};  // longer ones no host makes
+  if (!CanHaveDosName(hostName)) return {};
   const HostNameParts parts = SplitHostName(hostName);
   if (parts.base.find('~') != std::string_view::npos) ReserveBase(parts.base);
   if (KeepsItsName(hostName) && !FindDos(hostName) && !FindAlias(parts.base)) {

@@ -53,6 +53,7 @@ HostNameParts SplitHostName(std::string_view hostName) {
 }
 
 bool CanHaveDosName(std::string_view hostName) {
+  if (hostName.size() > 255) return false;  // longer than any host file system makes them
   const std::string_view base = SplitHostName(hostName).base;
   return base.find_first_not_of('.') != std::string_view::npos;
 }

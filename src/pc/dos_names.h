@@ -26,7 +26,8 @@ struct HostNameParts {
 };
 HostNameParts SplitHostName(std::string_view hostName);
 
-// A name whose base is empty or only points (".mtx", "....mtx", ".profile") has no DOS name.
+// A name whose base is empty or only points (".mtx", "....mtx", ".profile") has no DOS name, nor
+// one longer than the 255 bytes a host name can have.
 bool CanHaveDosName(std::string_view hostName);
 
 // Base and extension are DOS parts as they stand: 1 to 8 DOS characters, and no point or 1 to 3.
