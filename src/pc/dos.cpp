@@ -478,10 +478,22 @@ std::optional<std::string> Dos::DosNameOfHostFile(std::string_view hostName) {
   if (impl_->Refresh().carry) return std::nullopt;
   const auto index = impl_->PositionOf(hostName);
   if (!index || !CanHaveDosName(hostName)) return std::nullopt;
+  // A search of the files of its extension would name them all, in sorted order; only those
+  // whose aliases would start with the same characters can take the number this one gets, so
+  // only they are named now (a directory of a thousand networks names one, not a thousand).
   const HostNameParts parts = SplitHostName(hostName);
-  SearchPattern sameExtension = ToSearchPattern("*.*");
-  if (parts.extension.size() <= 3) sameExtension = ToSearchPattern("*." + std::string(parts.extension));
-  impl_->NameMatches(sameExtension);
+  const SearchPattern sameExtension =
+      ToSearchPattern(parts.extension.size() <= 3 ? "*." + std::string(parts.extension) : std::string("*.*"));
+  const std::string prefix = AliasPrefix(parts.base);
+  std::vector<std::string_view> rivals;
+  for (size_t at = 0; at < impl_->listing.size(); ++at) {
+    const std::string_view name = impl_->listing.Name(at);
+    if (MatchesHostName(sameExtension, name) && CanHaveDosName(name) &&
+        AliasPrefix(SplitHostName(name).base) == prefix) {
+      rivals.push_back(name);
+    }
+  }
+  impl_->names.AssignAll(std::move(rivals));
   const std::string_view dosName = impl_->names.Assign(hostName);
   if (dosName.empty()) return std::nullopt;
   return std::string(dosName);
