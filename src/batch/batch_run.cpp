@@ -23,8 +23,9 @@ std::string UsageProblem(const Options& options) {
 int RunBatch(const Options& options, std::FILE* out, std::FILE* err) {
   int status = kAllSucceeded;
   bool headerWritten = false;
+  Directories directories;
   for (const std::string& file : options.files) {
-    FileOutcome outcome = EvaluateFile(file, options, options.format == Format::Csv && (options.write || !headerWritten));
+    FileOutcome outcome = EvaluateFile(file, options, options.format == Format::Csv && (options.write || !headerWritten), directories);
     if (!outcome.succeeded) {
       std::fprintf(err, "rlx: %s: %s\n", file.c_str(), outcome.failure.c_str());
       std::fflush(err);

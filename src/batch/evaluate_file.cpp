@@ -66,14 +66,14 @@ const char* ExtensionOf(Format format) {
 
 }  // namespace
 
-FileOutcome EvaluateFile(const std::string& given, const Options& options, bool csvHeader) {
+FileOutcome EvaluateFile(const std::string& given, const Options& options, bool csvHeader, Directories& directories) {
   namespace fs = std::filesystem;
   FileOutcome outcome;
   const fs::path path(given);
   const std::string directory = path.has_parent_path() ? path.parent_path().string() : ".";
   const std::string hostName = path.filename().string();
 
-  host::RealFileSystem disk(directory);
+  host::FileSystem& disk = directories.Of(directory);
   std::string capturedReport;
   CapturedReport captured(disk, capturedReport);
   const bool reportToStandardOutput = options.format == Format::Rlx && !options.write;

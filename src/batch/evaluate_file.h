@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "batch/directories.h"
 #include "batch/network.h"
 #include "batch/options.h"
 
@@ -17,6 +18,7 @@ struct FileOutcome {
 // sees the file's directory, with the same routines the interactive program runs. With --write
 // the output goes into a file beside the weight file, through the emulated DOS's report file
 // replacement; nothing is written for a file that fails. csvHeader: put the CSV header first.
-FileOutcome EvaluateFile(const std::string& given, const Options& options, bool csvHeader);
+// directories: the run's host directories, shared by its files.
+FileOutcome EvaluateFile(const std::string& given, const Options& options, bool csvHeader, Directories& directories);
 
 }  // namespace rlx::batch
