@@ -1,0 +1,201 @@
+#include "pc/dos_directory.h"
+
+#include "pc/dos_names.h"
+
+namespace rlx::pc {
+
+host::FileError DosDirectory::Refresh() {
+  host::DirectoryStamp now;
+  host::FileError error = files_.Stamp(now);
+  if (error == host::FileError::None && haveListing_ && now == stamp_) return host::FileError::None;
+  if (error == host::FileError::None) error = files_.List(listing_);
+  if (error != host::FileError::None) {
+    haveListing_ = false;
+    listing_.Clear();
+    return error;
+  }
+  haveListing_ = true;
+  stamp_ = now;
+  statuses_.assign(listing_.size(), KnownStatus{});
+  entryNames_.assign(listing_.size(), kUnnamed);
+  ++listingNumber_;
+  for (size_t index = 0; index < listing_.size(); ++index) {
+    const std::string_view name = listing_.Name(index);
+    if (name.find('~') == std::string_view::npos) continue;
+    const std::string_view base = SplitHostName(name).base;
+    if (base.find('~') != std::string_view::npos) names_.ReserveBase(base);
+  }
+  return host::FileError::None;
+}
+
+const DosDirectory::KnownStatus* DosDirectory::StatusOf(size_t index) {
+  KnownStatus& known = statuses_[index];
+  if (!known.known) {
+    host::FileStatus status;
+    if (files_.Status(listing_.Name(index), status) != host::FileError::None) return nullptr;  // gone since
+    known = KnownStatus{status.size, PackDosTime(status.modified), PackDosDate(status.modified), true,
+                        status.directory, status.readOnly};
+  }
+  return &known;
+}
+
+std::optional<size_t> DosDirectory::PositionOf(std::string_view hostName) const {
+  for (size_t index = 0; index < listing_.size(); ++index) {
+    if (listing_.Name(index) == hostName) return index;
+  }
+  return std::nullopt;
+}
+
+std::string DosDirectory::HostBaseOf(std::string_view dosBase) const {
+  if (const auto owner = names_.AliasOwner(dosBase)) return std::string(*owner);
+  return std::string(dosBase);
+}
+
+std::optional<size_t> DosDirectory::Resolve(std::string_view dosName) {
+  std::optional<std::string> gone;
+  if (const auto host = names_.HostNameOf(dosName)) {
+    if (const auto index = PositionOf(*host)) return index;
+    gone = std::string(*host);  // only the same name in another case may stand in its place
+  }
+  const HostNameParts wanted = SplitHostName(dosName);
+  const std::string hostBase = HostBaseOf(wanted.base);
+  std::vector<std::string_view> sameBase;
+  for (size_t index = 0; index < listing_.size(); ++index) {
+    const std::string_view name = listing_.Name(index);
+    if (SameDosName(SplitHostName(name).base, hostBase)) sameBase.push_back(name);
+  }
+  names_.AssignAll(std::move(sameBase));
+  if (const auto host = names_.HostNameOf(dosName)) {
+    if (const auto index = PositionOf(*host)) return index;
+  }
+  // A name made from a listed one: its host base with that extension, in any case.
+  const std::string derived = wanted.point ? hostBase + "." + std::string(wanted.extension) : hostBase;
+  for (size_t index = 0; index < listing_.size(); ++index) {
+    const std::string_view name = listing_.Name(index);
+    if (SameDosName(name, derived) && CanHaveDosName(name) && (!gone || SameDosName(name, *gone))) return index;
+  }
+  if (gone) return std::nullopt;
+  // An alias that no search has shown yet: the names it could belong to get theirs now.
+  const size_t tilde = wanted.base.find('~');
+  if (tilde == std::string_view::npos || names_.AliasOwner(wanted.base)) return std::nullopt;
+  const std::string prefix = UpperCase(wanted.base.substr(0, tilde));
+  std::vector<std::string_view> candidates;
+  for (size_t index = 0; index < listing_.size(); ++index) {
+    const std::string_view name = listing_.Name(index);
+    if (CanHaveDosName(name) && AliasPrefix(SplitHostName(name).base).starts_with(prefix)) candidates.push_back(name);
+  }
+  names_.AssignAll(std::move(candidates));
+  if (const auto host = names_.HostNameOf(dosName)) return PositionOf(*host);
+  return std::nullopt;
+}
+
+std::string DosDirectory::CreationName(std::string_view dosName) const {
+  const HostNameParts parts = SplitHostName(dosName);
+  std::string hostName = HostBaseOf(parts.base);
+  if (parts.point) hostName += "." + std::string(parts.extension);
+  for (size_t index = 0; index < listing_.size(); ++index) {
+    if (SameDosName(listing_.Name(index), hostName)) return std::string(listing_.Name(index));
+  }
+  return hostName;
+}
+
+std::optional<FoundEntry> DosDirectory::Found(size_t index, uint8_t attributes) {
+  const std::string_view name = listing_.Name(index);
+  const bool directory = listing_.IsDirectory(index);
+  if (directory && (attributes & attribute::kDirectory) == 0) return std::nullopt;
+  if (name.front() == '.' && (attributes & attribute::kHidden) == 0) return std::nullopt;
+  if (entryNames_[index] == kUnnamed) {
+    if (names_.Assign(name).empty()) return std::nullopt;
+    entryNames_[index] = *names_.NumberOf(name);
+  }
+  const std::string_view dosName = names_.DosNameByNumber(entryNames_[index]);
+  const KnownStatus* status = StatusOf(index);
+  if (status == nullptr) return std::nullopt;
+  FoundEntry entry{dosName, name.front() == '.', status->directory, status->readOnly,
+                   status->size, status->time, status->date};
+  if (!SearchFinds(attributes, entry)) return std::nullopt;
+  return entry;
+}
+
+std::optional<size_t> DosDirectory::NextMatch(const SearchPattern& pattern, uint8_t attributes, size_t from,
+                                              FoundEntry& entry) {
+  for (size_t index = from; index < listing_.size(); ++index) {
+    if (!MatchesHostName(pattern, listing_.Name(index)) || !CanHaveDosName(listing_.Name(index))) continue;
+    if (!statuses_[index].known) KnowStatuses(pattern, index);
+    if (const auto found = Found(index, attributes)) {
+      entry = *found;
+      return index;
+    }
+  }
+  return std::nullopt;
+}
+
+void DosDirectory::KnowStatuses(const SearchPattern& pattern, size_t from) {
+  constexpr size_t kAtOnce = 4096;
+  std::vector<std::string_view> unknown;
+  std::vector<size_t> positions;
+  std::vector<host::FileStatus> found;
+  std::vector<host::FileError> errors;
+  auto ask = [&] {
+    found.assign(unknown.size(), host::FileStatus{});
+    errors.assign(unknown.size(), host::FileError::None);
+    files_.StatusOfEach(unknown, found, errors);
+    for (size_t k = 0; k < positions.size(); ++k) {
+      if (errors[k] != host::FileError::None) continue;  // asked again, one by one, when reported
+      const host::FileStatus& status = found[k];
+      statuses_[positions[k]] = KnownStatus{status.size, PackDosTime(status.modified),
+                                           PackDosDate(status.modified), true, status.directory, status.readOnly};
+    }
+    unknown.clear();
+    positions.clear();
+  };
+  for (size_t index = from; index < listing_.size() && unknown.size() < kAtOnce; ++index) {
+    if (statuses_[index].known || entryNames_[index] == kUnnamed) continue;
+    if (!MatchesHostName(pattern, listing_.Name(index))) continue;
+    unknown.push_back(listing_.Name(index));
+    positions.push_back(index);
+  }
+  if (unknown.size() > 1) ask();
+}
+
+void DosDirectory::NameMatches(const SearchPattern& pattern) {
+  std::vector<std::string_view> unnamed;
+  std::vector<uint32_t> positions;
+  for (size_t index = 0; index < listing_.size(); ++index) {
+    const std::string_view name = listing_.Name(index);
+    if (entryNames_[index] == kUnnamed && MatchesHostName(pattern, name) && CanHaveDosName(name)) {
+      unnamed.push_back(name);
+      positions.push_back(static_cast<uint32_t>(index));
+    }
+  }
+  names_.AssignAll(std::move(unnamed));
+  for (const size_t index : positions) {
+    if (const auto number = names_.NumberOf(listing_.Name(index))) entryNames_[index] = *number;
+  }
+}
+
+std::optional<std::string> DosDirectory::DosNameOfHostFile(std::string_view hostName) {
+  const auto index = PositionOf(hostName);
+  if (!index || !CanHaveDosName(hostName)) return std::nullopt;
+  // A search of the files of its extension would name them all, in sorted order; only those
+  // whose aliases would start with the same characters can take the number this one gets, so
+  // only they are named now (a directory of a thousand networks names one, not a thousand).
+  const HostNameParts parts = SplitHostName(hostName);
+  const SearchPattern sameExtension =
+      ToSearchPattern(parts.extension.size() <= 3 ? "*." + std::string(parts.extension) : std::string("*.*"));
+  const std::string prefix = AliasPrefix(parts.base);
+  std::vector<std::string_view> rivals;
+  for (size_t at = 0; at < listing_.size(); ++at) {
+    const std::string_view name = listing_.Name(at);
+    if (MatchesHostName(sameExtension, name) && CanHaveDosName(name) &&
+        AliasPrefix(SplitHostName(name).base) == prefix) {
+      rivals.push_back(name);
+    }
+  }
+  names_.AssignAll(std::move(rivals));
+  const std::string_view dosName = names_.Assign(hostName);
+  if (dosName.empty()) return std::nullopt;
+  return std::string(dosName);
+}
+
+}  // namespace rlx::pc
