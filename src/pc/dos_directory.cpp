@@ -130,6 +130,9 @@ std::optional<size_t> DosDirectory::NextMatch(const SearchPattern& pattern, uint
   return std::nullopt;
 }
 
+// From `from` on, for the next names the search will come to, before it comes to them: only the
+// names a search reaches cost a question, and those are asked at once (in parallel where the
+// host can), not one by one.
 void DosDirectory::KnowStatuses(const SearchPattern& pattern, size_t from) {
   constexpr size_t kAtOnce = 4096;
   std::vector<std::string_view> unknown;
