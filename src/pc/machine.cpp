@@ -1,5 +1,7 @@
 #include "pc/machine.h"
 
+#include <utility>
+
 #include "pc/bios_data.h"
 
 namespace rlx::pc {
@@ -9,9 +11,19 @@ constexpr uint16_t kFirstPrinterPort = 0x378;
 constexpr int kOverflowBeepHertz = 800;
 }  // namespace
 
-Machine::Machine(HostServices host, AdapterKind adapter)
+Machine::Machine(HostServices host, AdapterKind adapter) : Machine(host, std::make_unique<AdapterModel>(adapter)) {}
+
+Machine::Machine(HostServices host, Devices devices) : Machine(host, devices.adapter, devices.stores) {}
+
+Machine::Machine(HostServices host, std::unique_ptr<AdapterModel> ownAdapter)
+    : Machine(host, *ownAdapter, nullptr) {
+  ownAdapter_ = std::move(ownAdapter);
+}
+
+Machine::Machine(HostServices host, AdapterModel& adapter, StoreObserver* stores)
     : host_(host),
       adapter_(adapter),
+      memory_(stores),
       cpu_(adapter_),
       video_(memory_, adapter_),
       timer_(host_.clock, host_.speaker),
