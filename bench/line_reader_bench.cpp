@@ -15,8 +15,8 @@
 
 #include "evaluator/line_reader.h"
 #include "evaluator/program.h"
-#include "host/real_file_system.h"
 #include "pc/machine.h"
+#include "real/real_file_system.h"
 #include "testing/fixed_clock.h"
 #include "testing/recording_display.h"
 #include "testing/recording_printer.h"

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "evaluator/name_dictionary.h"
 #include "evaluator/line_reader.h"
+#include "evaluator/name_dictionary.h"
 #include "evaluator/relevance.h"
 #include "fuzz_check.h"
 #include "shared_machine.h"

@@ -22,12 +22,12 @@
 #include "cli/dispatch.h"
 #include "evaluator/cycle.h"
 #include "evaluator/program.h"
-#include "host/real_clock.h"
-#include "host/real_file_system.h"
-#include "host/real_printer.h"
-#include "host/real_speaker.h"
-#include "host/terminal.h"
 #include "pc/machine.h"
+#include "real/real_clock.h"
+#include "real/real_file_system.h"
+#include "real/real_printer.h"
+#include "real/real_speaker.h"
+#include "terminal/terminal.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "evaluator/output_control.h"
 #include "evaluator/report.h"
 #include "evaluator/signed_sum.h"
-#include "host/real_clock.h"
-#include "host/real_file_system.h"
 #include "pc/machine.h"
+#include "real/real_clock.h"
+#include "real/real_file_system.h"
 
 namespace rlx::batch {
 namespace {

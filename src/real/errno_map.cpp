@@ -1,4 +1,4 @@
-#include "host/errno_map.h"
+#include "real/errno_map.h"
 
 #include <cerrno>
 

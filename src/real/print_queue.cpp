@@ -1,4 +1,4 @@
-#include "host/print_queue.h"
+#include "real/print_queue.h"
 
 #include <chrono>
 #include <sstream>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/cp437.h"
-#include "host/subprocess.h"
+#include "real/subprocess.h"
 
 namespace rlx::host {
 namespace {

@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "host/attribute_colours.h"
 #include "host/display.h"
-#include "host/terminal_glyphs.h"
+#include "terminal/attribute_colours.h"
+#include "terminal/terminal_glyphs.h"
 
 namespace rlx::host {
 

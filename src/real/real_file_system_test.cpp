@@ -1,4 +1,4 @@
-#include "host/real_file_system.h"
+#include "real/real_file_system.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "host/real_file_system.h"
+#include "real/real_file_system.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "host/bios_key.h"
-#include "host/errno_map.h"
+#include "real/errno_map.h"
 
 namespace rlx::host {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/printer_device.h"
+#include "real/printer_device.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "host/errno_map.h"
+#include "real/errno_map.h"
 
 namespace rlx::host {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/terminfo_probe.h"
+#include "terminal/terminfo_probe.h"
 
 // term.h defines capability names such as "columns" and "lines" as macros; it stays in this file.
 #define NCURSES_WIDECHAR 1

@@ -1,8 +1,8 @@
-#include "host/print_command.h"
+#include "real/print_command.h"
 
 #include <utility>
 
-#include "host/subprocess.h"
+#include "real/subprocess.h"
 
 namespace rlx::host {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/subprocess.h"
+#include "real/subprocess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/attribute_colours.h"
+#include "terminal/attribute_colours.h"
 
 #include <array>
 #include <utility>

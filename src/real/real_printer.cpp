@@ -1,4 +1,4 @@
-#include "host/real_printer.h"
+#include "real/real_printer.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "host/print_command.h"
-#include "host/print_queue.h"
-#include "host/printer_device.h"
-#include "host/subprocess.h"
+#include "real/print_command.h"
+#include "real/print_queue.h"
+#include "real/printer_device.h"
+#include "real/subprocess.h"
 
 namespace rlx::host {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/terminal_glyphs.h"
+#include "terminal/terminal_glyphs.h"
 
 #include <langinfo.h>
 

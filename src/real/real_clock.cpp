@@ -1,4 +1,4 @@
-#include "host/real_clock.h"
+#include "real/real_clock.h"
 
 #include <chrono>
 #include <ctime>

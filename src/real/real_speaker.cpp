@@ -1,4 +1,4 @@
-#include "host/real_speaker.h"
+#include "real/real_speaker.h"
 
 namespace rlx::host {
 

@@ -1,4 +1,4 @@
-#include "host/terminal.h"
+#include "terminal/terminal.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -20,13 +20,13 @@
 #include <optional>
 #include <vector>
 
-#include "host/attribute_colours.h"
 #include "host/cp437.h"
-#include "host/key_decoder.h"
-#include "host/last_picture.h"
-#include "host/terminal_glyphs.h"
-#include "host/terminal_signals.h"
-#include "host/terminfo_probe.h"
+#include "terminal/attribute_colours.h"
+#include "terminal/key_decoder.h"
+#include "terminal/last_picture.h"
+#include "terminal/terminal_glyphs.h"
+#include "terminal/terminal_signals.h"
+#include "terminal/terminfo_probe.h"
 
 namespace rlx::host {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/real_printer.h"
+#include "real/real_printer.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

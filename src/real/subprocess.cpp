@@ -1,4 +1,4 @@
-#include "host/subprocess.h"
+#include "real/subprocess.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "host/last_picture.h"
+#include "terminal/last_picture.h"
 
 #include <gtest/gtest.h>
 

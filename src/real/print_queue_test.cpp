@@ -1,4 +1,4 @@
-#include "host/print_queue.h"
+#include "real/print_queue.h"
 
 #include <gtest/gtest.h>
 

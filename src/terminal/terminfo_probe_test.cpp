@@ -1,4 +1,4 @@
-#include "host/terminfo_probe.h"
+#include "terminal/terminfo_probe.h"
 
 #include <gtest/gtest.h>
 
