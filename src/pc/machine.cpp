@@ -29,8 +29,7 @@ Machine::Machine(HostServices host, AdapterModel& adapter, StoreObserver* stores
       timer_(host_.clock, host_.speaker),
       keyboard_(host_.keys, [this] { Present(); }, &timer_, {&host_.clock, [this] { OverflowBeep(); }}),
       console_(memory_, video_),
-      dos_(memory_, host_.files, host_.printer, host_.clock, host_.stdinRedirected, host_.stdoutRedirected),
-      channels_(memory_, dos_, console_) {
+      dos_(memory_, host_.files, host_.printer, host_.clock, host_.stdinRedirected, host_.stdoutRedirected) {
   memory_.Write16(bios::kDataSegment, bios::kPrinterPort1, host_.printer.Present() ? kFirstPrinterPort : 0);
   video_.Reset();
 }

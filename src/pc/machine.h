@@ -8,7 +8,6 @@
 #include "host/printer.h"
 #include "host/speaker.h"
 #include "pc/adapter.h"
-#include "pc/channels.h"
 #include "pc/console.h"
 #include "pc/cpu.h"
 #include "pc/dos.h"
@@ -59,7 +58,6 @@ class Machine {
   Timer& timer() { return timer_; }
   Console& console() { return console_; }
   Dos& dos() { return dos_; }
-  Channels& channels() { return channels_; }
 
   host::ScreenView View() const;  // the active page as it stands in video memory
   void Present();                 // shows it on the host display
@@ -80,7 +78,6 @@ class Machine {
   Keyboard keyboard_;
   Console console_;
   Dos dos_;
-  Channels channels_;
 };
 
 }  // namespace rlx::pc

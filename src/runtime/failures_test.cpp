@@ -1,10 +1,10 @@
-#include "pc/failures.h"
+#include "runtime/failures.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-namespace rlx::pc {
+namespace rlx::runtime {
 namespace {
 
 TEST(FailureTableTest, EveryFailureHasANumberOfItsOwnAndAMessage) {
@@ -16,4 +16,4 @@ TEST(FailureTableTest, EveryFailureHasANumberOfItsOwnAndAMessage) {
 }
 
 }  // namespace
-}  // namespace rlx::pc
+}  // namespace rlx::runtime

@@ -1,4 +1,4 @@
-#include "pc/channels.h"
+#include "runtime/channels.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,13 @@
 #include "pc/dos.h"
 #include "testing/test_machine.h"
 
-namespace rlx::pc {
+namespace rlx::runtime {
 namespace {
 
 using host::FileError;
 using host::PrinterStatus;
 using testing::MemoryFileSystem;
+using pc::Console;
 
 constexpr int kInput = 1;
 constexpr int kReport = 4;
@@ -34,8 +35,8 @@ class ChannelsTest : public ::testing::Test {
   }
 
   testing::TestMachine t;
-  Channels& channels = t.machine.channels();
-  Console& console = t.machine.console();
+  Channels channels{t.machine.memory(), t.machine.dos(), t.machine.console()};
+  pc::Console& console = t.machine.console();
 };
 
 // --- the screen -----------------------------------------------------------------------------
@@ -127,7 +128,7 @@ TEST_F(ChannelsTest, DirectPrinterOutputJoinsThePrinterChannelsStream) {
 }
 
 TEST_F(ChannelsTest, NoPrinterPortMeansDeviceUnavailable) {
-  t.machine.memory().Write16(bios::kDataSegment, bios::kPrinterPort1, 0);
+  t.machine.memory().Write16(pc::bios::kDataSegment, pc::bios::kPrinterPort1, 0);
   EXPECT_EQ(FailureOf([&] { channels.OpenOutput(kReport, "lpt1:"); }), 68);
   EXPECT_EQ(FailureOf([&] { channels.PrintToPrinter("\x0c"); }), 68);
   EXPECT_TRUE(t.printer.jobs().empty());
@@ -358,18 +359,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ChannelsInstallTest, RestoreLeavesTheVectorAndBreakStateAsFound) {
   for (const bool breakCheck : {true, false}) {
     testing::TestMachine t;
-    Dos& dos = t.machine.dos();
+    Channels channels{t.machine.memory(), t.machine.dos(), t.machine.console()};
+    pc::Dos& dos = t.machine.dos();
     dos.SetBreakCheck(breakCheck);
-    const FarPtr found = dos.GetVector(bios::kCriticalErrorVector);
-    t.machine.channels().Install();
+    const pc::FarPtr found = dos.GetVector(pc::bios::kCriticalErrorVector);
+    channels.Install();
     EXPECT_FALSE(dos.GetBreakCheck());
-    EXPECT_NE(dos.GetVector(bios::kCriticalErrorVector), found);
-    t.machine.channels().Install();  // a second install keeps what was found first
-    t.machine.channels().Restore();
+    EXPECT_NE(dos.GetVector(pc::bios::kCriticalErrorVector), found);
+    channels.Install();  // a second install keeps what was found first
+    channels.Restore();
     EXPECT_EQ(dos.GetBreakCheck(), breakCheck);
-    EXPECT_EQ(dos.GetVector(bios::kCriticalErrorVector), found);
-    t.machine.channels().Restore();  // nothing more to put back
-    EXPECT_EQ(dos.GetVector(bios::kCriticalErrorVector), found);
+    EXPECT_EQ(dos.GetVector(pc::bios::kCriticalErrorVector), found);
+    channels.Restore();  // nothing more to put back
+    EXPECT_EQ(dos.GetVector(pc::bios::kCriticalErrorVector), found);
   }
 }
 
@@ -387,4 +389,4 @@ TEST_F(ChannelsTest, AbandonAllNeverReplacesAndCancelsThePrintJob) {
 }
 
 }  // namespace
-}  // namespace rlx::pc
+}  // namespace rlx::runtime

@@ -9,13 +9,15 @@
 #include <vector>
 
 namespace rlx::pc {
-
 class Console;
 class Dos;
 class Memory;
+}  // namespace rlx::pc
+
+namespace rlx::runtime {
 
 // A failed channel, device, file, text or array operation, with its failure number, one of the
-// failure table's (pc/failures.h). The program's failure report turns it into its message.
+// failure table's (runtime/failures.h). The program's failure report turns it into its message.
 class RuntimeFailure : public std::exception {
  public:
   explicit RuntimeFailure(int number) : number_(number) {}
@@ -42,7 +44,7 @@ class RuntimeFailure : public std::exception {
 // already open", a device opened for input with "Path/File access error".
 class Channels {
  public:
-  Channels(Memory& memory, Dos& dos, Console& console);
+  Channels(pc::Memory& memory, pc::Dos& dos, pc::Console& console);
   ~Channels();
 
   // At the start of a run: keeps the INT 24h vector and Ctrl-Break state found, installs the
@@ -103,4 +105,4 @@ class Channels::InputFile {
   std::string line_;
 };
 
-}  // namespace rlx::pc
+}  // namespace rlx::runtime

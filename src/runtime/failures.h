@@ -2,7 +2,7 @@
 #include <array>
 #include <string_view>
 
-namespace rlx::pc {
+namespace rlx::runtime {
 
 // Every failure the program can end with, one row each: the name raisers use, the number
 // RuntimeFailure carries, and the message the failure report shows. Numbers are unique.
@@ -49,4 +49,4 @@ inline constexpr std::array kFailureTable{
 
 #undef RLX_FAILURES
 
-}  // namespace rlx::pc
+}  // namespace rlx::runtime

@@ -1,4 +1,4 @@
-#include "pc/channels.h"
+#include "runtime/channels.h"
 
 #include <cctype>
 #include <map>
@@ -10,10 +10,21 @@
 #include "pc/bios_data.h"
 #include "pc/console.h"
 #include "pc/dos.h"
-#include "pc/failures.h"
+#include "runtime/failures.h"
 #include "pc/memory.h"
 
-namespace rlx::pc {
+namespace rlx::runtime {
+
+using pc::Console;
+using pc::CriticalAction;
+using pc::CriticalCode;
+using pc::CriticalError;
+using pc::Dos;
+using pc::DosResult;
+using pc::FarPtr;
+using pc::Memory;
+namespace bios = pc::bios;
+namespace doserr = pc::doserr;
 
 namespace {
 
@@ -393,4 +404,4 @@ void Channels::AbandonAll() {
   s.dos.DiscardAll();
 }
 
-}  // namespace rlx::pc
+}  // namespace rlx::runtime
