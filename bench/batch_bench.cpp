@@ -21,9 +21,9 @@
 
 #include "evaluator/cycle.h"
 #include "evaluator/program.h"
-#include "host/real_clock.h"
-#include "host/real_file_system.h"
 #include "pc/machine.h"
+#include "real/real_clock.h"
+#include "real/real_file_system.h"
 #include "testing/test_machine.h"
 
 extern char** environ;

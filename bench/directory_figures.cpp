@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "dosfiles/file_services.h"
-#include "host/real_file_system.h"
 #include "pc/machine.h"
+#include "real/real_file_system.h"
 #include "testing/test_machine.h"
 
 namespace {

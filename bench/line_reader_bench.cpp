@@ -15,8 +15,8 @@
 
 #include "evaluator/line_reader.h"
 #include "evaluator/program.h"
-#include "host/real_file_system.h"
 #include "pc/machine.h"
+#include "real/real_file_system.h"
 #include "testing/fixed_clock.h"
 #include "testing/recording_display.h"
 #include "testing/recording_printer.h"
@@ -89,9 +89,9 @@ void BM_ReadTextLineOverThePreambleOnDisk(benchmark::State& state) {
   const PreambleOnDisk& preamble = Preamble();
   PcOverDisk pc;
   for (auto _ : state) {
-    pc.machine.channels().OpenInput(1, "PREAMBLE.MTX");
+    pc.program.channels.OpenInput(1, "PREAMBLE.MTX");
     for (size_t k = 0; k < preamble.lines; ++k) benchmark::DoNotOptimize(evaluator::ReadTextLine(pc.program, 1));
-    pc.machine.channels().CloseAll();
+    pc.program.channels.CloseAll();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * preamble.bytes));
 }

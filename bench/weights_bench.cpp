@@ -38,12 +38,12 @@ void BM_ReadAndComputeLargestNetwork(benchmark::State& state) {
   ProgramOverFiles files;
   files.test.files.AddFile("LARGEST.MTX", file);
   for (auto _ : state) {
-    files.program.machine.channels().OpenInput(1, "LARGEST.MTX");
+    files.program.channels.OpenInput(1, "LARGEST.MTX");
     ReadLayerSizes(files.program);
     CreateEvaluationArrays(files.program);
     ReadWeightBlocks(files.program);
     ComputeRelevance(files.program);
-    files.program.machine.channels().CloseAll();
+    files.program.channels.CloseAll();
     benchmark::DoNotOptimize(files.program.network.relevance(9, 818));
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
@@ -59,9 +59,9 @@ void BM_ReadTextLinePreamble(benchmark::State& state) {
   ProgramOverFiles files;
   files.test.files.AddFile("PREAMBLE.MTX", preamble);
   for (auto _ : state) {
-    files.program.machine.channels().OpenInput(1, "PREAMBLE.MTX");
+    files.program.channels.OpenInput(1, "PREAMBLE.MTX");
     for (int k = 0; k < kLines; ++k) benchmark::DoNotOptimize(ReadTextLine(files.program, 1));
-    files.program.machine.channels().CloseAll();
+    files.program.channels.CloseAll();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(preamble.size()));
 }

@@ -4,7 +4,7 @@
 file(GLOB_RECURSE sources RELATIVE ${ROOT}
      ${ROOT}/src/*.cpp ${ROOT}/src/*.h ${ROOT}/tests/*.cpp ${ROOT}/tests/*.h
      ${ROOT}/bench/*.cpp ${ROOT}/fuzz/*.cpp ${ROOT}/fuzz/*.h)
-set(terminal_files "^src/host/(terminal|terminfo_probe|key_decoder)[a-z_]*\\.(cpp|h)$")
+set(terminal_files "^src/terminal/[a-z_]+\\.(cpp|h)$")
 set(offenders "")
 foreach(source ${sources})
   file(STRINGS ${ROOT}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](n?cursesw?/)?(n?curses|term|termcap|unctrl)\\.h[>\"]")

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "evaluator/name_dictionary.h"
 #include "evaluator/line_reader.h"
+#include "evaluator/name_dictionary.h"
 #include "evaluator/relevance.h"
 #include "fuzz_check.h"
 #include "shared_machine.h"
@@ -78,9 +78,9 @@ Outcome Read(Program& p, const std::string& hostName, std::string_view contents,
     outcome.inputNames = p.network.inputNames;
     outcome.outputNames = p.network.outputNames;
     // All files are closed again: channel 1 opens anew.
-    p.machine.channels().OpenInput(1, "NET.DEF");
-    p.machine.channels().CloseAll();
-  } catch (const rlx::pc::RuntimeFailure& failure) {
+    p.channels.OpenInput(1, "NET.DEF");
+    p.channels.CloseAll();
+  } catch (const rlx::runtime::RuntimeFailure& failure) {
     outcome.failure = failure.number();
   }
   return outcome;

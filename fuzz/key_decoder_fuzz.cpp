@@ -10,7 +10,7 @@
 
 #include "fuzz_check.h"
 #include "host/bios_key.h"
-#include "host/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 namespace {
 

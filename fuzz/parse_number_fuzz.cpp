@@ -13,7 +13,7 @@
 
 #include "evaluator/parse_number.h"
 #include "fuzz_check.h"
-#include "pc/channels.h"
+#include "runtime/channels.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ std::optional<double> Parse(std::string_view text) {
     const double value = rlx::evaluator::ParseNumber(text);
     FUZZ_CHECK(std::isfinite(value));
     return value;
-  } catch (const rlx::pc::RuntimeFailure& failure) {
+  } catch (const rlx::runtime::RuntimeFailure& failure) {
     FUZZ_CHECK(failure.number() == 6);
     return std::nullopt;
   }

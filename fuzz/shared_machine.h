@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "evaluator/program.h"
-#include "pc/channels.h"
+#include "runtime/channels.h"
 #include "pc/machine.h"
 #include "testing/test_machine.h"
 
@@ -18,7 +18,7 @@ inline rlx::testing::TestMachine& SharedMachine() {
 // Makes `hostName` the only file of the current directory.
 inline void PutOnlyFile(rlx::evaluator::Program& program, const std::string& hostName, std::string_view contents) {
   rlx::testing::TestMachine& test = SharedMachine();
-  program.machine.channels().CloseAll();
+  program.channels.CloseAll();
   for (const std::string& name : test.files.HostNames()) test.files.Remove(name);
   test.files.AddFile(hostName, contents);
 }
@@ -26,5 +26,5 @@ inline void PutOnlyFile(rlx::evaluator::Program& program, const std::string& hos
 // As the cycle opens the weight file.
 inline void OpenOnChannel1(rlx::evaluator::Program& program, const std::string& hostName, std::string_view contents) {
   PutOnlyFile(program, hostName, contents);
-  program.machine.channels().OpenInput(1, hostName);
+  program.channels.OpenInput(1, hostName);
 }

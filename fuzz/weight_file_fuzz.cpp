@@ -141,7 +141,7 @@ Outcome Evaluate(Program& p, std::string_view contents) {
     rlx::evaluator::ComputeRelevance(p);
     CheckRelevance(n);
     stage = Stage::Done;
-  } catch (const rlx::pc::RuntimeFailure& failure) {
+  } catch (const rlx::runtime::RuntimeFailure& failure) {
     outcome.failure = failure.number();
     FUZZ_CHECK(IsReaderFailure(failure.number()));
     if (failure.number() == 9) FUZZ_CHECK(stage == Stage::Arrays && !ArraysFit(n));

@@ -22,12 +22,12 @@
 #include "cli/dispatch.h"
 #include "evaluator/cycle.h"
 #include "evaluator/program.h"
-#include "host/real_clock.h"
-#include "host/real_file_system.h"
-#include "host/real_printer.h"
-#include "host/real_speaker.h"
-#include "host/terminal.h"
 #include "pc/machine.h"
+#include "real/real_clock.h"
+#include "real/real_file_system.h"
+#include "real/real_printer.h"
+#include "real/real_speaker.h"
+#include "terminal/terminal.h"
 
 namespace {
 
@@ -35,12 +35,12 @@ using namespace rlx;
 
 // An end the program did not make itself: nothing half-written may take an old file's place,
 // and no tone goes on.
-void Abandon(pc::Machine& machine) {
+void Abandon(evaluator::Program& program) {
   try {
-    machine.channels().AbandonAll();
+    program.channels.AbandonAll();
   } catch (...) {
   }
-  machine.timer().Silence();
+  program.machine.timer().Silence();
 }
 
 struct RunResult {
@@ -66,17 +66,17 @@ RunResult Run(host::Terminal& terminal, pc::AdapterKind adapter) {
   pc::Machine machine(pc::HostServices{terminal, terminal, files, printer, clock, speaker,
                                        isatty(STDIN_FILENO) == 0, isatty(STDOUT_FILENO) == 0},
                       adapter);
+  evaluator::Program program(machine);
   try {
-    evaluator::Program program(machine);
     evaluator::RunProgram(program);
   } catch (const evaluator::ProgramEnd&) {
     result.status = 0;
   } catch (const host::HostShutdown&) {
-    Abandon(machine);
+    Abandon(program);
     const int endSignal = terminal.ShutdownSignal();
     result.status = endSignal != 0 ? 128 + endSignal : 1;
   } catch (const std::exception& failure) {
-    Abandon(machine);
+    Abandon(program);
     result.status = 1;
     result.unexpected = failure.what();
   }

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/real_file_system.h"
 #include "pc/machine.h"
+#include "real/real_file_system.h"
 #include "testing/test_machine.h"
 
 namespace rlx::batch {

@@ -11,9 +11,9 @@
 #include "evaluator/output_control.h"
 #include "evaluator/report.h"
 #include "evaluator/signed_sum.h"
-#include "host/real_clock.h"
-#include "host/real_file_system.h"
 #include "pc/machine.h"
+#include "real/real_clock.h"
+#include "real/real_file_system.h"
 
 namespace rlx::batch {
 namespace {
@@ -85,19 +85,19 @@ FileOutcome EvaluateFile(const std::string& given, const Options& options, bool 
   pc::Machine machine(pc::HostServices{keys, display, reportToStandardOutput ? static_cast<host::FileSystem&>(captured) : disk,
                                        printer, clock, speaker, true, true});
   evaluator::Program program(machine);
-  machine.channels().Install();
+  program.channels.Install();
   // A name the directory does not hold goes to the DOS as it is, which fails it as the program would.
   const std::string dosName = DosNameOfHostFile(machine.dos(), hostName).value_or(hostName);
   try {
     program.fileName = dosName;
     evaluator::OpenNetwork(program);
     if (std::string_view limit = evaluator::ExceededLimit(program); !limit.empty()) {
-      machine.channels().AbandonAll();
+      program.channels.AbandonAll();
       outcome.failure = std::string(limit);
       return outcome;
     }
     evaluator::ReadNetwork(program);
-    pc::Channels& channels = machine.channels();
+    runtime::Channels& channels = program.channels;
     if (options.format == Format::Rlx) {
       program.outputChoice = kDiskFile;
       channels.OpenOutput(kReportChannel, evaluator::ReportFileName(program));
@@ -132,12 +132,12 @@ FileOutcome EvaluateFile(const std::string& given, const Options& options, bool 
         channels.CloseAll();
       }
     }
-  } catch (const pc::RuntimeFailure& failure) {
-    machine.channels().AbandonAll();
+  } catch (const runtime::RuntimeFailure& failure) {
+    program.channels.AbandonAll();
     outcome.failure = evaluator::FailureReportLine(program, failure.number());
     return outcome;
   }
-  machine.channels().Restore();
+  program.channels.Restore();
   outcome.succeeded = true;
   return outcome;
 }

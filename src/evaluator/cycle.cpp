@@ -45,7 +45,7 @@ std::string BaseNameOf(const std::string& listed) {
 
 void OpenNetwork(Program& program) {
   At(program, step::kOpen);
-  program.machine.channels().OpenInput(1, NameToOpen(program.fileName));
+  program.channels.OpenInput(1, NameToOpen(program.fileName));
   program.fileName = BaseNameOf(program.fileName);
   program.baseName = program.fileName;
   ReadLayerSizes(program);
@@ -62,7 +62,7 @@ void ReadNetwork(Program& program) {
   ReadWeightBlocks(program);
   ComputeRelevance(program);
   At(program, step::kClose);
-  program.machine.channels().CloseAll();
+  program.channels.CloseAll();
   ReadNames(program);
 }
 
@@ -84,16 +84,16 @@ void EvaluationCycle(Program& program) {
     WriteReport(program, headerLine);
 
     At(program, step::kNextPass);
-    machine.channels().CloseAll();
+    program.channels.CloseAll();
   }
 }
 
 void RunProgram(Program& program) {
-  program.machine.channels().Install();
+  program.channels.Install();
   try {
     ShowTitleScreen(program);
     EvaluationCycle(program);
-  } catch (const pc::RuntimeFailure& failure) {
+  } catch (const runtime::RuntimeFailure& failure) {
     ReportFailure(program, failure.number());
   }
 }

@@ -19,17 +19,17 @@ bool ConsoleAttached(pc::Dos& dos) {
 
 // The failure report must never fail in turn: a report file whose last write fails is dropped
 // (the previous one stays) instead of raising a second failure.
-void CloseAllQuietly(pc::Channels& channels) {
+void CloseAllQuietly(runtime::Channels& channels) {
   try {
     channels.CloseAll();
-  } catch (const pc::RuntimeFailure&) {
+  } catch (const runtime::RuntimeFailure&) {
     channels.AbandonAll();
   }
 }
 
 [[noreturn]] void Leave(Program& program) {
   program.machine.timer().Silence();
-  program.machine.channels().Restore();
+  program.channels.Restore();
   throw ProgramEnd();
 }
 
@@ -48,7 +48,7 @@ void WaitForKey(Program& program) {
 }
 
 void EndProgram(Program& program) {
-  program.machine.channels().CloseAll();
+  program.channels.CloseAll();
   Leave(program);
 }
 
@@ -71,7 +71,7 @@ void ReportFailure(Program& program, int failureNumber) {
   console.LineEnd();
   console.Write(FailureReportLine(program, failureNumber));
   console.LineEnd();
-  CloseAllQuietly(machine.channels());
+  CloseAllQuietly(program.channels);
   if (ConsoleAttached(machine.dos())) {
     console.LineEnd();
     console.Write("Hit any key to return to system");

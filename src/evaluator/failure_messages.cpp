@@ -1,11 +1,11 @@
 #include "evaluator/failure_messages.h"
 
-#include "pc/failures.h"
+#include "runtime/failures.h"
 
 namespace rlx::evaluator {
 
 std::string_view FailureMessage(int failureNumber) {
-  for (const pc::FailureEntry& entry : pc::kFailureTable) {
+  for (const runtime::FailureEntry& entry : runtime::kFailureTable) {
     if (entry.number == failureNumber) return entry.message;
   }
   return "Unprintable error";

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "evaluator/program_run_test_support.h"
-#include "host/errno_map.h"
+#include "real/errno_map.h"
 
 namespace rlx::evaluator {
 namespace {

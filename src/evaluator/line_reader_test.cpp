@@ -7,7 +7,7 @@
 
 #include "evaluator/reader_test_support.h"
 #include "host/file_system.h"
-#include "pc/channels.h"
+#include "runtime/channels.h"
 #include "testing/memory_file_system.h"
 
 namespace rlx::evaluator {
@@ -72,7 +72,7 @@ TEST(ReadTextLineChannelTest, EachChannelKeepsItsOwnPlaceAndEnd) {
   ProgramOverFiles files;
   files.OpenOnChannel1("ONE.TXT", "one\rtwo\x1A");
   files.test.files.AddFile("OTHER.TXT", "first\r\nsecond\r\n");
-  files.program.machine.channels().OpenInput(2, "OTHER.TXT");
+  files.program.channels.OpenInput(2, "OTHER.TXT");
   EXPECT_EQ(ReadTextLine(files.program, 1), "one");
   EXPECT_EQ(ReadTextLine(files.program, 2), "first");
   EXPECT_EQ(ReadTextLine(files.program, 1), "two");
@@ -82,7 +82,7 @@ TEST(ReadTextLineChannelTest, EachChannelKeepsItsOwnPlaceAndEnd) {
 
 // --- block edges ----------------------------------------------------------------------------
 
-constexpr size_t kBlock = pc::Channels::InputFile::kBlockSize;
+constexpr size_t kBlock = runtime::Channels::InputFile::kBlockSize;
 
 // CR LF lines of 'p' that fill exactly `size` bytes (at least 2), so that what follows them in a
 // file starts at that offset.
@@ -173,7 +173,7 @@ class ReadFaultTest : public ::testing::TestWithParam<ReadFault> {};
 TEST_P(ReadFaultTest, AFailedReadInTheMiddleFailsTheLineThatNeedsIt) {
   const Filler filler = FillTo(kBlock - 10);
   ProgramOverFiles files;
-  files.program.machine.channels().Install();  // the runtime's own critical-error routine, as in a run
+  files.program.channels.Install();  // the runtime's own critical-error routine, as in a run
   files.OpenOnChannel1("NET.MTX", filler.bytes + "0123456789ABCDEF\r\nmore\r\n");
   ASSERT_EQ(ReadTextLine(files.program, 1), filler.lines.front());
   files.test.files.FailNext(rlx::testing::MemoryFileSystem::Operation::Read, GetParam().error);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "evaluator/line_reader.h"
-#include "pc/channels.h"
+#include "runtime/channels.h"
 #include "pc/machine.h"
 
 namespace rlx::evaluator {
@@ -31,7 +31,7 @@ void ReadNames(Program& program) {
   if (!program.network.haveNames) return;
 
   program.location = {unit::kNames, step::kOpen};
-  program.machine.channels().OpenInput(kChannel, definitionFile);
+  program.channels.OpenInput(kChannel, definitionFile);
 
   // The lines start empty for every file: a file with fewer than two lines ahead of the minimum
   // line gets empty names for what it lacks, never names left over from another network's file.
@@ -45,7 +45,7 @@ void ReadNames(Program& program) {
   }
 
   program.location = {unit::kNames, step::kClose};
-  program.machine.channels().CloseAll();
+  program.channels.CloseAll();
 
   program.location = {unit::kNames, step::kTakeNames};
   Network& network = program.network;

@@ -91,13 +91,13 @@ TEST_F(NameDictionaryTest, FilesWithoutAMinimumLineFailWithInputPastEnd) {
     test.files.AddFile("NET.DEF", contents);
     EXPECT_EQ(Read(1, 1), 62) << '"' << contents << '"';
     EXPECT_EQ(program.location.unit, unit::kNames);
-    program.machine.channels().CloseAll();
+    program.channels.CloseAll();
     test.files.Remove("NET.DEF");
   }
 }
 
 TEST_F(NameDictionaryTest, AFileThatCannotBeOpenedEndsWithTheOpensFailure) {
-  program.machine.channels().Install();
+  program.channels.Install();
   test.files.AddFile("NET.DEF", "in\r\nout\r\nminimum\r\n");
   test.files.FailNext(rlx::testing::MemoryFileSystem::Operation::OpenRead, host::FileError::SharingViolation, -1);
   EXPECT_EQ(Read(1, 1), 70);  // Permission denied
@@ -107,7 +107,7 @@ TEST_F(NameDictionaryTest, TheFileIsClosedAfterReading) {
   test.files.AddFile("NET.DEF", "in\r\nout\r\nminimum\r\nmore\r\n");
   ASSERT_EQ(Read(1, 1), std::nullopt);
   // Channel 1 is free for the next file.
-  EXPECT_EQ(FailureOf([&] { program.machine.channels().OpenInput(1, "NET.DEF"); }), std::nullopt);
+  EXPECT_EQ(FailureOf([&] { program.channels.OpenInput(1, "NET.DEF"); }), std::nullopt);
 }
 
 TEST_F(NameDictionaryTest, ASmallerNetworkAfterALargerOneTakesNothingFromTheFirst) {
@@ -119,7 +119,7 @@ TEST_F(NameDictionaryTest, ASmallerNetworkAfterALargerOneTakesNothingFromTheFirs
   OpenOnChannel1("NEXT.MTX", "weights 0 3 2 1 1 \x1A");
   ReadTextLine(program, 1);
   ASSERT_EQ(FailureOf([&] { ReadTextLine(program, 1); }), 62);
-  program.machine.channels().CloseAll();
+  program.channels.CloseAll();
   test.files.AddFile("NET.DEF", "SOLO\r\nminimum\r\n");
   ASSERT_EQ(Read(2, 1), std::nullopt);
   EXPECT_EQ(InputNames(), Names(2));

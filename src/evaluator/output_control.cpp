@@ -32,7 +32,7 @@ void OutputControl(Program& program) {
                      highlightAttr, rowsPerColumn, columns, columnGap, menuTop, menuLeft);
 
   program.location = {unit::kOutputControl, 0x0020};
-  pc::Channels& channels = program.machine.channels();
+  runtime::Channels& channels = program.channels;
   switch (program.outputChoice) {
     case 1:
       program.pageLength = 22;

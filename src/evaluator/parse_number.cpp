@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <system_error>
 
-#include "pc/channels.h"
-#include "pc/failures.h"
+#include "runtime/channels.h"
+#include "runtime/failures.h"
 
 namespace rlx::evaluator {
 namespace {
 
-namespace failure = pc::failure;
+namespace failure = runtime::failure;
 constexpr size_t kSignificantDigits = 18;
 // Exponents are clamped here while they are read: far beyond any double either way, yet far
 // from the limits of the integer that holds them.
@@ -58,7 +58,7 @@ double ParseBasedInteger(std::string_view text) {
     const int digit = DigitValue(text[position], base);
     if (digit < 0) break;
     value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
-    if (value > 0xFFFF'FFFFu) throw pc::RuntimeFailure(failure::kOverflow);
+    if (value > 0xFFFF'FFFFu) throw runtime::RuntimeFailure(failure::kOverflow);
   }
   if (value <= 0xFFFFu) {
     return static_cast<double>(value >= 0x8000u ? static_cast<int64_t>(value) - 0x1'0000 : static_cast<int64_t>(value));
@@ -117,14 +117,14 @@ double ParseDecimal(std::string_view text) {
   // The value lies in [10^(order-1), 10^order).
   const int64_t order = static_cast<int64_t>(digitCount) + exponent;
   double value = 0.0;
-  if (order > 310) throw pc::RuntimeFailure(failure::kOverflow);
+  if (order > 310) throw runtime::RuntimeFailure(failure::kOverflow);
   if (order >= -330) {
     char* end = digits + digitCount;
     *end++ = 'e';
     end = std::to_chars(end, digits + sizeof digits, exponent).ptr;
     const auto result = std::from_chars(digits, end, value);
     if (result.ec == std::errc::result_out_of_range) {
-      if (order > 0) throw pc::RuntimeFailure(failure::kOverflow);
+      if (order > 0) throw runtime::RuntimeFailure(failure::kOverflow);
       value = 0.0;  // below half the smallest double
     }
   }

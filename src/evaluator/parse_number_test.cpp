@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "pc/channels.h"
+#include "runtime/channels.h"
 
 namespace rlx::evaluator {
 namespace {
@@ -82,7 +82,7 @@ TEST_P(ParseNumberOverflowTest, FailsWithOverflow) {
   try {
     ParseNumber(GetParam());
     FAIL() << "no failure for " << GetParam();
-  } catch (const pc::RuntimeFailure& failure) {
+  } catch (const runtime::RuntimeFailure& failure) {
     EXPECT_EQ(failure.number(), 6);
   }
 }

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "evaluator/program.h"
-#include "pc/channels.h"
+#include "runtime/channels.h"
 #include "pc/machine.h"
 #include "testing/test_machine.h"
 
@@ -18,10 +18,10 @@ struct ProgramOverFiles {
   // Puts a file into the current directory (in place of one of the same name) and opens it as
   // channel 1, as the cycle does.
   void OpenOnChannel1(const std::string& name, std::string_view contents) {
-    program.machine.channels().CloseAll();
+    program.channels.CloseAll();
     if (test.files.Exists(name)) test.files.Remove(name);
     test.files.AddFile(name, contents);
-    program.machine.channels().OpenInput(1, name);
+    program.channels.OpenInput(1, name);
   }
 };
 
@@ -30,7 +30,7 @@ template <typename Call>
 std::optional<int> FailureOf(Call&& call) {
   try {
     call();
-  } catch (const pc::RuntimeFailure& failure) {
+  } catch (const runtime::RuntimeFailure& failure) {
     return failure.number();
   }
   return std::nullopt;

@@ -2,8 +2,8 @@
 #include <new>
 
 #include "evaluator/program.h"
-#include "pc/channels.h"
-#include "pc/failures.h"
+#include "runtime/channels.h"
+#include "runtime/failures.h"
 
 namespace rlx::evaluator {
 
@@ -25,7 +25,7 @@ void ObtainStorage(Allocate&& allocate) {
   try {
     allocate();
   } catch (const std::bad_alloc&) {
-    throw pc::RuntimeFailure(pc::failure::kOutOfMemory);
+    throw runtime::RuntimeFailure(runtime::failure::kOutOfMemory);
   }
 }
 

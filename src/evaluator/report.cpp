@@ -26,7 +26,7 @@ std::string WithoutLeadingBlanks(const std::string& text) {
 }
 
 void WriteInputRow(Program& program, int input) {
-  pc::Channels& channels = program.machine.channels();
+  runtime::Channels& channels = program.channels;
   const Network& network = program.network;
   if (network.haveNames) {
     channels.Print(kReportChannel, network.inputNames[static_cast<size_t>(input)]);
@@ -42,7 +42,7 @@ void WriteInputRow(Program& program, int input) {
   channels.PrintLineEnd(kReportChannel);
 }
 
-void WriteLine(pc::Channels& channels, std::string_view text) {
+void WriteLine(runtime::Channels& channels, std::string_view text) {
   channels.Print(kReportChannel, text);
   channels.PrintLineEnd(kReportChannel);
 }
@@ -109,7 +109,7 @@ std::string BuildHeaderLine(const Program& program) {
 
 void WriteReport(Program& program, std::string_view headerLine) {
   program.location = {unit::kReport, 0x0010};
-  pc::Channels& channels = program.machine.channels();
+  runtime::Channels& channels = program.channels;
   if (program.outputChoice == kDiskFile) ShowSaveNotice(program);
   int16_t lineCount = 3;
   program.location = {unit::kReport, 0x0020};

@@ -47,7 +47,7 @@ TEST(FailureMessageTest, KnownAndUnknownNumbers) {
 // its own.
 TEST(FailureMessageTest, ChannelMisuseIsReportedByItsMessage) {
   ProgramOverFiles files;
-  pc::Channels& channels = files.program.machine.channels();
+  runtime::Channels& channels = files.program.channels;
   const auto messageOf = [](auto call) {
     const std::optional<int> number = FailureOf(call);
     return number ? std::string(FailureMessage(*number)) : std::string("no failure");

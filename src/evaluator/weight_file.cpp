@@ -5,13 +5,13 @@
 
 #include "evaluator/line_reader.h"
 #include "evaluator/parse_number.h"
-#include "pc/channels.h"
-#include "pc/failures.h"
+#include "runtime/channels.h"
+#include "runtime/failures.h"
 
 namespace rlx::evaluator {
 namespace {
 
-namespace failure = pc::failure;
+namespace failure = runtime::failure;
 constexpr int kChannel = 1;
 constexpr size_t kColumnWidth = 7;
 
@@ -35,7 +35,7 @@ std::array<std::string_view, 6> SplitHeaderFields(std::string_view line) {
   size_t position = 0;
   for (std::string_view& field : fields) {
     const size_t blank = line.find(' ', position);
-    if (blank == std::string_view::npos) throw pc::RuntimeFailure(failure::kIllegalFunctionCall);
+    if (blank == std::string_view::npos) throw runtime::RuntimeFailure(failure::kIllegalFunctionCall);
     field = line.substr(position, blank - position);
     position = blank + 1;
   }
@@ -44,7 +44,7 @@ std::array<std::string_view, 6> SplitHeaderFields(std::string_view line) {
 
 int16_t SizeOf(std::string_view field) {
   const double size = RoundHalfToEven(ParseNumber(field));
-  if (size < -32768.0 || size > 32767.0) throw pc::RuntimeFailure(failure::kOverflow);
+  if (size < -32768.0 || size > 32767.0) throw runtime::RuntimeFailure(failure::kOverflow);
   return static_cast<int16_t>(size);
 }
 

@@ -143,6 +143,13 @@ uint8_t AdapterModel::ReadStatusPort(uint16_t port) {
   return value;
 }
 
+uint8_t AdapterModel::In(uint16_t port) {
+  if (port != bios::kMonoStatusPort && port != bios::kColourStatusPort) return 0xFF;
+  return ReadStatusPort(port);
+}
+
+void AdapterModel::Out(uint16_t, uint8_t) {}
+
 bool AdapterModel::InRetrace() const {
   return reads_ % (kOutOfRetraceReads + kRetraceReads) >= kOutOfRetraceReads;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "pc/port_bus.h"
+
 namespace rlx::pc {
 
 // The display adapters the program tells apart. The numbers are the monitor type codes the
@@ -33,7 +35,7 @@ std::optional<AdapterKind> AdapterKindNamed(std::string_view name);
 std::string AdapterSettingNames();  // all eleven, separated by ", "
 
 // How one adapter model answers the BIOS and its ports. Pure description plus the status-port
-// state machine; the machine owns one.
+// state machine. It is the PC's port bus: no other device listens on a port.
 //
 // The models' answers:
 //   kind  CRT port  1A00h (al, bl)   12h BL=10h (bh, bl, cl)   status bit 7   pages  monochrome
@@ -50,7 +52,7 @@ std::string AdapterSettingNames();  // all eleven, separated by ", "
 //   11    3D4h      1Ah, 07h         0, 3, 0Bh                 -              8      yes
 // Registers a service leaves alone come back as 0. "Monochrome" means the host shows attributes
 // as underline, intense and reverse: every kind driving a monochrome display or a monochrome mode.
-class AdapterModel {
+class AdapterModel : public PortBus {
  public:
   explicit AdapterModel(AdapterKind kind);
   AdapterKind kind() const { return kind_; }
@@ -65,10 +67,10 @@ class AdapterModel {
 
   // INT 10h AX=1A00h: al comes back 1Ah when supported; bl the active display code.
   struct DisplayCombination { uint8_t al; uint8_t bl; uint8_t bh; };
-  DisplayCombination ReadDisplayCombination() const;
+  virtual DisplayCombination ReadDisplayCombination() const;
   // INT 10h AH=12h BL=10h: bl stays 10h without an EGA BIOS; bh 0 colour state, 1 mono state.
   struct EgaInformation { uint8_t bh; uint8_t bl; uint8_t ch; uint8_t cl; };
-  EgaInformation ReadEgaInformation() const;
+  virtual EgaInformation ReadEgaInformation() const;
 
   // A read of a CRT status port (3BAh or 3DAh); each read advances the simulated beam by one
   // step, whichever port it is. Only the adapter's own status port answers; the other reads FFh.
@@ -80,7 +82,10 @@ class AdapterModel {
   // status port showed at the last read; the beam stands still between reads (false before the
   // first read).
   bool InRetrace() const;
-  uint32_t statusReads() const { return reads_; }
+
+  // The port bus: 3BAh and 3DAh are read as above, every other port reads FFh; OUT is dropped.
+  uint8_t In(uint16_t port) override;
+  void Out(uint16_t port, uint8_t value) override;
 
   static constexpr uint32_t kOutOfRetraceReads = 6;
   static constexpr uint32_t kRetraceReads = 3;

@@ -1,5 +1,7 @@
 #include "pc/machine.h"
 
+#include <utility>
+
 #include "pc/bios_data.h"
 
 namespace rlx::pc {
@@ -9,16 +11,25 @@ constexpr uint16_t kFirstPrinterPort = 0x378;
 constexpr int kOverflowBeepHertz = 800;
 }  // namespace
 
-Machine::Machine(HostServices host, AdapterKind adapter)
+Machine::Machine(HostServices host, AdapterKind adapter) : Machine(host, std::make_unique<AdapterModel>(adapter)) {}
+
+Machine::Machine(HostServices host, Devices devices) : Machine(host, devices.adapter, devices.stores) {}
+
+Machine::Machine(HostServices host, std::unique_ptr<AdapterModel> ownAdapter)
+    : Machine(host, *ownAdapter, nullptr) {
+  ownAdapter_ = std::move(ownAdapter);
+}
+
+Machine::Machine(HostServices host, AdapterModel& adapter, StoreObserver* stores)
     : host_(host),
       adapter_(adapter),
+      memory_(stores),
       cpu_(adapter_),
       video_(memory_, adapter_),
       timer_(host_.clock, host_.speaker),
       keyboard_(host_.keys, [this] { Present(); }, &timer_, {&host_.clock, [this] { OverflowBeep(); }}),
       console_(memory_, video_),
-      dos_(memory_, host_.files, host_.printer, host_.clock, host_.stdinRedirected, host_.stdoutRedirected),
-      channels_(memory_, dos_, console_) {
+      dos_(memory_, host_.files, host_.printer, host_.clock, host_.stdinRedirected, host_.stdoutRedirected) {
   memory_.Write16(bios::kDataSegment, bios::kPrinterPort1, host_.printer.Present() ? kFirstPrinterPort : 0);
   video_.Reset();
 }

@@ -8,12 +8,12 @@
 #include "host/printer.h"
 #include "host/speaker.h"
 #include "pc/adapter.h"
-#include "pc/channels.h"
 #include "pc/console.h"
 #include "pc/cpu.h"
 #include "pc/dos.h"
 #include "pc/keyboard.h"
 #include "pc/memory.h"
+#include "pc/store_observer.h"
 #include "pc/timer.h"
 #include "pc/video_bios.h"
 
@@ -30,12 +30,21 @@ struct HostServices {
   bool stdoutRedirected = false;
 };
 
+// The parts of a machine that may come from outside it: the display adapter (which is also the
+// port bus) and an observer of the stores into memory. They must outlive the machine.
+struct Devices {
+  AdapterModel& adapter;
+  StoreObserver* stores = nullptr;
+};
+
 // Everything the program may touch. Concrete and deterministic: a test builds one over fakes.
 // At construction the video BIOS is reset and 0040:0008 holds 378h when the host has a printer,
 // else 0. Every keyboard wait first shows the active page on the host display.
 class Machine {
  public:
+  // A machine with an adapter model of its own and no store observer.
   explicit Machine(HostServices host, AdapterKind adapter = AdapterKind::VgaColour);
+  Machine(HostServices host, Devices devices);
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
@@ -49,25 +58,26 @@ class Machine {
   Timer& timer() { return timer_; }
   Console& console() { return console_; }
   Dos& dos() { return dos_; }
-  Channels& channels() { return channels_; }
 
   host::ScreenView View() const;  // the active page as it stands in video memory
   void Present();                 // shows it on the host display
   const HostServices& host() const { return host_; }
 
  private:
+  Machine(HostServices host, std::unique_ptr<AdapterModel> ownAdapter);
+  Machine(HostServices host, AdapterModel& adapter, StoreObserver* stores);
   void OverflowBeep();
   // Construction follows this order: each part is built over the ones above it.
   HostServices host_;
+  std::unique_ptr<AdapterModel> ownAdapter_;  // the adapter, unless it came from outside
+  AdapterModel& adapter_;
   Memory memory_;
-  AdapterModel adapter_;
   Cpu cpu_;
   VideoBios video_;
   Timer timer_;
   Keyboard keyboard_;
   Console console_;
   Dos dos_;
-  Channels channels_;
 };
 
 }  // namespace rlx::pc

@@ -1,10 +1,8 @@
 #include "pc/memory.h"
 
-#include <utility>
-
 namespace rlx::pc {
 
-Memory::Memory() : bytes_(kSize, 0) {}
+Memory::Memory(StoreObserver* observer) : bytes_(kSize, 0), observer_(observer) {}
 
 uint8_t Memory::Read8(uint16_t segment, uint16_t offset) const { return bytes_[Linear(segment, offset)]; }
 
@@ -28,13 +26,7 @@ void Memory::Write16(uint16_t segment, uint16_t offset, uint16_t value) {
 void Memory::WriteLinear(uint32_t linear, uint8_t value) {
   linear &= kSize - 1;
   bytes_[linear] = value;
-  if (watcher_ && linear >= watchFirst_ && linear <= watchLast_) watcher_(linear);
-}
-
-void Memory::WatchWrites(uint32_t first, uint32_t last, std::function<void(uint32_t linear)> watcher) {
-  watchFirst_ = first;
-  watchLast_ = last;
-  watcher_ = std::move(watcher);
+  if (observer_) observer_->Stored(linear);
 }
 
 }  // namespace rlx::pc

@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <vector>
+
+#include "pc/store_observer.h"
 
 namespace rlx::pc {
 
@@ -20,7 +21,7 @@ class Memory {
     return ((uint32_t{segment} << 4) + offset) & (kSize - 1);
   }
 
-  Memory();
+  explicit Memory(StoreObserver* observer = nullptr);
   uint8_t Read8(uint16_t segment, uint16_t offset) const;
   uint16_t Read16(uint16_t segment, uint16_t offset) const;
   void Write8(uint16_t segment, uint16_t offset, uint8_t value);
@@ -29,14 +30,9 @@ class Memory {
   void WriteLinear(uint32_t linear, uint8_t value);
   const uint8_t* Data() const { return bytes_.data(); }
 
-  // Called after every byte written in the range [first, last] (linear); used by tests to watch
-  // stores into video memory. One watcher at a time; an empty function removes it.
-  void WatchWrites(uint32_t first, uint32_t last, std::function<void(uint32_t linear)> watcher);
-
  private:
   std::vector<uint8_t> bytes_;
-  uint32_t watchFirst_ = 1, watchLast_ = 0;
-  std::function<void(uint32_t)> watcher_;
+  StoreObserver* observer_;
 };
 
 }  // namespace rlx::pc

@@ -37,19 +37,17 @@ TEST(MemoryTest, AWordAtTheLastOffsetWrapsWithinItsSegment) {
   EXPECT_EQ(memory.Read16(0x2000, 0xFFFF), 0xBEEF);
 }
 
-TEST(MemoryTest, TheWatcherSeesEveryByteWrittenInItsRangeOnly) {
-  Memory memory;
-  std::vector<uint32_t> seen;
-  memory.WatchWrites(0xB8000, 0xB8FFF, [&](uint32_t linear) { seen.push_back(linear); });
+// Every byte of a word reaches the observer, each under its own (wrapped) address.
+TEST(MemoryTest, TheObserverIsToldOfEveryByteStored) {
+  struct Log : StoreObserver {
+    void Stored(uint32_t linear) override { seen.push_back(linear); }
+    std::vector<uint32_t> seen;
+  } log;
+  Memory memory(&log);
   memory.Write16(0xB800, 0x0000, 0x0741);
-  memory.Write8(0xB000, 0x0000, 1);  // below the range
-  memory.Write8(0xB900, 0x0000, 1);  // above it
-  memory.Write8(0xB8FF, 0x000F, 1);  // the last byte of it
-  EXPECT_EQ(seen, (std::vector<uint32_t>{0xB8000, 0xB8001, 0xB8FFF}));
-
-  memory.WatchWrites(0, 0, nullptr);
-  memory.Write8(0xB800, 0x0000, 2);
-  EXPECT_EQ(seen.size(), 3u);
+  memory.Write16(0x2000, 0xFFFF, 0xBEEF);
+  memory.WriteLinear(Memory::kSize + 5, 1);
+  EXPECT_EQ(log.seen, (std::vector<uint32_t>{0xB8000, 0xB8001, 0x2FFFF, 0x20000, 5}));
 }
 
 }  // namespace

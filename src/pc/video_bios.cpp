@@ -54,12 +54,10 @@ void VideoBios::SetActivePage(uint8_t page) {
 }
 
 AdapterModel::DisplayCombination VideoBios::ReadDisplayCombination() const {
-  ++adapterQueries_;
   return adapter_.ReadDisplayCombination();
 }
 
 AdapterModel::EgaInformation VideoBios::ReadEgaInformation() const {
-  ++adapterQueries_;
   return adapter_.ReadEgaInformation();
 }
 

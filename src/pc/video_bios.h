@@ -40,13 +40,9 @@ class VideoBios {
   uint16_t ActivePageSegment() const;
   int rows() const { return kRows; }
 
-  // How many of the adapter queries (1A00h, 12h) have been made; test support.
-  int adapterQueries() const { return adapterQueries_; }
-
  private:
   Memory& memory_;
   AdapterModel& adapter_;
-  mutable int adapterQueries_ = 0;
 };
 
 }  // namespace rlx::pc

@@ -31,20 +31,20 @@ TEST_P(DetectMonitorTest, YieldsCodeAndGlobalsAndProbesOnlyOnce) {
   EXPECT_EQ(screen.globals.monitorType, static_cast<uint16_t>(c.code));
   EXPECT_EQ(screen.globals.videoSegment, c.videoSegment);
   EXPECT_EQ(screen.globals.snowPort, c.snowPort);
-  const uint32_t reads = t.machine.cpu().portReads();
+  const uint32_t reads = t.adapter.portReads();
   switch (c.statusReads) {
     case StatusReads::None: EXPECT_EQ(reads, 0u); break;
     case StatusReads::UntilBit7Changes: EXPECT_GT(reads, 1u); EXPECT_LT(reads, 32769u); break;
     case StatusReads::All: EXPECT_EQ(reads, 32769u); break;
   }
-  EXPECT_EQ(t.machine.video().adapterQueries(), c.biosQueries);
+  EXPECT_EQ(t.adapter.adapterQueries(), c.biosQueries);
 
   // The display seems to change; the second call still answers from the cache and probes nothing.
   const uint8_t crtLow = t.machine.memory().Read8(pc::bios::kDataSegment, pc::bios::kCrtPort);
   t.machine.memory().Write8(pc::bios::kDataSegment, pc::bios::kCrtPort, crtLow == 0xB4 ? 0xD4 : 0xB4);
   EXPECT_EQ(DetectMonitor(screen), c.code);
-  EXPECT_EQ(t.machine.cpu().portReads(), reads);
-  EXPECT_EQ(t.machine.video().adapterQueries(), c.biosQueries);
+  EXPECT_EQ(t.adapter.portReads(), reads);
+  EXPECT_EQ(t.adapter.adapterQueries(), c.biosQueries);
   EXPECT_EQ(screen.globals.videoSegment, c.videoSegment);
   EXPECT_EQ(screen.globals.snowPort, c.snowPort);
 }
@@ -73,7 +73,7 @@ TEST(DetectMonitorCache, ACachedTypeIsReturnedWithoutTouchingTheOtherGlobals) {
   EXPECT_EQ(DetectMonitor(screen), 5);
   EXPECT_EQ(screen.globals.videoSegment, 0);
   EXPECT_EQ(screen.globals.snowPort, 0);
-  EXPECT_EQ(t.machine.video().adapterQueries(), 0);
+  EXPECT_EQ(t.adapter.adapterQueries(), 0);
 }
 
 TEST(DetectMonitorLazily, TheFirstDrawingCallDetectsAndLaterCallsDoNot) {
@@ -83,9 +83,9 @@ TEST(DetectMonitorLazily, TheFirstDrawingCallDetectsAndLaterCallsDoNot) {
   DrawBox(screen, top, left, bottom, right, style, attribute, page);
   EXPECT_EQ(screen.globals.monitorType, 1);
   EXPECT_EQ(t.machine.memory().Read8(0xB000, 0), 0xDA);
-  const uint32_t reads = t.machine.cpu().portReads();
+  const uint32_t reads = t.adapter.portReads();
   DrawBox(screen, top, left, bottom, right, style, attribute, page);
-  EXPECT_EQ(t.machine.cpu().portReads(), reads);
+  EXPECT_EQ(t.adapter.portReads(), reads);
 }
 
 }  // namespace

@@ -19,12 +19,12 @@ inline constexpr uint32_t kVideoLast = 0xBFFFF;
 class StoreWatch {
  public:
   explicit StoreWatch(testing::TestMachine& t) : t_(t) {
-    t_.machine.memory().WatchWrites(kVideoFirst, kVideoLast, [this](uint32_t linear) {
+    t_.stores.Watch(kVideoFirst, kVideoLast, [this](uint32_t linear) {
       addresses.push_back(linear);
       ++byPending[t_.keys.pending()];
     });
   }
-  ~StoreWatch() { t_.machine.memory().WatchWrites(1, 0, {}); }
+  ~StoreWatch() { t_.stores.Stop(); }
   StoreWatch(const StoreWatch&) = delete;
   StoreWatch& operator=(const StoreWatch&) = delete;
 

@@ -60,14 +60,14 @@ TEST_P(PrimitiveTest, StoresAdvancesAndTimesEachStore) {
 
   int stores = 0, unsafeStores = 0;
   std::set<uint32_t> retraces;
-  m.memory().WatchWrites(test::kVideoFirst, test::kVideoLast, [&](uint32_t) {
+  t.stores.Watch(test::kVideoFirst, test::kVideoLast, [&](uint32_t) {
     ++stores;
-    if (m.cpu().InterruptsEnabled() || !m.cpu().RetraceBeganWhileMasked()) ++unsafeStores;
-    retraces.insert(m.adapter().statusReads() / (pc::AdapterModel::kOutOfRetraceReads + pc::AdapterModel::kRetraceReads));
+    if (m.cpu().InterruptsEnabled() || !t.adapter.RetraceBeganWhileMasked()) ++unsafeStores;
+    retraces.insert(t.adapter.statusReads() / (pc::AdapterModel::kOutOfRetraceReads + pc::AdapterModel::kRetraceReads));
   });
-  const uint32_t readsBefore = m.cpu().portReads();
+  const uint32_t readsBefore = t.adapter.portReads();
   const FarPtr end = c.call(m, kDestination, withSnowPort ? pc::bios::kColourStatusPort : 0);
-  m.memory().WatchWrites(1, 0, {});
+  t.stores.Stop();
 
   EXPECT_EQ(end, (FarPtr{kDestination.segment, static_cast<uint16_t>(kDestination.offset + c.advance)}));
   for (size_t i = 0; i < c.stored.size(); ++i) {
@@ -80,7 +80,7 @@ TEST_P(PrimitiveTest, StoresAdvancesAndTimesEachStore) {
     EXPECT_EQ(static_cast<int>(retraces.size()), c.singleStores);
     EXPECT_TRUE(m.cpu().InterruptsEnabled());
   } else {
-    EXPECT_EQ(m.cpu().portReads(), readsBefore);
+    EXPECT_EQ(t.adapter.portReads(), readsBefore);
   }
 }
 
@@ -123,12 +123,12 @@ TEST_P(SnowFreeDrawingTest, EveryToolkitStoreWaitsForARetraceWithInterruptsMaske
   t.keys.PushKeys({testing::keys::kDown, testing::keys::kEnter});
   int stores = 0;
   std::vector<uint32_t> unmasked;
-  m.memory().WatchWrites(test::kVideoFirst, test::kVideoLast, [&](uint32_t linear) {
+  t.stores.Watch(test::kVideoFirst, test::kVideoLast, [&](uint32_t linear) {
     ++stores;
-    if (m.cpu().InterruptsEnabled() || !m.cpu().RetraceBeganWhileMasked()) unmasked.push_back(linear);
+    if (m.cpu().InterruptsEnabled() || !t.adapter.RetraceBeganWhileMasked()) unmasked.push_back(linear);
   });
   GetParam().draw(screen, t);
-  m.memory().WatchWrites(1, 0, {});
+  t.stores.Stop();
 
   EXPECT_GT(stores, GetParam().biosClearBytes);
   ASSERT_EQ(static_cast<int>(unmasked.size()), GetParam().biosClearBytes);

@@ -12,8 +12,10 @@ pc::HostServices Services(TestMachine& t, bool redirected) {
 }
 }  // namespace
 
-TestMachine::TestMachine(pc::AdapterKind adapter, bool redirected)
-    : speaker(&clock), machine(Services(*this, redirected), adapter) {}
+TestMachine::TestMachine(pc::AdapterKind adapterKind, bool redirected)
+    : speaker(&clock), adapter(adapterKind), machine(Services(*this, redirected), pc::Devices{adapter, &stores}) {
+  adapter.WatchInterrupts(machine.cpu());
+}
 
 std::string TestMachine::Text(int row, int column, int length) const {
   std::string text;

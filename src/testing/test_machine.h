@@ -9,11 +9,13 @@
 #include "testing/recording_printer.h"
 #include "testing/recording_speaker.h"
 #include "testing/scripted_keys.h"
+#include "testing/watched_adapter.h"
+#include "testing/watched_stores.h"
 
 namespace rlx::testing {
 
-// A whole emulated PC over fakes. When the scripted keys run out, the next wait throws
-// host::HostShutdown, so a test never hangs.
+// A whole emulated PC over fakes, its adapter and its memory watched. When the scripted keys run
+// out, the next wait throws host::HostShutdown, so a test never hangs.
 struct TestMachine {
   explicit TestMachine(pc::AdapterKind adapter = pc::AdapterKind::VgaColour, bool redirected = false);
 
@@ -23,6 +25,8 @@ struct TestMachine {
   RecordingPrinter printer;
   FixedClock clock;
   RecordingSpeaker speaker;
+  WatchedAdapter adapter;
+  WatchedStores stores;  // of the machine's memory, watching nothing until told to
   pc::Machine machine;
 
   // The active page as the user sees it; rows and columns count from 1.

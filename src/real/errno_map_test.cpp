@@ -1,0 +1,16 @@
+#include "real/errno_map.h"
+
+#include <gtest/gtest.h>
+
+namespace rlx::host {
+namespace {
+
+// What each errno shows the user is checked through the whole run (evaluator/host_failure_test);
+// this is the one value that is no failure at all.
+TEST(ErrnoMapTest, NoErrnoIsNoFailure) {
+  EXPECT_EQ(FileErrorFromErrno(0, IoDirection::Reading), FileError::None);
+  EXPECT_EQ(FileErrorFromErrno(0, IoDirection::Writing), FileError::None);
+}
+
+}  // namespace
+}  // namespace rlx::host

@@ -1,0 +1,397 @@
+#include "real/real_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <ctime>
+#include <limits>
+#include <system_error>
+#include <thread>
+
+#include "host/bios_key.h"
+#include "real/errno_map.h"
+
+namespace rlx::host {
+namespace {
+
+// A directory whose times are younger than this may change again without its times moving (file
+// systems stamp with a coarse clock), so a listing taken then is not trusted to stay true.
+constexpr int64_t kSettleNs = 100'000'000;
+constexpr std::string_view kTemporaryPrefix = ".~rlx";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
+FileError ErrnoError(IoDirection direction) { return FileErrorFromErrno(errno, direction); }
+
+bool IsPlainName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+int64_t Nanoseconds(const timespec& time) { return int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec; }
+
+bool IsReadOnly(const std::string& path, const struct stat& status) {
+  return (status.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
+}
+
+// Local time of a file's stamp. Converting takes a lock in the C library, and the files of one
+// directory are mostly stamped close together, so each thread keeps the zone's offset of the
+// quarter hour it converted last (offsets, and their changes, fall on quarter hours) and counts
+// the date and time from it.
+DateTime LocalTimeOf(time_t seconds) {
+  thread_local time_t cachedQuarter = -1;
+  thread_local long cachedOffset = 0;
+  const time_t quarter = seconds - ((seconds % 900) + 900) % 900;
+  if (quarter != cachedQuarter) {
+    struct tm parts {};
+    if (localtime_r(&quarter, &parts) == nullptr) return DateTime{};
+    cachedQuarter = quarter;
+    cachedOffset = parts.tm_gmtoff;
+  }
+  const int64_t local = int64_t{seconds} + cachedOffset;
+  const int64_t days = (local >= 0 ? local : local - 86'399) / 86'400;
+  const auto inDay = static_cast<int>(local - days * 86'400);
+  // Days since 1970-01-01 to a civil date (proleptic Gregorian).
+  const int64_t z = days + 719'468;
+  const int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
+  const auto dayOfEra = static_cast<unsigned>(z - era * 146'097);
+  const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36'524 - dayOfEra / 146'096) / 365;
+  const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const unsigned monthIndex = (5 * dayOfYear + 2) / 153;
+  const auto day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+  const auto month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+  const auto year = static_cast<int>(static_cast<int64_t>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0));
+  return DateTime{year, month, day, inDay / 3600, inDay / 60 % 60, inDay % 60, 0};
+}
+
+// Errors of the last steps of a save: a full disk is one; anything else (a sync that failed, a
+// rename refused) is a device that did not do its job.
+FileError CommitError() {
+  const FileError error = FileErrorFromErrno(errno, IoDirection::Writing);
+  return error == FileError::DiskFull ? error : FileError::GeneralFailure;
+}
+
+class RealReadFile : public HostFile {
+ public:
+  RealReadFile(int fd, std::function<bool()> endRequested) : fd_(fd), endRequested_(std::move(endRequested)) {}
+  ~RealReadFile() override { close(fd_); }
+
+  FileError Read(std::span<uint8_t> bytes, size_t& got) override {
+    got = 0;
+    while (got < bytes.size()) {
+      if (endRequested_ && endRequested_()) throw HostShutdown();
+      const ssize_t n = read(fd_, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return ErrnoError(IoDirection::Reading);
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
+    }
+    return FileError::None;
+  }
+  FileError Write(std::span<const uint8_t>) override { return FileError::AccessDenied; }
+  FileError Commit() override { return FileError::None; }
+
+ private:
+  int fd_;
+  std::function<bool()> endRequested_;
+};
+
+// A new file on its way to the target's name. `temporary` is empty while the file has no name.
+class RealWriteFile : public HostFile {
+ public:
+  RealWriteFile(int fd, std::string directory, std::string temporary, std::string target,
+                std::function<std::string()> nextTemporary)
+      : fd_(fd), directory_(std::move(directory)), temporary_(std::move(temporary)),
+        target_(std::move(target)), nextTemporary_(std::move(nextTemporary)) {}
+  ~RealWriteFile() override {
+    if (fd_ >= 0) close(fd_);
+    if (!committed_ && !temporary_.empty()) unlink(temporary_.c_str());
+  }
+
+  FileError Read(std::span<uint8_t>, size_t& got) override {
+    got = 0;
+    return FileError::AccessDenied;
+  }
+
+  FileError Write(std::span<const uint8_t> bytes) override {
+    if (fd_ < 0 || committed_) return FileError::AccessDenied;
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return ErrnoError(IoDirection::Writing);
+      if (n == 0) return FileError::DiskFull;
+      done += static_cast<size_t>(n);
+    }
+    return FileError::None;
+  }
+
+  FileError Commit() override {
+    if (committed_) return FileError::None;
+    if (fd_ < 0) return FileError::AccessDenied;  // an earlier commit failed part-way
+    if (fsync(fd_) != 0) return CommitError();
+    if (temporary_.empty()) {
+      if (const FileError error = GiveName(); error != FileError::None) return error;
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0) return CommitError();
+    if (rename(temporary_.c_str(), target_.c_str()) != 0) return CommitError();
+    committed_ = true;
+    const int directoryFd = open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directoryFd < 0) return FileError::None;  // the report is in place; only its durability is unsure
+    const int synced = fsync(directoryFd);
+    close(directoryFd);
+    return synced == 0 || errno == EINVAL ? FileError::None : CommitError();
+  }
+
+ private:
+  // Links the nameless file under a fresh hidden name, the step before the rename.
+  FileError GiveName() {
+    const std::string procPath = "/proc/self/fd/" + std::to_string(fd_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::string name = nextTemporary_();
+      int linked = linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+      if (linked != 0 && errno == ENOENT) linked = linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+      if (linked == 0) {
+        temporary_ = name;
+        return FileError::None;
+      }
+      if (errno != EEXIST) return CommitError();
+    }
+    return FileError::GeneralFailure;
+  }
+
+  int fd_;
+  std::string directory_;
+  std::string temporary_;
+  std::string target_;
+  std::function<std::string()> nextTemporary_;
+  bool committed_ = false;
+};
+
+}  // namespace
+
+std::string TemporaryName(long pid, unsigned number) {
+  return std::string(kTemporaryPrefix) + std::to_string(pid) + "-" + std::to_string(number) +
+         std::string(kTemporarySuffix);
+}
+
+long TemporaryOwner(std::string_view hostName) {
+  if (!hostName.starts_with(kTemporaryPrefix) || !hostName.ends_with(kTemporarySuffix)) return 0;
+  const std::string_view middle =
+      hostName.substr(kTemporaryPrefix.size(), hostName.size() - kTemporaryPrefix.size() - kTemporarySuffix.size());
+  long pid = 0;
+  const auto [end, error] = std::from_chars(middle.data(), middle.data() + middle.size(), pid);
+  if (error != std::errc() || end == middle.data() || end == middle.data() + middle.size() || *end != '-') return 0;
+  unsigned number = 0;
+  const auto [last, numberError] = std::from_chars(end + 1, middle.data() + middle.size(), number);
+  if (numberError != std::errc() || last != middle.data() + middle.size() || last == end + 1) return 0;
+  return pid > 0 ? pid : 0;
+}
+
+RealFileSystem::RealFileSystem(std::string directory) : directory_(std::move(directory)) {}
+
+RealFileSystem::~RealFileSystem() {
+  if (directoryFd_ >= 0) close(directoryFd_);
+}
+
+void RealFileSystem::EndReadsWhen(std::function<bool()> endRequested) { endRequested_ = std::move(endRequested); }
+
+std::string RealFileSystem::PathOf(std::string_view hostName) const {
+  std::string path = directory_;
+  path += '/';
+  path += hostName;
+  return path;
+}
+
+FileError RealFileSystem::Stamp(DirectoryStamp& stamp) {
+  stamp = DirectoryStamp{};
+  struct stat status {};
+  if (stat(directory_.c_str(), &status) != 0) {
+    return errno == ENOENT ? FileError::PathNotFound : ErrnoError(IoDirection::Reading);
+  }
+  stamp.device = status.st_dev;
+  stamp.inode = status.st_ino;
+  stamp.modifiedNs = Nanoseconds(status.st_mtim);
+  stamp.changedNs = Nanoseconds(status.st_ctim);
+  timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  stamp.settled = Nanoseconds(now) - std::max(stamp.modifiedNs, stamp.changedNs) > kSettleNs;
+  return FileError::None;
+}
+
+// What write permission the mode bits give this process, as the system decides it for a file
+// without an access list: the superuser writes anything with a write bit; others by the bits of
+// owner, group or the rest. A read-only file system writes nothing. One stat, where asking the
+// system (access) would be a second call for every name listed.
+bool RealFileSystem::WritableByThisProcess(const struct stat& status) const {
+  if ((status.st_mode & 0222) == 0 || directoryReadOnly_) return false;
+  const uid_t user = geteuid();
+  if (user == 0) return true;
+  if (status.st_uid == user) return (status.st_mode & S_IWUSR) != 0;
+  bool member = status.st_gid == getegid();
+  if (!member) {
+    gid_t groups[256];
+    const int count = getgroups(256, groups);
+    member = std::find(groups, groups + std::max(count, 0), status.st_gid) != groups + std::max(count, 0);
+  }
+  return (status.st_mode & (member ? S_IWGRP : S_IWOTH)) != 0;
+}
+
+FileError RealFileSystem::List(DirectoryListing& listing) {
+  listing.Clear();
+  staleCandidates_.clear();
+  if (directoryFd_ >= 0) close(directoryFd_);
+  directoryFd_ = open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct statvfs volume {};
+  directoryReadOnly_ = directoryFd_ >= 0 && fstatvfs(directoryFd_, &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0;
+  DIR* stream = opendir(directory_.c_str());
+  if (stream == nullptr) {
+    if (errno == ENOENT) return FileError::PathNotFound;  // the directory itself has gone
+    return ErrnoError(IoDirection::Reading);
+  }
+  const long self = getpid();
+  FileError error = FileError::None;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(stream);
+    if (entry == nullptr) {
+      error = ErrnoError(IoDirection::Reading);
+      break;
+    }
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    bool directory = entry->d_type == DT_DIR;
+    bool usable = entry->d_type == DT_REG || directory;
+    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+      struct stat status {};
+      usable = fstatat(dirfd(stream), entry->d_name, &status, 0) == 0 &&
+               (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode));
+      directory = usable && S_ISDIR(status.st_mode);
+    }
+    if (!usable) continue;
+    listing.Add(name, directory);
+    if (name[0] == '.' && TemporaryOwner(name) != 0 && TemporaryOwner(name) != self) {
+      staleCandidates_.emplace_back(name);
+    }
+  }
+  closedir(stream);
+  return error;
+}
+
+FileError RealFileSystem::Status(std::string_view hostName, FileStatus& result) {
+  result = FileStatus{};
+  if (!IsPlainName(hostName)) return FileError::PathNotFound;
+  // Relative to the listed directory, so that each name costs one lookup, not one per component;
+  // in a buffer of its own, since many names are asked for on threads that should not allocate.
+  const int at = directoryFd_ >= 0 ? directoryFd_ : AT_FDCWD;
+  char name[512];
+  const std::string path = directoryFd_ >= 0 ? std::string() : PathOf(hostName);
+  if (directoryFd_ >= 0) {
+    if (hostName.size() >= sizeof name) return FileError::FileNotFound;
+    std::copy(hostName.begin(), hostName.end(), name);
+    name[hostName.size()] = '\0';
+  }
+  const char* const relative = directoryFd_ >= 0 ? name : path.c_str();
+  struct stat status {};
+  if (fstatat(at, relative, &status, 0) != 0) return ErrnoError(IoDirection::Reading);
+  if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) return FileError::FileNotFound;
+  result.directory = S_ISDIR(status.st_mode);
+  result.readOnly = !WritableByThisProcess(status);
+  result.size = status.st_size > std::numeric_limits<uint32_t>::max()
+                    ? std::numeric_limits<uint32_t>::max()
+                    : static_cast<uint32_t>(status.st_size);
+  result.modified = LocalTimeOf(status.st_mtime);
+  return FileError::None;
+}
+
+void RealFileSystem::StatusOfEach(std::span<const std::string_view> hostNames, std::span<FileStatus> statuses,
+                                  std::span<FileError> errors) {
+  constexpr size_t kNamesPerThread = 1024;
+  constexpr size_t kMostThreads = 8;
+  const size_t threads = std::min({kMostThreads, size_t{std::max(1u, std::thread::hardware_concurrency())},
+                                   (hostNames.size() + kNamesPerThread - 1) / kNamesPerThread});
+  auto slice = [&](size_t part) {
+    const size_t from = hostNames.size() * part / threads, to = hostNames.size() * (part + 1) / threads;
+    for (size_t i = from; i < to; ++i) errors[i] = Status(hostNames[i], statuses[i]);
+  };
+  if (threads <= 1) {
+    for (size_t i = 0; i < hostNames.size(); ++i) errors[i] = Status(hostNames[i], statuses[i]);
+    return;
+  }
+  std::vector<std::thread> workers;
+  workers.reserve(threads - 1);
+  try {
+    for (size_t part = 1; part < threads; ++part) workers.emplace_back(slice, part);
+  } catch (const std::system_error&) {
+    // No thread to be had: the parts not started are asked for here.
+    for (size_t part = workers.size() + 1; part < threads; ++part) slice(part);
+  }
+  slice(0);
+  for (std::thread& worker : workers) worker.join();
+}
+
+FileError RealFileSystem::OpenRead(std::string_view hostName, std::unique_ptr<HostFile>& file) {
+  file.reset();
+  if (!IsPlainName(hostName)) return FileError::PathNotFound;
+  // Non-blocking, so that an entry swapped for a pipe since the listing cannot hang the open.
+  const int fd = open(PathOf(hostName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return ErrnoError(IoDirection::Reading);
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    return FileError::AccessDenied;
+  }
+  file = std::make_unique<RealReadFile>(fd, endRequested_);
+  return FileError::None;
+}
+
+void RealFileSystem::RemoveStaleTemporaries() {
+  for (const std::string& name : staleCandidates_) {
+    const long owner = TemporaryOwner(name);
+    if (owner > 0 && kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH) unlink(PathOf(name).c_str());
+  }
+  staleCandidates_.clear();
+}
+
+FileError RealFileSystem::CreateReplace(std::string_view hostName, std::unique_ptr<HostFile>& file) {
+  file.reset();
+  if (!IsPlainName(hostName)) return FileError::PathNotFound;
+  const std::string target = PathOf(hostName);
+  mode_t mode = 0644;
+  bool keepMode = false;
+  struct stat status {};
+  if (stat(target.c_str(), &status) == 0) {
+    if (S_ISDIR(status.st_mode) || IsReadOnly(target, status)) return FileError::AccessDenied;
+    mode = status.st_mode & 07777;
+    keepMode = true;
+  } else if (errno != ENOENT) {
+    return ErrnoError(IoDirection::Writing);
+  }
+  RemoveStaleTemporaries();
+  auto nextTemporary = [this] { return PathOf(TemporaryName(getpid(), ++temporaryCounter_)); };
+
+  int fd = open(directory_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, keepMode ? 0600 : mode);
+  std::string temporary;
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOENT)) {
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+      temporary = nextTemporary();
+      fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, keepMode ? 0600 : mode);
+      if (fd < 0 && errno != EEXIST) break;
+    }
+  }
+  if (fd < 0) return errno == EEXIST ? FileError::AccessDenied : ErrnoError(IoDirection::Writing);
+  auto created = std::make_unique<RealWriteFile>(fd, directory_, temporary, target, nextTemporary);
+  if (keepMode && fchmod(fd, mode) != 0) return ErrnoError(IoDirection::Writing);
+  file = std::move(created);
+  return FileError::None;
+}
+
+}  // namespace rlx::host

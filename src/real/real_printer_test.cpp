@@ -1,0 +1,192 @@
+#include "real/real_printer.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <cstdlib>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace rlx::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RealPrinterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "rlx-printer-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    directory_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(directory_); }
+
+  std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static std::span<const uint8_t> Bytes(const std::string& text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+  }
+  PrinterSetup Command(const std::string& script) {
+    return PrinterSetup{PrinterSetup::Kind::Command, {}, {"/bin/sh", "-c", script}};
+  }
+  PrinterSetup Device(const std::string& path) {
+    return PrinterSetup{PrinterSetup::Kind::Device, path, {}};
+  }
+
+  fs::path directory_;
+};
+
+TEST_F(RealPrinterTest, NoPrinterIsAbsent) {
+  RealPrinter printer(PrinterSetup{});
+  EXPECT_FALSE(printer.Present());
+  PrinterStatus status = PrinterStatus::Ok;
+  EXPECT_EQ(printer.StartJob(status), nullptr);
+  EXPECT_EQ(status, PrinterStatus::Unavailable);
+}
+
+TEST_F(RealPrinterTest, CommandReceivesTheWholeJobAtFinish) {
+  const fs::path out = directory_ / "job";
+  RealPrinter printer(Command("cat > '" + out.string() + "'"));
+  EXPECT_TRUE(printer.Present());
+  PrinterStatus status = PrinterStatus::IoError;
+  auto job = printer.StartJob(status);
+  ASSERT_NE(job, nullptr);
+  EXPECT_EQ(status, PrinterStatus::Ok);
+  const std::string report = std::string("Relevance\r\n\xC9\xCD\r\n") + std::string(1, '\0') + "\f";
+  EXPECT_EQ(job->Write(Bytes(report.substr(0, 5))), PrinterStatus::Ok);
+  EXPECT_EQ(job->Write(Bytes(report.substr(5))), PrinterStatus::Ok);
+  EXPECT_FALSE(fs::exists(out)) << "a queue gets the job only when it is finished";
+  EXPECT_EQ(job->Finish(), PrinterStatus::Ok);
+  EXPECT_EQ(Read(out), report);
+}
+
+TEST_F(RealPrinterTest, UnfinishedCommandJobIsCancelled) {
+  const fs::path out = directory_ / "job";
+  RealPrinter printer(Command("cat > '" + out.string() + "'"));
+  PrinterStatus status;
+  {
+    auto job = printer.StartJob(status);
+    ASSERT_NE(job, nullptr);
+    job->Write(Bytes("half a report"));
+  }
+  EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(RealPrinterTest, CommandFailuresAreIoErrors) {
+  const PrinterSetup failing[] = {
+      Command("cat > /dev/null; exit 3"),
+      PrinterSetup{PrinterSetup::Kind::Command, {}, {(directory_ / "no-such-program").string()}},
+  };
+  for (const PrinterSetup& setup : failing) {
+    RealPrinter printer(setup);
+    PrinterStatus status;
+    auto job = printer.StartJob(status);
+    ASSERT_NE(job, nullptr);
+    job->Write(Bytes("text"));
+    EXPECT_EQ(job->Finish(), PrinterStatus::IoError) << setup.command.back();
+  }
+}
+
+TEST_F(RealPrinterTest, CommandThatStopsReadingFailsWithoutEndingTheProgram) {
+  RealPrinter printer(Command("exec 0<&-; sleep 0"));
+  PrinterStatus status;
+  auto job = printer.StartJob(status);
+  ASSERT_NE(job, nullptr);
+  job->Write(Bytes(std::string(1 << 20, 'x')));  // more than a pipe holds
+  EXPECT_EQ(job->Finish(), PrinterStatus::IoError);
+}
+
+TEST_F(RealPrinterTest, DeviceIsWrittenAsTheJobGoes) {
+  const fs::path device = directory_ / "lp0";
+  std::ofstream(device).close();
+  RealPrinter printer(Device(device.string()));
+  PrinterStatus status;
+  auto job = printer.StartJob(status);
+  ASSERT_NE(job, nullptr);
+  EXPECT_EQ(job->Write(Bytes("line 1\r\n")), PrinterStatus::Ok);
+  EXPECT_EQ(Read(device), "line 1\r\n");
+  EXPECT_EQ(job->Finish(), PrinterStatus::Ok);
+}
+
+TEST_F(RealPrinterTest, MissingDeviceIsNotReady) {
+  RealPrinter printer(Device((directory_ / "gone").string()));
+  PrinterStatus status = PrinterStatus::Ok;
+  EXPECT_EQ(printer.StartJob(status), nullptr);
+  EXPECT_EQ(status, PrinterStatus::NotReady);
+}
+
+TEST_F(RealPrinterTest, DeviceWithoutSpaceIsOutOfPaper) {
+  RealPrinter printer(Device("/dev/full"));
+  PrinterStatus status;
+  auto job = printer.StartJob(status);
+  ASSERT_NE(job, nullptr);
+  EXPECT_EQ(job->Write(Bytes("x")), PrinterStatus::OutOfPaper);
+}
+
+TEST_F(RealPrinterTest, EnvironmentNamesTheCommand) {
+  setenv("RLX_PRINTER_COMMAND", "  /usr/bin/lp  -d office ", 1);
+  const PrinterSetup setup = FindPrinter();
+  unsetenv("RLX_PRINTER_COMMAND");
+  EXPECT_EQ(setup.kind, PrinterSetup::Kind::Command);
+  EXPECT_EQ(setup.command, (std::vector<std::string>{"/usr/bin/lp", "-d", "office"}));
+}
+
+TEST_F(RealPrinterTest, CommandIsEndedWhenTheRunIsToEnd) {
+  RealPrinter printer(Command("cat > /dev/null; sleep 60"));
+  printer.EndCommandsWhen([] { return true; });
+  PrinterStatus status;
+  auto job = printer.StartJob(status);
+  ASSERT_NE(job, nullptr);
+  job->Write(Bytes("text"));
+  EXPECT_EQ(job->Finish(), PrinterStatus::IoError);
+}
+
+// With a queue's commands on PATH (here stand-ins that say what a scheduler would), the printer
+// is the queue, and the scheduler's answer decides each job.
+TEST_F(RealPrinterTest, QueueIsAskedAtEachJob) {
+  for (const char* device : {"/dev/usb/lp0", "/dev/lp0"}) {
+    if (fs::exists(device)) GTEST_SKIP() << device << " comes before the queue";
+  }
+  const char* path = std::getenv("PATH");
+  const std::string savedPath = path ? path : "";
+  unsetenv("RLX_PRINTER_COMMAND");
+  setenv("PATH", directory_.c_str(), 1);
+  EXPECT_EQ(FindPrinter().kind, PrinterSetup::Kind::None) << "no queue commands";
+
+  const struct {
+    const char* lpstat;
+    PrinterStatus status;
+  } kCases[] = {
+      {"scheduler is not running", PrinterStatus::NotReady},
+      {"scheduler is running\nno system default destination", PrinterStatus::Unavailable},
+  };
+  for (const auto& c : kCases) {
+    std::ofstream(directory_ / "lpstat") << "#!/bin/sh\nprintf '" << c.lpstat << "\\n'\n";
+    std::ofstream(directory_ / "lp") << "#!/bin/sh\nexit 1\n";
+    fs::permissions(directory_ / "lpstat", fs::perms::owner_all);
+    fs::permissions(directory_ / "lp", fs::perms::owner_all);
+    const PrinterSetup setup = FindPrinter();
+    EXPECT_EQ(setup.kind, PrinterSetup::Kind::Queue);
+    RealPrinter printer(setup);
+    EXPECT_TRUE(printer.Present());
+    PrinterStatus status = PrinterStatus::Ok;
+    EXPECT_EQ(printer.StartJob(status), nullptr) << c.lpstat;
+    EXPECT_EQ(status, c.status) << c.lpstat;
+  }
+  setenv("PATH", savedPath.c_str(), 1);
+}
+
+TEST_F(RealPrinterTest, BlankEnvironmentSettingMeansNoPrinter) {
+  setenv("RLX_PRINTER_COMMAND", " ", 1);
+  const PrinterSetup setup = FindPrinter();
+  unsetenv("RLX_PRINTER_COMMAND");
+  EXPECT_EQ(setup.kind, PrinterSetup::Kind::None);
+}
+
+}  // namespace
+}  // namespace rlx::host
