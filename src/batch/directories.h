@@ -4,7 +4,7 @@
 #include <string>
 
 #include "host/file_system.h"
-#include "host/real_file_system.h"
+#include "real/real_file_system.h"
 
 namespace rlx::batch {
 
