@@ -98,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rlx::pc::Machine& machine = SharedMachine().machine;
   Program fresh(machine);
   const Outcome first = Read(fresh, hostName, contents, inputs, outputs);
+  fresh.channels.AbandonAll();  // no DOS handle outlives the program that opened it
   const bool hasMinimum = ReaderText(contents).find("minimum") != std::string::npos;
   if (hasMinimum) {
     FUZZ_CHECK(!first.failure || (*first.failure == 14 && contents.size() > rlx::evaluator::kLongestText));
@@ -109,5 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Outcome earlier = Read(reused, hostName, kEarlierDefinition, kMostInputs, kMostOutputs);
   FUZZ_CHECK(!earlier.failure && earlier.inputNames[kMostInputs] == "INPUT024");
   FUZZ_CHECK(Read(reused, hostName, contents, inputs, outputs) == first);
+  reused.channels.AbandonAll();
   return 0;
 }

@@ -3,13 +3,14 @@
 #include <string_view>
 
 #include "evaluator/program.h"
-#include "runtime/channels.h"
 #include "pc/machine.h"
+#include "runtime/channels.h"
 #include "testing/test_machine.h"
 
 // One emulated PC for the whole fuzzing run: building one (1 MiB of memory, the video reset) for
 // every input would cost far more than the reading itself. Each input gets programs of its own;
-// every reading starts with all channels closed and its file alone in the directory.
+// every reading starts with all channels closed and its file alone in the directory; a program
+// abandons its channels when the input is done with it, so that no DOS handle outlives it.
 inline rlx::testing::TestMachine& SharedMachine() {
   static rlx::testing::TestMachine machine;
   return machine;

@@ -164,10 +164,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rlx::pc::Machine& machine = SharedMachine().machine;
   Program fresh(machine);
   const Outcome first = Evaluate(fresh, contents);
+  fresh.channels.AbandonAll();  // no DOS handle outlives the program that opened it
 
   Program reused(machine);
   const Outcome earlier = Evaluate(reused, kEarlierNetwork);
   FUZZ_CHECK(!earlier.failure && !earlier.limited);
   FUZZ_CHECK(Evaluate(reused, contents) == first);
+  reused.channels.AbandonAll();
   return 0;
 }
