@@ -212,9 +212,13 @@ void DosNameTable::AssignAll(std::vector<std::string_view> hostNames) {
   std::sort(hostNames.begin(), kept);
   std::sort(kept, hostNames.end());
   names_.reserve(names_.size() + hostNames.size());
-  aliasBases_.reserve(aliasBases_.size() + hostNames.size());
+  aliasBases_.reserve(aliasBases_.size() + static_cast<size_t>(hostNames.end() - kept));
   byHost_->Reserve(hostNames.size(), [&](uint32_t i) { return Hash(HostOf(names_[i]), false); });
   byDos_->Reserve(hostNames.size(), [&](uint32_t i) { return Hash(KeyOf(names_[i]), true); });
+  // Names that keep their own need no alias base; the others mostly get one each.
+  const auto aliased = static_cast<size_t>(hostNames.end() - kept);
+  byAlias_->Reserve(aliased, [&](uint32_t i) { return Hash(AliasOf(aliasBases_[i]), true); });
+  byOwner_->Reserve(aliased, [&](uint32_t i) { return Hash(OwnerOf(aliasBases_[i]), true); });
   for (const std::string_view name : hostNames) Assign(name);
 }
 
