@@ -381,7 +381,9 @@ FileError RealFileSystem::CreateReplace(std::string_view hostName, std::unique_p
   // A nameless file needs /proc to be given its name at the commit; without it, a named one.
   int fd = -1;
   errno = EOPNOTSUPP;
-  if (access("/proc/self/fd", F_OK) == 0) fd = open(directory_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, keepMode ? 0600 : mode);
+  if (access("/proc/self/fd", F_OK) == 0) {
+    fd = open(directory_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, keepMode ? 0600 : mode);
+  }
   std::string temporary;
   if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOENT)) {
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
