@@ -7,9 +7,6 @@
 //   BM_WholeProcessOneFileAlone  the same with the file alone in its directory
 //   BM_NaiveProgramOneFile       the naive C++ program doing the same read and computation
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -25,6 +22,7 @@
 #include "real/real_clock.h"
 #include "real/real_file_system.h"
 #include "testing/test_machine.h"
+#include "timed_process.h"
 
 extern char** environ;
 
@@ -87,23 +85,9 @@ std::vector<std::string> Files() {
   return files;
 }
 
-// Runs a program in the networks' directory with its output to /dev/null; seconds taken.
+// Runs a program in the networks' directory; seconds taken.
 double RunProcess(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, Directory().c_str());
-  const auto start = std::chrono::steady_clock::now();
-  pid_t child = 0;
-  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(child, &status, 0);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  posix_spawn_file_actions_destroy(&actions);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+  return TimedRun(arguments, Directory().string(), environ);
 }
 
 void BM_InProcessReadAndCompute(benchmark::State& state) {

@@ -3,8 +3,6 @@
 // growth of the peak resident size that listing 100,000 entries costs over an empty directory.
 //
 //   directory_figures [runs]
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +20,7 @@
 #include "pc/machine.h"
 #include "real/real_file_system.h"
 #include "testing/test_machine.h"
+#include "timed_process.h"
 
 extern char** environ;
 
@@ -67,20 +66,8 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// As a shell runs it: spawned (no copy of this process's memory), output to /dev/null.
 double LsMilliseconds(const fs::path& directory) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  const std::string path = directory.string();
-  char* const arguments[] = {const_cast<char*>("ls"), const_cast<char*>("-f"), const_cast<char*>(path.c_str()),
-                             nullptr};
-  const auto start = Clock::now();
-  pid_t child = -1;
-  if (posix_spawnp(&child, "ls", &actions, nullptr, arguments, environ) == 0) waitpid(child, nullptr, 0);
-  const double elapsed = Milliseconds(Clock::now() - start);
-  posix_spawn_file_actions_destroy(&actions);
-  return elapsed;
+  return 1000.0 * TimedRun({"ls", "-f", directory.string()}, ".", environ);
 }
 
 long PeakKibibytes() {

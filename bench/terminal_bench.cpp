@@ -10,9 +10,6 @@
 //                                       (25 ms) does not explain
 //   BM_BytesForOneBarMove/...           bytes the terminal receives for one bar move
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -25,6 +22,7 @@
 #include <vector>
 
 #include "pty_session.h"
+#include "timed_process.h"
 
 extern char** environ;
 
@@ -53,25 +51,8 @@ bool OutputControlShown(PtySession& session) {
   return session.WaitForText(14, 19, "< Arrow keys move cursor.  Enter Selects >");
 }
 
-// Runs a program in `directory` with its output to /dev/null; seconds taken, -1 on failure.
 double RunProcess(const std::vector<std::string>& arguments, const fs::path& directory, char** environment) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  const auto start = Clock::now();
-  pid_t child = 0;
-  const int failed = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environment);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) return -1;
-  int status = 0;
-  waitpid(child, &status, 0);
-  const double seconds = Seconds(start);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+  return TimedRun(arguments, directory.string(), environment);
 }
 
 void BM_StartUpToTheTitleScreen(benchmark::State& state) {

@@ -89,6 +89,12 @@ class HostFile {
 // other is PathNotFound, so nothing outside the directory is ever reached.
 class FileSystem {
  public:
+  // The names every file system takes: not empty, not "." or "..", no separator, no NUL.
+  static bool IsPlainName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+  }
+
   virtual ~FileSystem() = default;
   virtual FileError Stamp(DirectoryStamp& stamp) = 0;
   // Regular files and directories (links followed); other kinds and "." and ".." are left out.

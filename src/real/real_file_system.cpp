@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -28,11 +29,6 @@ constexpr std::string_view kTemporaryPrefix = ".~rlx";
 constexpr std::string_view kTemporarySuffix = ".tmp";
 
 FileError ErrnoError(IoDirection direction) { return FileErrorFromErrno(errno, direction); }
-
-bool IsPlainName(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
-}
 
 int64_t Nanoseconds(const timespec& time) { return int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec; }
 
@@ -54,20 +50,14 @@ DateTime LocalTimeOf(time_t seconds) {
     cachedQuarter = quarter;
     cachedOffset = parts.tm_gmtoff;
   }
-  const int64_t local = int64_t{seconds} + cachedOffset;
-  const int64_t days = (local >= 0 ? local : local - 86'399) / 86'400;
-  const auto inDay = static_cast<int>(local - days * 86'400);
-  // Days since 1970-01-01 to a civil date (proleptic Gregorian).
-  const int64_t z = days + 719'468;
-  const int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
-  const auto dayOfEra = static_cast<unsigned>(z - era * 146'097);
-  const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36'524 - dayOfEra / 146'096) / 365;
-  const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const unsigned monthIndex = (5 * dayOfYear + 2) / 153;
-  const auto day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
-  const auto month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
-  const auto year = static_cast<int>(static_cast<int64_t>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0));
-  return DateTime{year, month, day, inDay / 3600, inDay / 60 % 60, inDay % 60, 0};
+  namespace chrono = std::chrono;
+  const chrono::sys_seconds local{chrono::seconds{int64_t{seconds} + cachedOffset}};
+  const chrono::sys_days day = chrono::floor<chrono::days>(local);
+  const chrono::year_month_day date{day};
+  const chrono::hh_mm_ss time{local - day};
+  return DateTime{static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+                  static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(time.hours().count()),
+                  static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()), 0};
 }
 
 // Errors of the last steps of a save: a full disk is one; anything else (a sync that failed, a

@@ -129,15 +129,6 @@ bool MemoryFileSystem::TakeFault(Operation operation, FileError& error) {
   return error != FileError::None;  // a "failure" of None is the operation going ahead
 }
 
-namespace {
-
-bool IsPlainName(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
-}
-
-}  // namespace
-
 MemoryFileSystem::Entry* MemoryFileSystem::Find(std::string_view hostName) {
   for (Entry& entry : entries_) {
     if (entry.hostName == hostName) return &entry;

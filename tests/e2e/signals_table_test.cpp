@@ -11,12 +11,6 @@
 namespace rlx::e2e {
 namespace {
 
-struct SignalCase {
-  const char* name;
-  int signal;
-};
-void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
-
 // The highlight bar of the file list (light grey on blue) stands on this row at column 10.
 bool BarOnRow(const PtySession& session, int row) {
   const ScreenCell cell = session.Cell(row, 10);

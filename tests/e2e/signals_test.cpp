@@ -10,12 +10,6 @@
 namespace rlx::e2e {
 namespace {
 
-struct SignalCase {
-  const char* name;
-  int signal;
-};
-void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
-
 class SignalTest : public ::testing::TestWithParam<SignalCase> {};
 
 // A signal while the program waits for a key ends it with 128 + the signal's number, the
