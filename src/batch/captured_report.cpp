@@ -8,10 +8,10 @@ class MemoryFile : public host::HostFile {
   explicit MemoryFile(std::string& committed) : committed_(committed) {}
   host::FileError Read(std::span<uint8_t>, size_t& got) override {
     got = 0;
-    return host::FileError::AccessDenied;
+    return host::FileError::NotPermitted;
   }
   host::FileError Write(std::span<const uint8_t> bytes) override {
-    if (done_) return host::FileError::AccessDenied;
+    if (done_) return host::FileError::NotPermitted;
     pending_.append(bytes.begin(), bytes.end());
     return host::FileError::None;
   }

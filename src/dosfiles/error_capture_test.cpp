@@ -49,7 +49,7 @@ TEST_F(ErrorCaptureTest, CriticalErrorContinuesAtTheAbandonPoint) {
   bool abandoned = false, goneOn = false;
   capture.RunService([&] { abandoned = true; },
                      [&] {
-                       t.files.FailNext(Operation::OpenRead, host::FileError::DriveNotReady);
+                       t.files.FailNext(Operation::OpenRead, host::FileError::NoMedium);
                        capture.GuardedDosCall([](pc::Dos& d) { return d.Open("THERE.TXT", 0); });
                        goneOn = true;
                      });
@@ -70,7 +70,7 @@ TEST_F(ErrorCaptureTest, HandlerNotesTheFailureAndIgnoresIt) {
   pc::DosResult unguarded{false, 0};
   capture.RunService([&] { abandoned = true; },
                      [&] {
-                       t.files.FailNext(Operation::OpenRead, host::FileError::WriteProtect);
+                       t.files.FailNext(Operation::OpenRead, host::FileError::ReadOnlyMedium);
                        unguarded = dos().Open("THERE.TXT", 0);
                        EXPECT_FALSE(abandoned);  // only a guarded call leaves the service
                        capture.GuardedDosCall([](pc::Dos& d) { return d.Open("THERE.TXT", 0); });
@@ -88,7 +88,7 @@ TEST_F(ErrorCaptureTest, IgnoredReadGoesOnWithNothingRead) {
   pc::DosResult read{true, 0xFFFF};
   capture.RunService([&] { abandoned = true; },
                      [&] {
-                       t.files.FailNext(Operation::Read, host::FileError::ReadFault);
+                       t.files.FailNext(Operation::Read, host::FileError::ReadFailed);
                        uint8_t buffer[4];
                        read = dos().Read(handle, buffer);
                      });

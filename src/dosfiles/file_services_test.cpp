@@ -132,8 +132,8 @@ TEST_F(FileServicesTest, ReadFileNamesRespectsTheElements) {
 // find next goes on in the listing find first took.
 TEST_F(FileServicesTest, CriticalErrorsGiveTheEmptyResult) {
   for (const char* name : {"ONE.MTX", "TWO.MTX", "THREE.MTX"}) t.files.AddFile(name, "");
-  for (const FileError error : {FileError::DriveNotReady, FileError::WriteProtect, FileError::ReadFault,
-                                FileError::GeneralFailure}) {
+  for (const FileError error : {FileError::NoMedium, FileError::ReadOnlyMedium, FileError::ReadFailed,
+                                FileError::Failed}) {
     const std::string label = "error " + std::to_string(static_cast<int>(error));
     t.files.FailNext(Operation::Stamp, error);
     EXPECT_EQ(services.FileCount("*.MTX"), 0) << label;
@@ -155,7 +155,7 @@ TEST_F(FileServicesTest, CriticalErrorsGiveTheEmptyResult) {
 
 TEST_F(FileServicesTest, FailedSearchIsNotCritical) {
   t.files.AddFile("ONE.MTX", "");
-  t.files.FailNext(Operation::Stamp, FileError::PathNotFound, 3);
+  t.files.FailNext(Operation::Stamp, FileError::BadPath, 3);
   EXPECT_EQ(services.FileExists("ONE.MTX"), 0);
   EXPECT_EQ(services.FileCount("*.MTX"), 0);
   Names list = NameList("*.MTX", 1);
@@ -189,9 +189,9 @@ class CrowdedDirectory : public host::FileSystem {
     status = host::FileStatus{};
     return FileError::None;
   }
-  FileError OpenRead(std::string_view, std::unique_ptr<host::HostFile>&) override { return FileError::FileNotFound; }
+  FileError OpenRead(std::string_view, std::unique_ptr<host::HostFile>&) override { return FileError::NotFound; }
   FileError CreateReplace(std::string_view, std::unique_ptr<host::HostFile>&) override {
-    return FileError::AccessDenied;
+    return FileError::NotPermitted;
   }
 };
 

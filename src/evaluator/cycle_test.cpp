@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CycleTest, ChosenFileGoneBeforeTheOpen) {
   ProgramRun run;
   run.test.files.AddFile("GONE.mtx", kTiny);
-  run.test.files.FailNext(testing::MemoryFileSystem::Operation::OpenRead, host::FileError::FileNotFound);
+  run.test.files.FailNext(testing::MemoryFileSystem::Operation::OpenRead, host::FileError::NotFound);
   run.test.keys.PushKeys({kEnter, kEnter});
   run.test.keys.PushAfterWait(kEnter);
   EXPECT_EQ(run.Run(), End::Program);

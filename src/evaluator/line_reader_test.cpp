@@ -182,8 +182,8 @@ TEST_P(ReadFaultTest, AFailedReadInTheMiddleFailsTheLineThatNeedsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ReadFaultTest,
-                         ::testing::Values(ReadFault{host::FileError::ReadFault, 57},
-                                           ReadFault{host::FileError::DriveNotReady, 71}));
+                         ::testing::Values(ReadFault{host::FileError::ReadFailed, 57},
+                                           ReadFault{host::FileError::NoMedium, 71}));
 
 }  // namespace
 }  // namespace rlx::evaluator

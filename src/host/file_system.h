@@ -10,22 +10,22 @@
 
 namespace rlx::host {
 
-// What went wrong in a host file operation, in the terms DOS knows. Which errno gives which is
-// the real file system's table (errno_map.cpp); which of them reach the INT 24h handler is the
-// emulated DOS's set (pc/host_errors.cpp).
+// What went wrong in a host file operation, in the host's own terms. Which errno gives which is
+// the real file system's table (real/errno_map.cpp); what DOS makes of each, an error code or a
+// critical error for the INT 24h handler, is the emulated DOS's business (pc/host_errors.cpp).
 enum class FileError {
   None,
-  FileNotFound,
-  PathNotFound,
-  TooManyFiles,
-  AccessDenied,
-  DiskFull,
-  WriteProtect,
-  DriveNotReady,
-  ReadFault,
-  WriteFault,
-  SharingViolation,
-  GeneralFailure,
+  NotFound,        // the name is not there
+  BadPath,         // the name cannot be walked: not a directory on the way, too long, a loop
+  NoDescriptors,   // the process or the system has no file descriptor left
+  NotPermitted,    // permissions, or a name of the wrong kind (a directory, a busy program)
+  NoSpace,         // no space or quota left, or the file would grow too large
+  ReadOnlyMedium,  // the file system is mounted read-only
+  NoMedium,        // the device or its medium is not there
+  ReadFailed,      // the device failed while reading
+  WriteFailed,     // the device failed while writing
+  Busy,            // the file is busy or locked by another process
+  Failed,          // anything else
 };
 
 // Who the directory is and when it last changed. A listing taken under one stamp still holds
@@ -79,14 +79,14 @@ class HostFile {
   virtual FileError Read(std::span<uint8_t> bytes, size_t& got) = 0;
   virtual FileError Write(std::span<const uint8_t> bytes) = 0;
   // For a file opened by CreateReplace: everything is on disk and the new file has taken the
-  // old one's place; writing after that is AccessDenied, and a second Commit does nothing. A
+  // old one's place; writing after that is NotPermitted, and a second Commit does nothing. A
   // failed Commit leaves the old file as it was. For a file opened for reading: nothing.
   virtual FileError Commit() = 0;
 };
 
 // One host directory. Names are host names, byte for byte: how they look to DOS is the emulated
 // DOS's business. A name is a plain entry of this directory (no separator, not "." or ".."); any
-// other is PathNotFound, so nothing outside the directory is ever reached.
+// other is BadPath, so nothing outside the directory is ever reached.
 class FileSystem {
  public:
   // The names every file system takes: not empty, not "." or "..", no separator, no NUL.
@@ -99,7 +99,7 @@ class FileSystem {
   virtual FileError Stamp(DirectoryStamp& stamp) = 0;
   // Regular files and directories (links followed); other kinds and "." and ".." are left out.
   virtual FileError List(DirectoryListing& listing) = 0;
-  // FileNotFound when the name is gone or is of a kind List leaves out.
+  // NotFound when the name is gone or is of a kind List leaves out.
   virtual FileError Status(std::string_view hostName, FileStatus& status) = 0;
   // Status of each name, into the same positions of statuses and errors (both as long as
   // hostNames). A file system may ask for them in any order or at once.
@@ -107,10 +107,10 @@ class FileSystem {
                             std::span<FileError> errors) {
     for (size_t i = 0; i < hostNames.size(); ++i) errors[i] = Status(hostNames[i], statuses[i]);
   }
-  // A regular file only (a directory is AccessDenied); never blocks on what the name became.
+  // A regular file only (a directory is NotPermitted); never blocks on what the name became.
   virtual FileError OpenRead(std::string_view hostName, std::unique_ptr<HostFile>& file) = 0;
   // Prepares a new file that replaces hostName (or creates it) only when committed. A directory
-  // or a read-only file there is AccessDenied.
+  // or a read-only file there is NotPermitted.
   virtual FileError CreateReplace(std::string_view hostName, std::unique_ptr<HostFile>& file) = 0;
 };
 

@@ -212,7 +212,7 @@ DosResult Dos::Write(uint16_t handle, std::span<const uint8_t> bytes) {
   }
   if (!open.created) return Carry(doserr::kAccessDenied);
   const host::FileError error = open.file->Write(chunk);
-  if (error == host::FileError::DiskFull) return Success(0);  // the caller sees the short write
+  if (error == host::FileError::NoSpace) return Success(0);  // the caller sees the short write
   if (error != host::FileError::None) return impl_->HostFailure(error, true, Success(0));
   return Success(chunk.size());
 }

@@ -59,8 +59,8 @@ TEST_F(DosFilesTest, OpensByDosName) {
 
 TEST_F(DosFilesTest, LongNamesNeverReachTheHost) {
   files.AddFile("A.TXT", "");
-  files.FailNext(Operation::OpenRead, FileError::DriveNotReady);
-  files.FailNext(Operation::CreateReplace, FileError::DriveNotReady);
+  files.FailNext(Operation::OpenRead, FileError::NoMedium);
+  files.FailNext(Operation::CreateReplace, FileError::NoMedium);
   const std::string longName(65, 'A');
   EXPECT_EQ(dos.Open(longName, 0).ax, doserr::kPathNotFound);
   EXPECT_EQ(dos.Create(longName).ax, doserr::kPathNotFound);
@@ -150,23 +150,23 @@ TEST_F(DosFilesTest, CriticalErrorsOfFileOperations) {
     bool ignorable;
     std::function<DosResult(Dos&)> call;
   } kCases[] = {
-      {"open", Operation::OpenRead, FileError::DriveNotReady, CriticalCode::DriveNotReady, false, false,
+      {"open", Operation::OpenRead, FileError::NoMedium, CriticalCode::DriveNotReady, false, false,
        [](Dos& d) { return d.Open("IN.TXT", 0); }},
-      {"create", Operation::CreateReplace, FileError::WriteProtect, CriticalCode::WriteProtect, true, false,
+      {"create", Operation::CreateReplace, FileError::ReadOnlyMedium, CriticalCode::WriteProtect, true, false,
        [](Dos& d) { return d.Create("OUT.TXT"); }},
-      {"read", Operation::Read, FileError::ReadFault, CriticalCode::ReadFault, false, true,
+      {"read", Operation::Read, FileError::ReadFailed, CriticalCode::ReadFault, false, true,
        [](Dos& d) {
          uint8_t buffer[8];
          return d.Read(d.Open("IN.TXT", 0).ax, buffer);
        }},
-      {"write", Operation::Write, FileError::WriteFault, CriticalCode::WriteFault, true, true,
+      {"write", Operation::Write, FileError::WriteFailed, CriticalCode::WriteFault, true, true,
        [](Dos& d) {
          const uint8_t byte = 'x';
          return d.Write(d.Create("OUT.TXT").ax, {&byte, 1});
        }},
-      {"close", Operation::Commit, FileError::SharingViolation, CriticalCode::SharingViolation, true, false,
+      {"close", Operation::Commit, FileError::Busy, CriticalCode::SharingViolation, true, false,
        [](Dos& d) { return d.Close(d.Create("OUT.TXT").ax); }},
-      {"read, general", Operation::Read, FileError::GeneralFailure, CriticalCode::GeneralFailure, false, true,
+      {"read, general", Operation::Read, FileError::Failed, CriticalCode::GeneralFailure, false, true,
        [](Dos& d) {
          uint8_t buffer[8];
          return d.Read(d.Open("IN.TXT", 0).ax, buffer);
@@ -203,7 +203,7 @@ TEST_F(DosFilesTest, FailedCloseStillFreesTheHandle) {
   files.AddFile("OUT.TXT", "old");
   const uint16_t handle = dos.Create("OUT.TXT").ax;
   dos.Write(handle, Bytes("new"));
-  files.FailNext(Operation::Commit, FileError::DiskFull);
+  files.FailNext(Operation::Commit, FileError::NoSpace);
   const DosResult r = dos.Close(handle);
   EXPECT_TRUE(r.carry);
   EXPECT_EQ(r.ax, doserr::kDiskFull);
@@ -215,9 +215,9 @@ TEST_F(DosFilesTest, NonCriticalHostErrorsCarryTheirDosCode) {
   files.AddFile("IN.TXT", "in");
   seen.clear();
   AnswerCriticalErrors(CriticalAction::Ignore);
-  files.FailNext(Operation::OpenRead, FileError::TooManyFiles);
+  files.FailNext(Operation::OpenRead, FileError::NoDescriptors);
   EXPECT_EQ(dos.Open("IN.TXT", 0).ax, doserr::kTooManyFiles);
-  files.FailNext(Operation::CreateReplace, FileError::AccessDenied);
+  files.FailNext(Operation::CreateReplace, FileError::NotPermitted);
   EXPECT_EQ(dos.Create("OUT.TXT").ax, doserr::kAccessDenied);
   EXPECT_TRUE(seen.empty());
 }
@@ -226,7 +226,7 @@ TEST_F(DosFilesTest, CriticalReadErrorHitsThatReadOnly) {
   files.AddFile("IN.TXT", "abc");
   AnswerCriticalErrors(CriticalAction::Fail);
   const uint16_t handle = dos.Open("IN.TXT", 0).ax;
-  files.FailNext(Operation::Read, FileError::ReadFault);
+  files.FailNext(Operation::Read, FileError::ReadFailed);
   uint8_t buffer[8];
   EXPECT_EQ(dos.Read(handle, buffer).ax, doserr::kFailOnInt24);
   ASSERT_EQ(seen.size(), 1u);

@@ -105,7 +105,7 @@ TEST_F(DosSearchTest, EndOfTheSearchIsNoMoreFiles) {
 
 TEST_F(DosSearchTest, NamesDosRefuses) {
   files.AddFile("AAAAAAAA.MTX", "");
-  files.FailNext(Operation::Stamp, FileError::DriveNotReady);
+  files.FailNext(Operation::Stamp, FileError::NoMedium);
   const struct {
     std::string name;
     uint16_t error;
@@ -167,10 +167,10 @@ TEST_F(DosSearchTest, HostFailuresDuringTheSearch) {
     FileError error;
     CriticalCode code;
   } kCritical[] = {
-      {FileError::DriveNotReady, CriticalCode::DriveNotReady},
-      {FileError::WriteProtect, CriticalCode::WriteProtect},
-      {FileError::ReadFault, CriticalCode::ReadFault},
-      {FileError::GeneralFailure, CriticalCode::GeneralFailure},
+      {FileError::NoMedium, CriticalCode::DriveNotReady},
+      {FileError::ReadOnlyMedium, CriticalCode::WriteProtect},
+      {FileError::ReadFailed, CriticalCode::ReadFault},
+      {FileError::Failed, CriticalCode::GeneralFailure},
   };
   const struct {
     CriticalAction action;
@@ -212,7 +212,7 @@ TEST_F(DosSearchTest, HostFailuresDuringTheSearch) {
   }
 
   seen.clear();
-  files.FailNext(Operation::Stamp, FileError::PathNotFound);
+  files.FailNext(Operation::Stamp, FileError::BadPath);
   const DosResult r = FindFirst("*.MTX");
   EXPECT_TRUE(r.carry);
   EXPECT_EQ(r.ax, doserr::kPathNotFound);

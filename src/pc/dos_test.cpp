@@ -23,7 +23,7 @@ TEST_F(DosTest, PowerOnHandlerAnswersFail) {
   const FarPtr handler = dos.GetVector(bios::kCriticalErrorVector);
   EXPECT_EQ(handler.segment, Dos::kRoutineSegment);
   EXPECT_EQ(memory.Read8(handler.segment, handler.offset), 0xCF);  // an IRET stands there
-  files.FailNext(Operation::Stamp, FileError::DriveNotReady);
+  files.FailNext(Operation::Stamp, FileError::NoMedium);
   const DosResult r = FindFirst("*.*");
   EXPECT_TRUE(r.carry);
   EXPECT_EQ(r.ax, doserr::kFailOnInt24);
@@ -35,10 +35,10 @@ TEST_F(DosTest, EachRoutineAnswersAtItsOwnAddress) {
   const FarPtr b = dos.InstallRoutine([&](const CriticalError&) { ++calledB; return CriticalAction::Ignore; });
   EXPECT_NE(a, b);
   dos.SetVector(bios::kCriticalErrorVector, b);
-  files.FailNext(Operation::Stamp, FileError::DriveNotReady);
+  files.FailNext(Operation::Stamp, FileError::NoMedium);
   EXPECT_EQ(FindFirst("*.*").ax, doserr::kNoMoreFiles);
   dos.SetVector(bios::kCriticalErrorVector, a);
-  files.FailNext(Operation::Stamp, FileError::DriveNotReady);
+  files.FailNext(Operation::Stamp, FileError::NoMedium);
   EXPECT_EQ(FindFirst("*.*").ax, doserr::kFailOnInt24);
   EXPECT_EQ(calledA, 1);
   EXPECT_EQ(calledB, 1);
@@ -53,7 +53,7 @@ TEST_F(DosTest, VectorWithoutARoutineOfOursFails) {
                                {routine.segment, static_cast<uint16_t>(routine.offset + 400)}};
   for (const FarPtr elsewhere : kElsewhere) {
     dos.SetVector(bios::kCriticalErrorVector, elsewhere);
-    files.FailNext(Operation::Stamp, FileError::DriveNotReady);
+    files.FailNext(Operation::Stamp, FileError::NoMedium);
     EXPECT_EQ(FindFirst("*.*").ax, doserr::kFailOnInt24);
   }
   EXPECT_EQ(called, 0);

@@ -5,18 +5,18 @@ namespace rlx::pc {
 std::optional<CriticalCode> CriticalCodeOf(host::FileError error) {
   using host::FileError;
   switch (error) {
-    case FileError::WriteProtect: return CriticalCode::WriteProtect;
-    case FileError::DriveNotReady: return CriticalCode::DriveNotReady;
-    case FileError::ReadFault: return CriticalCode::ReadFault;
-    case FileError::WriteFault: return CriticalCode::WriteFault;
-    case FileError::SharingViolation: return CriticalCode::SharingViolation;
-    case FileError::GeneralFailure: return CriticalCode::GeneralFailure;
+    case FileError::ReadOnlyMedium: return CriticalCode::WriteProtect;
+    case FileError::NoMedium: return CriticalCode::DriveNotReady;
+    case FileError::ReadFailed: return CriticalCode::ReadFault;
+    case FileError::WriteFailed: return CriticalCode::WriteFault;
+    case FileError::Busy: return CriticalCode::SharingViolation;
+    case FileError::Failed: return CriticalCode::GeneralFailure;
     case FileError::None:
-    case FileError::FileNotFound:
-    case FileError::PathNotFound:
-    case FileError::TooManyFiles:
-    case FileError::AccessDenied:
-    case FileError::DiskFull:
+    case FileError::NotFound:
+    case FileError::BadPath:
+    case FileError::NoDescriptors:
+    case FileError::NotPermitted:
+    case FileError::NoSpace:
       return std::nullopt;
   }
   return CriticalCode::GeneralFailure;
@@ -25,11 +25,11 @@ std::optional<CriticalCode> CriticalCodeOf(host::FileError error) {
 uint16_t DosErrorOf(host::FileError error) {
   using host::FileError;
   switch (error) {
-    case FileError::FileNotFound: return doserr::kFileNotFound;
-    case FileError::PathNotFound: return doserr::kPathNotFound;
-    case FileError::TooManyFiles: return doserr::kTooManyFiles;
-    case FileError::AccessDenied: return doserr::kAccessDenied;
-    case FileError::DiskFull: return doserr::kDiskFull;
+    case FileError::NotFound: return doserr::kFileNotFound;
+    case FileError::BadPath: return doserr::kPathNotFound;
+    case FileError::NoDescriptors: return doserr::kTooManyFiles;
+    case FileError::NotPermitted: return doserr::kAccessDenied;
+    case FileError::NoSpace: return doserr::kDiskFull;
     default: return doserr::kFailOnInt24;  // a critical error the handler answered with Fail
   }
 }

@@ -13,17 +13,17 @@ TEST(HostErrorsTest, FileErrorsReachTheProgram) {
     std::optional<CriticalCode> critical;
     uint16_t dosError;
   } kCases[] = {
-      {FileError::FileNotFound, std::nullopt, doserr::kFileNotFound},
-      {FileError::PathNotFound, std::nullopt, doserr::kPathNotFound},
-      {FileError::TooManyFiles, std::nullopt, doserr::kTooManyFiles},
-      {FileError::AccessDenied, std::nullopt, doserr::kAccessDenied},
-      {FileError::DiskFull, std::nullopt, doserr::kDiskFull},
-      {FileError::WriteProtect, CriticalCode::WriteProtect, doserr::kFailOnInt24},
-      {FileError::DriveNotReady, CriticalCode::DriveNotReady, doserr::kFailOnInt24},
-      {FileError::ReadFault, CriticalCode::ReadFault, doserr::kFailOnInt24},
-      {FileError::WriteFault, CriticalCode::WriteFault, doserr::kFailOnInt24},
-      {FileError::SharingViolation, CriticalCode::SharingViolation, doserr::kFailOnInt24},
-      {FileError::GeneralFailure, CriticalCode::GeneralFailure, doserr::kFailOnInt24},
+      {FileError::NotFound, std::nullopt, doserr::kFileNotFound},
+      {FileError::BadPath, std::nullopt, doserr::kPathNotFound},
+      {FileError::NoDescriptors, std::nullopt, doserr::kTooManyFiles},
+      {FileError::NotPermitted, std::nullopt, doserr::kAccessDenied},
+      {FileError::NoSpace, std::nullopt, doserr::kDiskFull},
+      {FileError::ReadOnlyMedium, CriticalCode::WriteProtect, doserr::kFailOnInt24},
+      {FileError::NoMedium, CriticalCode::DriveNotReady, doserr::kFailOnInt24},
+      {FileError::ReadFailed, CriticalCode::ReadFault, doserr::kFailOnInt24},
+      {FileError::WriteFailed, CriticalCode::WriteFault, doserr::kFailOnInt24},
+      {FileError::Busy, CriticalCode::SharingViolation, doserr::kFailOnInt24},
+      {FileError::Failed, CriticalCode::GeneralFailure, doserr::kFailOnInt24},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(CriticalCodeOf(c.error), c.critical) << static_cast<int>(c.error);

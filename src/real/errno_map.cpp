@@ -11,37 +11,33 @@ struct ErrnoRow {
   FileError writing;
 };
 
-// The one table from errno values to what DOS knows, for reading and for writing: a read-only
-// file system is write protect; a device or medium that is not there, drive not ready; EIO a read
-// or write fault; no space or quota left, or a file too large, disk full; permissions and names of
-// the wrong kind, access denied; a name that is not there, file not found; a path that cannot be
-// walked, path not found; no descriptor left, too many files; a busy or locked file, sharing
-// violation. Any errno not listed is general failure.
+// The one table from errno values to the host's file errors, for reading and for writing (EIO
+// is a read or a write failure by direction). Any errno not listed is Failed.
 constexpr ErrnoRow kTable[] = {
-    {EROFS, FileError::WriteProtect, FileError::WriteProtect},
-    {ENXIO, FileError::DriveNotReady, FileError::DriveNotReady},
-    {ENOMEDIUM, FileError::DriveNotReady, FileError::DriveNotReady},
-    {EMEDIUMTYPE, FileError::DriveNotReady, FileError::DriveNotReady},
-    {ENODEV, FileError::DriveNotReady, FileError::DriveNotReady},
-    {EIO, FileError::ReadFault, FileError::WriteFault},
-    {ENOSPC, FileError::DiskFull, FileError::DiskFull},
-    {EDQUOT, FileError::DiskFull, FileError::DiskFull},
-    {EFBIG, FileError::DiskFull, FileError::DiskFull},
-    {EACCES, FileError::AccessDenied, FileError::AccessDenied},
-    {EPERM, FileError::AccessDenied, FileError::AccessDenied},
-    {EISDIR, FileError::AccessDenied, FileError::AccessDenied},
-    {ETXTBSY, FileError::AccessDenied, FileError::AccessDenied},
-    {EEXIST, FileError::AccessDenied, FileError::AccessDenied},
-    {ENOENT, FileError::FileNotFound, FileError::FileNotFound},
-    {ENOTDIR, FileError::PathNotFound, FileError::PathNotFound},
-    {ENAMETOOLONG, FileError::PathNotFound, FileError::PathNotFound},
-    {ELOOP, FileError::PathNotFound, FileError::PathNotFound},
-    {EMFILE, FileError::TooManyFiles, FileError::TooManyFiles},
-    {ENFILE, FileError::TooManyFiles, FileError::TooManyFiles},
-    {EBUSY, FileError::SharingViolation, FileError::SharingViolation},
-    {EAGAIN, FileError::SharingViolation, FileError::SharingViolation},
+    {EROFS, FileError::ReadOnlyMedium, FileError::ReadOnlyMedium},
+    {ENXIO, FileError::NoMedium, FileError::NoMedium},
+    {ENOMEDIUM, FileError::NoMedium, FileError::NoMedium},
+    {EMEDIUMTYPE, FileError::NoMedium, FileError::NoMedium},
+    {ENODEV, FileError::NoMedium, FileError::NoMedium},
+    {EIO, FileError::ReadFailed, FileError::WriteFailed},
+    {ENOSPC, FileError::NoSpace, FileError::NoSpace},
+    {EDQUOT, FileError::NoSpace, FileError::NoSpace},
+    {EFBIG, FileError::NoSpace, FileError::NoSpace},
+    {EACCES, FileError::NotPermitted, FileError::NotPermitted},
+    {EPERM, FileError::NotPermitted, FileError::NotPermitted},
+    {EISDIR, FileError::NotPermitted, FileError::NotPermitted},
+    {ETXTBSY, FileError::NotPermitted, FileError::NotPermitted},
+    {EEXIST, FileError::NotPermitted, FileError::NotPermitted},
+    {ENOENT, FileError::NotFound, FileError::NotFound},
+    {ENOTDIR, FileError::BadPath, FileError::BadPath},
+    {ENAMETOOLONG, FileError::BadPath, FileError::BadPath},
+    {ELOOP, FileError::BadPath, FileError::BadPath},
+    {EMFILE, FileError::NoDescriptors, FileError::NoDescriptors},
+    {ENFILE, FileError::NoDescriptors, FileError::NoDescriptors},
+    {EBUSY, FileError::Busy, FileError::Busy},
+    {EAGAIN, FileError::Busy, FileError::Busy},
 #if EWOULDBLOCK != EAGAIN
-    {EWOULDBLOCK, FileError::SharingViolation, FileError::SharingViolation},
+    {EWOULDBLOCK, FileError::Busy, FileError::Busy},
 #endif
 };
 
@@ -52,7 +48,7 @@ FileError FileErrorFromErrno(int error, IoDirection direction) {
   for (const ErrnoRow& row : kTable) {
     if (row.error == error) return direction == IoDirection::Reading ? row.reading : row.writing;
   }
-  return FileError::GeneralFailure;
+  return FileError::Failed;
 }
 
 }  // namespace rlx::host

@@ -6,7 +6,7 @@ namespace rlx::host {
 // Whether the failing operation was reading or writing; it decides what EIO means.
 enum class IoDirection { Reading, Writing };
 
-// What DOS knows of an errno value, from the one table in errno_map.cpp. 0 gives None.
+// The host's file error for an errno value, from the one table in errno_map.cpp. 0 gives None.
 FileError FileErrorFromErrno(int error, IoDirection direction);
 
 }  // namespace rlx::host

@@ -18,11 +18,11 @@ constexpr int kDeviceTimeoutMs = 30'000;
 PrinterStatus StatusOfErrno(int error) {
   if (error == ETIMEDOUT) return PrinterStatus::NotReady;
   switch (FileErrorFromErrno(error, IoDirection::Writing)) {
-    case FileError::DiskFull: return PrinterStatus::OutOfPaper;
-    case FileError::WriteFault: return PrinterStatus::WriteFault;
-    case FileError::DriveNotReady:
-    case FileError::FileNotFound:
-    case FileError::SharingViolation: return PrinterStatus::NotReady;
+    case FileError::NoSpace: return PrinterStatus::OutOfPaper;
+    case FileError::WriteFailed: return PrinterStatus::WriteFault;
+    case FileError::NoMedium:
+    case FileError::NotFound:
+    case FileError::Busy: return PrinterStatus::NotReady;
     default: return PrinterStatus::IoError;
   }
 }

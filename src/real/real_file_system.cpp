@@ -64,7 +64,7 @@ DateTime LocalTimeOf(time_t seconds) {
 // rename refused) is a device that did not do its job.
 FileError CommitError() {
   const FileError error = FileErrorFromErrno(errno, IoDirection::Writing);
-  return error == FileError::DiskFull ? error : FileError::GeneralFailure;
+  return error == FileError::NoSpace ? error : FileError::Failed;
 }
 
 class RealReadFile : public HostFile {
@@ -84,7 +84,7 @@ class RealReadFile : public HostFile {
     }
     return FileError::None;
   }
-  FileError Write(std::span<const uint8_t>) override { return FileError::AccessDenied; }
+  FileError Write(std::span<const uint8_t>) override { return FileError::NotPermitted; }
   FileError Commit() override { return FileError::None; }
 
  private:
@@ -106,17 +106,17 @@ class RealWriteFile : public HostFile {
 
   FileError Read(std::span<uint8_t>, size_t& got) override {
     got = 0;
-    return FileError::AccessDenied;
+    return FileError::NotPermitted;
   }
 
   FileError Write(std::span<const uint8_t> bytes) override {
-    if (fd_ < 0 || committed_) return FileError::AccessDenied;
+    if (fd_ < 0 || committed_) return FileError::NotPermitted;
     size_t done = 0;
     while (done < bytes.size()) {
       const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return ErrnoError(IoDirection::Writing);
-      if (n == 0) return FileError::DiskFull;
+      if (n == 0) return FileError::NoSpace;
       done += static_cast<size_t>(n);
     }
     return FileError::None;
@@ -124,7 +124,7 @@ class RealWriteFile : public HostFile {
 
   FileError Commit() override {
     if (committed_) return FileError::None;
-    if (fd_ < 0) return FileError::AccessDenied;  // an earlier commit failed part-way
+    if (fd_ < 0) return FileError::NotPermitted;  // an earlier commit failed part-way
     if (fsync(fd_) != 0) return CommitError();
     if (temporary_.empty()) {
       if (const FileError error = GiveName(); error != FileError::None) return error;
@@ -155,7 +155,7 @@ class RealWriteFile : public HostFile {
       }
       if (errno != EEXIST) return CommitError();
     }
-    return FileError::GeneralFailure;
+    return FileError::Failed;
   }
 
   int fd_;
@@ -205,7 +205,7 @@ FileError RealFileSystem::Stamp(DirectoryStamp& stamp) {
   stamp = DirectoryStamp{};
   struct stat status {};
   if (stat(directory_.c_str(), &status) != 0) {
-    return errno == ENOENT ? FileError::PathNotFound : ErrnoError(IoDirection::Reading);
+    return errno == ENOENT ? FileError::BadPath : ErrnoError(IoDirection::Reading);
   }
   stamp.device = status.st_dev;
   stamp.inode = status.st_ino;
@@ -244,7 +244,7 @@ FileError RealFileSystem::List(DirectoryListing& listing) {
   directoryReadOnly_ = directoryFd_ >= 0 && fstatvfs(directoryFd_, &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0;
   DIR* stream = opendir(directory_.c_str());
   if (stream == nullptr) {
-    if (errno == ENOENT) return FileError::PathNotFound;  // the directory itself has gone
+    if (errno == ENOENT) return FileError::BadPath;  // the directory itself has gone
     return ErrnoError(IoDirection::Reading);
   }
   const long self = getpid();
@@ -278,21 +278,21 @@ FileError RealFileSystem::List(DirectoryListing& listing) {
 
 FileError RealFileSystem::Status(std::string_view hostName, FileStatus& result) {
   result = FileStatus{};
-  if (!IsPlainName(hostName)) return FileError::PathNotFound;
+  if (!IsPlainName(hostName)) return FileError::BadPath;
   // Relative to the listed directory, so that each name costs one lookup, not one per component;
   // in a buffer of its own, since many names are asked for on threads that should not allocate.
   const int at = directoryFd_ >= 0 ? directoryFd_ : AT_FDCWD;
   char name[512];
   const std::string path = directoryFd_ >= 0 ? std::string() : PathOf(hostName);
   if (directoryFd_ >= 0) {
-    if (hostName.size() >= sizeof name) return FileError::FileNotFound;
+    if (hostName.size() >= sizeof name) return FileError::NotFound;
     std::copy(hostName.begin(), hostName.end(), name);
     name[hostName.size()] = '\0';
   }
   const char* const relative = directoryFd_ >= 0 ? name : path.c_str();
   struct stat status {};
   if (fstatat(at, relative, &status, 0) != 0) return ErrnoError(IoDirection::Reading);
-  if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) return FileError::FileNotFound;
+  if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) return FileError::NotFound;
   result.directory = S_ISDIR(status.st_mode);
   result.readOnly = !WritableByThisProcess(status);
   result.size = status.st_size > std::numeric_limits<uint32_t>::max()
@@ -330,14 +330,14 @@ void RealFileSystem::StatusOfEach(std::span<const std::string_view> hostNames, s
 
 FileError RealFileSystem::OpenRead(std::string_view hostName, std::unique_ptr<HostFile>& file) {
   file.reset();
-  if (!IsPlainName(hostName)) return FileError::PathNotFound;
+  if (!IsPlainName(hostName)) return FileError::BadPath;
   // Non-blocking, so that an entry swapped for a pipe since the listing cannot hang the open.
   const int fd = open(PathOf(hostName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return ErrnoError(IoDirection::Reading);
   struct stat status {};
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     close(fd);
-    return FileError::AccessDenied;
+    return FileError::NotPermitted;
   }
   file = std::make_unique<RealReadFile>(fd, endRequested_);
   return FileError::None;
@@ -353,13 +353,13 @@ void RealFileSystem::RemoveStaleTemporaries() {
 
 FileError RealFileSystem::CreateReplace(std::string_view hostName, std::unique_ptr<HostFile>& file) {
   file.reset();
-  if (!IsPlainName(hostName)) return FileError::PathNotFound;
+  if (!IsPlainName(hostName)) return FileError::BadPath;
   const std::string target = PathOf(hostName);
   mode_t mode = 0644;
   bool keepMode = false;
   struct stat status {};
   if (stat(target.c_str(), &status) == 0) {
-    if (S_ISDIR(status.st_mode) || IsReadOnly(target, status)) return FileError::AccessDenied;
+    if (S_ISDIR(status.st_mode) || IsReadOnly(target, status)) return FileError::NotPermitted;
     mode = status.st_mode & 07777;
     keepMode = true;
   } else if (errno != ENOENT) {
@@ -382,7 +382,7 @@ FileError RealFileSystem::CreateReplace(std::string_view hostName, std::unique_p
       if (fd < 0 && errno != EEXIST) break;
     }
   }
-  if (fd < 0) return errno == EEXIST ? FileError::AccessDenied : ErrnoError(IoDirection::Writing);
+  if (fd < 0) return errno == EEXIST ? FileError::NotPermitted : ErrnoError(IoDirection::Writing);
   auto created = std::make_unique<RealWriteFile>(fd, directory_, temporary, target, nextTemporary);
   if (keepMode && fchmod(fd, mode) != 0) return ErrnoError(IoDirection::Writing);
   file = std::move(created);

@@ -24,7 +24,7 @@ namespace rlx::host {
 // between the link and the rename (or, without O_TMPFILE, while the file is written), and a file
 // destroyed before its Commit leaves the target as it was. A hidden temporary left by a process
 // that is gone is removed at the next CreateReplace in the directory after a List saw it. A
-// read-only target (no write permission, or no write bit at all) is AccessDenied, even for a user
+// read-only target (no write permission, or no write bit at all) is NotPermitted, even for a user
 // whom the host would let write.
 class RealFileSystem : public FileSystem {
  public:

@@ -104,8 +104,8 @@ TEST_F(RealFileSystemTest, StatusOfOneName) {
     uint32_t size;
   } kCases[] = {
       {"UPPER.MTX", FileError::None, false, false, 5}, {"RO.TXT", FileError::None, false, true, 9},
-      {"SUBDIR.MTX", FileError::None, true, false, 0}, {"upper.mtx", FileError::FileNotFound, false, false, 0},
-      {"pipe.mtx", FileError::FileNotFound, false, false, 0}, {"../UPPER.MTX", FileError::PathNotFound, false, false, 0},
+      {"SUBDIR.MTX", FileError::None, true, false, 0}, {"upper.mtx", FileError::NotFound, false, false, 0},
+      {"pipe.mtx", FileError::NotFound, false, false, 0}, {"../UPPER.MTX", FileError::BadPath, false, false, 0},
   };
   for (const auto& c : kCases) {
     FileStatus status;
@@ -158,13 +158,13 @@ TEST_F(RealFileSystemTest, OpensExactHostNamesOnly) {
       {"a long name.mtx", FileError::None, "long"},
       {".hidden.mtx", FileError::None, "hidden"},
       {"RO.TXT", FileError::None, "read only"},
-      {"upper.mtx", FileError::FileNotFound, ""},
-      {"MISSING.MTX", FileError::FileNotFound, ""},
-      {"SUBDIR.MTX", FileError::AccessDenied, ""},
-      {"../UPPER.MTX", FileError::PathNotFound, ""},
-      {"SUBDIR.MTX/X", FileError::PathNotFound, ""},
-      {"/etc/passwd", FileError::PathNotFound, ""},
-      {"", FileError::PathNotFound, ""},
+      {"upper.mtx", FileError::NotFound, ""},
+      {"MISSING.MTX", FileError::NotFound, ""},
+      {"SUBDIR.MTX", FileError::NotPermitted, ""},
+      {"../UPPER.MTX", FileError::BadPath, ""},
+      {"SUBDIR.MTX/X", FileError::BadPath, ""},
+      {"/etc/passwd", FileError::BadPath, ""},
+      {"", FileError::BadPath, ""},
   };
   for (const auto& c : kCases) {
     std::unique_ptr<HostFile> file;
@@ -174,11 +174,11 @@ TEST_F(RealFileSystemTest, OpensExactHostNamesOnly) {
       continue;
     }
     EXPECT_EQ(ReadAll(*file), c.contents) << c.name;
-    EXPECT_EQ(WriteText(*file, "x"), FileError::AccessDenied);
+    EXPECT_EQ(WriteText(*file, "x"), FileError::NotPermitted);
   }
   // A pipe never blocks the open.
   std::unique_ptr<HostFile> pipe;
-  EXPECT_EQ(files.OpenRead("pipe.mtx", pipe), FileError::AccessDenied);
+  EXPECT_EQ(files.OpenRead("pipe.mtx", pipe), FileError::NotPermitted);
 }
 
 TEST_F(RealFileSystemTest, ReplacementTakesThePlaceOnlyOnCommit) {
@@ -232,10 +232,10 @@ TEST_F(RealFileSystemTest, RefusesWhatCannotBeReplaced) {
     const char* name;
     FileError error;
   } kCases[] = {
-      {"RO.TXT", FileError::AccessDenied},          // read-only, even for a user who could write it
-      {"SUBDIR.MTX", FileError::AccessDenied},
-      {"../ESCAPE.RLX", FileError::PathNotFound},
-      {"/tmp/ESCAPE.RLX", FileError::PathNotFound},
+      {"RO.TXT", FileError::NotPermitted},          // read-only, even for a user who could write it
+      {"SUBDIR.MTX", FileError::NotPermitted},
+      {"../ESCAPE.RLX", FileError::BadPath},
+      {"/tmp/ESCAPE.RLX", FileError::BadPath},
   };
   const std::set<std::string> before = HostNames();
   for (const auto& c : kCases) {
@@ -247,21 +247,21 @@ TEST_F(RealFileSystemTest, RefusesWhatCannotBeReplaced) {
   EXPECT_EQ(Get("RO.TXT"), "read only");
 }
 
-TEST_F(RealFileSystemTest, UnwritableDirectoryIsAccessDenied) {
+TEST_F(RealFileSystemTest, UnwritableDirectoryIsNotPermitted) {
   if (geteuid() == 0) GTEST_SKIP() << "the superuser may write any directory";
   ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
   RealFileSystem files(dir_.string());
   std::unique_ptr<HostFile> file;
-  EXPECT_EQ(files.CreateReplace("UPPER.MTX", file), FileError::AccessDenied);
-  EXPECT_EQ(files.CreateReplace("NEW.RLX", file), FileError::AccessDenied);
+  EXPECT_EQ(files.CreateReplace("UPPER.MTX", file), FileError::NotPermitted);
+  EXPECT_EQ(files.CreateReplace("NEW.RLX", file), FileError::NotPermitted);
 }
 
-TEST_F(RealFileSystemTest, MissingDirectoryIsPathNotFound) {
+TEST_F(RealFileSystemTest, MissingDirectoryIsBadPath) {
   RealFileSystem files((dir_ / "GONE").string());
   DirectoryListing listing;
-  EXPECT_EQ(files.List(listing), FileError::PathNotFound);
+  EXPECT_EQ(files.List(listing), FileError::BadPath);
   DirectoryStamp stamp;
-  EXPECT_EQ(files.Stamp(stamp), FileError::PathNotFound);
+  EXPECT_EQ(files.Stamp(stamp), FileError::BadPath);
   std::unique_ptr<HostFile> file;
   EXPECT_NE(files.OpenRead("UPPER.MTX", file), FileError::None);
 }
@@ -336,7 +336,7 @@ TEST_F(RealFileSystemTest, CommitFailureLeavesTheOldFileAndNoTemporary) {
   fs::remove(dir_ / "UPPER.MTX");
   fs::create_directory(dir_ / "UPPER.MTX");
   Put("UPPER.MTX/inside", "x");
-  EXPECT_EQ(file->Commit(), FileError::GeneralFailure);
+  EXPECT_EQ(file->Commit(), FileError::Failed);
   file.reset();
   EXPECT_EQ(HostNames(), before);
 }

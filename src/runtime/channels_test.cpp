@@ -305,19 +305,19 @@ TEST_P(HostFaultTest, EachHostErrorGivesItsFailureNumber) {
 using Op = MemoryFileSystem::Operation;
 INSTANTIATE_TEST_SUITE_P(
     Errors, HostFaultTest,
-    ::testing::Values(HostFault{Op::OpenRead, FileError::FileNotFound, 53},
-                      HostFault{Op::OpenRead, FileError::PathNotFound, 76},
-                      HostFault{Op::OpenRead, FileError::TooManyFiles, 67},
-                      HostFault{Op::OpenRead, FileError::AccessDenied, 75},
-                      HostFault{Op::CreateReplace, FileError::AccessDenied, 75},
-                      HostFault{Op::CreateReplace, FileError::WriteProtect, 70},
-                      HostFault{Op::OpenRead, FileError::DriveNotReady, 71},
-                      HostFault{Op::Read, FileError::ReadFault, 57},
-                      HostFault{Op::Write, FileError::WriteFault, 25},
-                      HostFault{Op::Write, FileError::DiskFull, 61},
-                      HostFault{Op::Commit, FileError::DiskFull, 61},
-                      HostFault{Op::OpenRead, FileError::SharingViolation, 70},
-                      HostFault{Op::OpenRead, FileError::GeneralFailure, 57}));
+    ::testing::Values(HostFault{Op::OpenRead, FileError::NotFound, 53},
+                      HostFault{Op::OpenRead, FileError::BadPath, 76},
+                      HostFault{Op::OpenRead, FileError::NoDescriptors, 67},
+                      HostFault{Op::OpenRead, FileError::NotPermitted, 75},
+                      HostFault{Op::CreateReplace, FileError::NotPermitted, 75},
+                      HostFault{Op::CreateReplace, FileError::ReadOnlyMedium, 70},
+                      HostFault{Op::OpenRead, FileError::NoMedium, 71},
+                      HostFault{Op::Read, FileError::ReadFailed, 57},
+                      HostFault{Op::Write, FileError::WriteFailed, 25},
+                      HostFault{Op::Write, FileError::NoSpace, 61},
+                      HostFault{Op::Commit, FileError::NoSpace, 61},
+                      HostFault{Op::OpenRead, FileError::Busy, 70},
+                      HostFault{Op::OpenRead, FileError::Failed, 57}));
 
 TEST_F(ChannelsTest, AMissingFileOrDirectoryFails) {
   EXPECT_EQ(FailureOf([&] { channels.OpenInput(kInput, "GONE.MTX"); }), 53);
@@ -350,9 +350,9 @@ TEST_P(CriticalErrorTest, EachCriticalErrorOnADiskGivesItsFailureNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, CriticalErrorTest,
-    ::testing::Values(Critical{FileError::WriteProtect, 70}, Critical{FileError::DriveNotReady, 71},
-                      Critical{FileError::ReadFault, 57}, Critical{FileError::WriteFault, 25},
-                      Critical{FileError::SharingViolation, 70}, Critical{FileError::GeneralFailure, 57}));
+    ::testing::Values(Critical{FileError::ReadOnlyMedium, 70}, Critical{FileError::NoMedium, 71},
+                      Critical{FileError::ReadFailed, 57}, Critical{FileError::WriteFailed, 25},
+                      Critical{FileError::Busy, 70}, Critical{FileError::Failed, 57}));
 
 // --- the run's handlers ---------------------------------------------------------------------
 

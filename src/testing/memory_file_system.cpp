@@ -18,7 +18,7 @@ class MemoryFile : public host::HostFile {
 
   FileError Read(std::span<uint8_t> bytes, size_t& got) override {
     got = 0;
-    if (writing_) return FileError::AccessDenied;
+    if (writing_) return FileError::NotPermitted;
     FileError error = FileError::None;
     if (files_.TakeFault(MemoryFileSystem::Operation::Read, error)) return error;
     got = std::min(bytes.size(), bytes_.size() - position_);
@@ -28,14 +28,14 @@ class MemoryFile : public host::HostFile {
   }
 
   FileError Write(std::span<const uint8_t> bytes) override {
-    if (!writing_ || committed_) return FileError::AccessDenied;
+    if (!writing_ || committed_) return FileError::NotPermitted;
     FileError error = FileError::None;
     if (files_.TakeFault(MemoryFileSystem::Operation::Write, error)) return error;
     size_t fits = bytes.size();
     if (files_.spaceLeft_) fits = std::min(fits, *files_.spaceLeft_);
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(fits));
     if (files_.spaceLeft_) *files_.spaceLeft_ -= fits;
-    return fits < bytes.size() ? FileError::DiskFull : FileError::None;
+    return fits < bytes.size() ? FileError::NoSpace : FileError::None;
   }
 
   FileError Commit() override {
@@ -160,9 +160,9 @@ FileError MemoryFileSystem::Status(std::string_view hostName, host::FileStatus& 
   status = host::FileStatus{};
   FileError error = FileError::None;
   if (TakeFault(Operation::Status, error)) return error;
-  if (!IsPlainName(hostName)) return FileError::PathNotFound;
+  if (!IsPlainName(hostName)) return FileError::BadPath;
   const Entry* entry = Find(hostName);
-  if (entry == nullptr) return FileError::FileNotFound;
+  if (entry == nullptr) return FileError::NotFound;
   status.directory = entry->directory;
   status.readOnly = entry->readOnly;
   status.size = static_cast<uint32_t>(std::min<size_t>(entry->bytes.size(), UINT32_MAX));
@@ -174,10 +174,10 @@ FileError MemoryFileSystem::OpenRead(std::string_view hostName, std::unique_ptr<
   file.reset();
   FileError error = FileError::None;
   if (TakeFault(Operation::OpenRead, error)) return error;
-  if (!IsPlainName(hostName)) return FileError::PathNotFound;
+  if (!IsPlainName(hostName)) return FileError::BadPath;
   const Entry* entry = Find(hostName);
-  if (entry == nullptr) return FileError::FileNotFound;
-  if (entry->directory) return FileError::AccessDenied;
+  if (entry == nullptr) return FileError::NotFound;
+  if (entry->directory) return FileError::NotPermitted;
   file = std::make_unique<MemoryFile>(entry->bytes, *this);
   return FileError::None;
 }
@@ -186,9 +186,9 @@ FileError MemoryFileSystem::CreateReplace(std::string_view hostName, std::unique
   file.reset();
   FileError error = FileError::None;
   if (TakeFault(Operation::CreateReplace, error)) return error;
-  if (!IsPlainName(hostName)) return FileError::PathNotFound;
+  if (!IsPlainName(hostName)) return FileError::BadPath;
   if (const Entry* entry = Find(hostName)) {
-    if (entry->directory || entry->readOnly) return FileError::AccessDenied;
+    if (entry->directory || entry->readOnly) return FileError::NotPermitted;
   }
   file = std::make_unique<MemoryFile>(std::string(hostName), *this);
   return FileError::None;

@@ -15,7 +15,7 @@ namespace rlx::testing {
 // their insertion order, which is the directory order List reports; names are exact host names.
 // A new file goes to the end of the directory; a replaced one keeps its place. Every added or
 // removed name changes the stamp. Open files refer to this object, which must outlive them.
-// Read-only entries cannot be replaced (AccessDenied), nor can directories.
+// Read-only entries cannot be replaced (NotPermitted), nor can directories.
 class MemoryFileSystem : public host::FileSystem {
  public:
   struct Entry {
@@ -37,7 +37,7 @@ class MemoryFileSystem : public host::FileSystem {
   // The next `count` calls of the operation fail with `error` (count < 0: every call from now on).
   enum class Operation { Stamp, List, Status, OpenRead, CreateReplace, Read, Write, Commit };
   void FailNext(Operation operation, host::FileError error, int count = 1);
-  // Writes fail with DiskFull once this many bytes have been written to new files in all.
+  // Writes fail with NoSpace once this many bytes have been written to new files in all.
   void SetSpaceLeft(std::optional<size_t> bytes);
 
   // How many times the directory has been listed.

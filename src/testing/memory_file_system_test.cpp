@@ -53,8 +53,8 @@ TEST(MemoryFileSystemTest, OpensExactHostNames) {
     FileError error;
     const char* contents;
   } kCases[] = {
-      {"Weights.MTX", FileError::None, "w"},            {"WEIGHTS.MTX", FileError::FileNotFound, ""},
-      {"SUB", FileError::AccessDenied, ""},             {"SUB/Weights.MTX", FileError::PathNotFound, ""},
+      {"Weights.MTX", FileError::None, "w"},            {"WEIGHTS.MTX", FileError::NotFound, ""},
+      {"SUB", FileError::NotPermitted, ""},             {"SUB/Weights.MTX", FileError::BadPath, ""},
   };
   for (const auto& c : kCases) {
     std::unique_ptr<host::HostFile> file;
@@ -94,8 +94,8 @@ TEST(MemoryFileSystemTest, RefusesWhatCannotBeReplaced) {
     const char* name;
     FileError error;
   } kCases[] = {
-      {"LOCKED.RLX", FileError::AccessDenied}, {"DIR.RLX", FileError::AccessDenied},
-      {"sub/A.RLX", FileError::PathNotFound},   {"..", FileError::PathNotFound},
+      {"LOCKED.RLX", FileError::NotPermitted}, {"DIR.RLX", FileError::NotPermitted},
+      {"sub/A.RLX", FileError::BadPath},   {"..", FileError::BadPath},
   };
   for (const auto& c : kCases) {
     std::unique_ptr<host::HostFile> file;
@@ -140,12 +140,12 @@ TEST(MemoryFileSystemTest, InjectedFaultsHitTheirOperation) {
   for (const auto& c : kCases) {
     MemoryFileSystem files;
     files.AddFile("IN.TXT", "data");
-    files.FailNext(c.operation, FileError::DriveNotReady, 2);
-    EXPECT_EQ(c.call(files), FileError::DriveNotReady) << static_cast<int>(c.operation);
-    EXPECT_EQ(c.call(files), FileError::DriveNotReady) << static_cast<int>(c.operation);
+    files.FailNext(c.operation, FileError::NoMedium, 2);
+    EXPECT_EQ(c.call(files), FileError::NoMedium) << static_cast<int>(c.operation);
+    EXPECT_EQ(c.call(files), FileError::NoMedium) << static_cast<int>(c.operation);
     EXPECT_EQ(c.call(files), FileError::None) << static_cast<int>(c.operation);
-    files.FailNext(c.operation, FileError::ReadFault, -1);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(c.call(files), FileError::ReadFault);
+    files.FailNext(c.operation, FileError::ReadFailed, -1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(c.call(files), FileError::ReadFailed);
   }
 }
 
@@ -155,8 +155,8 @@ TEST(MemoryFileSystemTest, FailedCommitLeavesTheOldFile) {
   std::unique_ptr<host::HostFile> file;
   ASSERT_EQ(files.CreateReplace("OUT.TXT", file), FileError::None);
   ASSERT_EQ(file->Write(Bytes("new")), FileError::None);
-  files.FailNext(Operation::Commit, FileError::WriteFault);
-  EXPECT_EQ(file->Commit(), FileError::WriteFault);
+  files.FailNext(Operation::Commit, FileError::WriteFailed);
+  EXPECT_EQ(file->Commit(), FileError::WriteFailed);
   file.reset();
   EXPECT_EQ(files.Contents("OUT.TXT"), "old");
 }
@@ -168,8 +168,8 @@ TEST(MemoryFileSystemTest, SpaceLimitCountsAllNewFiles) {
   ASSERT_EQ(files.CreateReplace("A.TXT", a), FileError::None);
   ASSERT_EQ(files.CreateReplace("B.TXT", b), FileError::None);
   EXPECT_EQ(a->Write(Bytes("abc")), FileError::None);
-  EXPECT_EQ(b->Write(Bytes("def")), FileError::DiskFull);  // "de" fits
-  EXPECT_EQ(a->Write(Bytes("g")), FileError::DiskFull);
+  EXPECT_EQ(b->Write(Bytes("def")), FileError::NoSpace);  // "de" fits
+  EXPECT_EQ(a->Write(Bytes("g")), FileError::NoSpace);
   ASSERT_EQ(a->Commit(), FileError::None);
   ASSERT_EQ(b->Commit(), FileError::None);
   EXPECT_EQ(files.Contents("A.TXT"), "abc");
