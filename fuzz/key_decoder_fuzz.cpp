@@ -1,21 +1,23 @@
-// Terminal input through the key decoder. The input bytes are a script: FFh is a pause, FEh and
-// two bytes a key code ncurses decoded (0 to 3FFh), FDh and three bytes any character code, every
-// other byte a character. Every key that comes out is a pair the PC BIOS reports (character 0
-// with a known extended scan code, or a character 1 to 255 with a scan code that fits it), no
-// input gives more keys than inputs fed so far, a pause leaves no sequence pending, and after a
-// pause the decoder reads a plain letter as that letter whatever came before.
+// Terminal input through the key decoder and the PC keyboard's translation. The input bytes are a
+// script: FFh is a pause, FEh and two bytes a key code ncurses decoded (0 to 3FFh), FDh and three
+// bytes any character code, every other byte a character. Every key event that comes out is one
+// the PC reports nothing for or a pair the PC BIOS reports (character 0 with a known extended
+// scan code, or a character 1 to 255 with a scan code that fits it), no input gives more keys than
+// inputs fed so far, a pause leaves no sequence pending, and after a pause the decoder reads a
+// plain letter as that letter whatever came before.
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "fuzz_check.h"
-#include "host/bios_key.h"
+#include "pc/key_translation.h"
 #include "terminal/key_decoder.h"
 
 namespace {
 
-using rlx::host::BiosKey;
 using rlx::host::KeyDecoder;
+using rlx::host::KeyEvent;
+using rlx::pc::BiosKey;
 using rlx::host::TerminalInput;
 
 // The extended scan codes of an enhanced PC keyboard's BIOS (character 0).
@@ -79,7 +81,7 @@ struct Script {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KeyDecoder decoder;
-  std::vector<BiosKey> keys;
+  std::vector<KeyEvent> keys;
   Script script{data, size};
   size_t fed = 0;
   TerminalInput input;
@@ -88,7 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     decoder.Feed(input, keys);
     ++fed;
     FUZZ_CHECK(keys.size() <= fed);
-    for (size_t k = before; k < keys.size(); ++k) FUZZ_CHECK(PlausiblePair(keys[k]));
+    for (size_t k = before; k < keys.size(); ++k) {
+      const auto key = rlx::pc::TranslateKey(keys[k]);
+      FUZZ_CHECK(!key || PlausiblePair(*key));
+    }
     if (input.kind == TerminalInput::Kind::Pause) FUZZ_CHECK(!decoder.Pending());
   }
 
@@ -96,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(!decoder.Pending());
   const size_t before = keys.size();
   decoder.Feed(TerminalInput::Char('q'), keys);
-  FUZZ_CHECK(keys.size() == before + 1 && keys.back() == (BiosKey{'q', 0x10}));
+  FUZZ_CHECK(keys.size() == before + 1 && keys.back() == KeyEvent::Typed(U'q') &&
+             rlx::pc::TranslateKey(keys.back()) == (BiosKey{'q', 0x10}));
   return 0;
 }

@@ -22,6 +22,7 @@
 #include "cli/dispatch.h"
 #include "evaluator/cycle.h"
 #include "evaluator/program.h"
+#include "host/host_shutdown.h"
 #include "pc/machine.h"
 #include "real/real_clock.h"
 #include "real/real_file_system.h"

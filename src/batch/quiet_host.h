@@ -2,12 +2,10 @@
 #include <memory>
 #include <optional>
 
-#include "host/bios_key.h"
 #include "host/display.h"
 #include "host/key_source.h"
 #include "host/printer.h"
 #include "host/speaker.h"
-#include "pc/scan_codes.h"
 
 namespace rlx::batch {
 
@@ -15,7 +13,7 @@ namespace rlx::batch {
 // key is always there, so a wait of the program ends at once.
 class EverReadyKeys : public host::KeySource {
  public:
-  std::optional<host::BiosKey> NextKey(int) override { return host::BiosKey{13, pc::scan::kEnter}; }
+  std::optional<host::KeyEvent> NextKey(int) override { return host::KeyEvent::Named(host::Key::Enter); }
 };
 class NoDisplay : public host::Display {
  public:

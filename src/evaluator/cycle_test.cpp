@@ -328,7 +328,7 @@ TEST(CycleTest, OutputControlScreenCells) {
 }
 
 struct DestinationCase {
-  std::vector<host::BiosKey> keys;
+  std::vector<host::KeyEvent> keys;
   int choice;
 };
 
@@ -338,7 +338,7 @@ TEST_P(DestinationTest, EveryEndingKeyChoosesTheHighlightedItem) {
   ProgramRun run;
   run.test.files.AddFile("TINY.mtx", kTiny);
   run.test.keys.PushKeys({kEnter, kEnter});
-  for (host::BiosKey key : GetParam().keys) run.test.keys.Push(key);
+  for (host::KeyEvent key : GetParam().keys) run.test.keys.Push(key);
   run.Run();
   EXPECT_EQ(run.program.outputChoice, GetParam().choice);
 }

@@ -4,7 +4,7 @@
 
 #include "evaluator/cycle.h"
 #include "evaluator/program.h"
-#include "host/bios_key.h"
+#include "host/host_shutdown.h"
 #include "testing/test_machine.h"
 
 namespace rlx::evaluator {

@@ -37,14 +37,14 @@ std::vector<std::string> Fixtures() {
 }
 
 // Runs one cycle of the fixture with the destination keys; returns what the destination got.
-std::string Evaluate(const std::string& base, std::initializer_list<host::BiosKey> destination, bool toPrinter) {
+std::string Evaluate(const std::string& base, std::initializer_list<host::KeyEvent> destination, bool toPrinter) {
   ProgramRun run;
   for (const char* extension : {".mtx", ".DEF"}) {
     fs::path path = GoldenDirectory() / (base + extension);
     if (fs::exists(path)) run.test.files.AddFile(base + extension, Slurp(path));
   }
   run.test.keys.PushKeys({kEnter, kEnter});
-  for (host::BiosKey key : destination) run.test.keys.Push(key);
+  for (host::KeyEvent key : destination) run.test.keys.Push(key);
   if (!toPrinter) run.test.keys.PushChar('x');
   run.test.keys.Push(kEsc);
   EXPECT_EQ(run.Run(), ProgramRun::End::Program) << base;

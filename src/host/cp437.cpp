@@ -1,8 +1,6 @@
 #include "host/cp437.h"
 
-#include <algorithm>
 #include <array>
-#include <utility>
 
 namespace rlx::host {
 namespace {
@@ -42,16 +40,6 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-// Code points of bytes 128-255, sorted, for the reverse look-up of typed characters.
-std::array<std::pair<char32_t, uint8_t>, 128> SortedHighGlyphs() {
-  std::array<std::pair<char32_t, uint8_t>, 128> table{};
-  for (int byte = 128; byte < 256; ++byte) {
-    table[static_cast<size_t>(byte - 128)] = {kGlyphs[static_cast<size_t>(byte)], static_cast<uint8_t>(byte)};
-  }
-  std::sort(table.begin(), table.end());
-  return table;
-}
-
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -78,13 +66,6 @@ std::string Cp437GlyphUtf8(uint8_t byte) {
   std::string out;
   AppendUtf8(out, kGlyphs[byte]);
   return out;
-}
-
-std::optional<uint8_t> Cp437ByteOfTyped(char32_t codePoint) {
-  static const auto table = SortedHighGlyphs();
-  auto it = std::lower_bound(table.begin(), table.end(), std::pair<char32_t, uint8_t>{codePoint, 0});
-  if (it == table.end() || it->first != codePoint) return std::nullopt;
-  return it->second;
 }
 
 }  // namespace rlx::host

@@ -25,20 +25,6 @@ TEST(Cp437, KnownGlyphs) {
   for (const Case& c : cases) EXPECT_EQ(Cp437Glyph(c.byte), c.glyph) << int(c.byte);
 }
 
-TEST(Cp437, TypedGlyphsOfTheHighHalfGiveTheirBytes) {
-  for (int byte = 128; byte < 256; ++byte) {
-    const auto back = Cp437ByteOfTyped(Cp437Glyph(static_cast<uint8_t>(byte)));
-    ASSERT_TRUE(back.has_value()) << byte;
-    EXPECT_EQ(*back, byte);
-  }
-}
-
-TEST(Cp437, OtherCodePointsAreNotTypedBytes) {
-  for (char32_t c : {U'A', U' ', U'\u263A', U'\u20AC', U'\0', char32_t{0x10FFFF}}) {
-    EXPECT_FALSE(Cp437ByteOfTyped(c).has_value()) << static_cast<uint32_t>(c);
-  }
-}
-
 TEST(Cp437, GlyphsAsUtf8) {
   EXPECT_EQ(Cp437GlyphUtf8(0x00), " ");
   EXPECT_EQ(Cp437GlyphUtf8('z'), "z");

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "pc/key_translation.h"
 #include "pc/timer.h"
 
 namespace rlx::pc {
@@ -9,7 +10,7 @@ namespace rlx::pc {
 Keyboard::Keyboard(host::KeySource& keys, std::function<void()> beforeWait, Timer* timer, KeyboardOverflow overflow)
     : keys_(keys), beforeWait_(std::move(beforeWait)), timer_(timer), overflow_(std::move(overflow)) {}
 
-host::BiosKey Keyboard::Read() {
+BiosKey Keyboard::Read() {
   lastPollFoundNothing_ = false;
   TakeArrived();
   if (buffer_.empty()) {
@@ -17,12 +18,12 @@ host::BiosKey Keyboard::Read() {
     while (!Pull(WaitLimitMs(-1))) {
     }
   }
-  const host::BiosKey key = buffer_.front();
+  const BiosKey key = buffer_.front();
   buffer_.pop_front();
   return key;
 }
 
-std::optional<host::BiosKey> Keyboard::Peek() {
+std::optional<BiosKey> Keyboard::Peek() {
   TakeArrived();
   if (buffer_.empty()) {
     if (beforeWait_) beforeWait_();
@@ -45,23 +46,26 @@ void Keyboard::TakeArrived() {
   while (const auto key = keys_.ArrivedKey()) Store(*key);
 }
 
-void Keyboard::Store(const host::BiosKey& key) {
+bool Keyboard::Store(const host::KeyEvent& event) {
+  const auto key = TranslateKey(event);
+  if (!key) return false;
   if (buffer_.size() < kBufferKeys) {
-    buffer_.push_back(key);
-    return;
+    buffer_.push_back(*key);
+    return true;
   }
-  if (!overflow_.beep) return;
+  if (!overflow_.beep) return true;
   const uint64_t now = overflow_.clock != nullptr ? overflow_.clock->MonotonicMicros() : 0;
-  if (lastBeepMicros_ && now - *lastBeepMicros_ < kBeepIntervalMicros) return;
+  if (lastBeepMicros_ && now - *lastBeepMicros_ < kBeepIntervalMicros) return true;
   lastBeepMicros_ = now;
   overflow_.beep();
+  return true;
 }
 
+// Whether a key arrived that the PC reports; a key it drops ends the wait as no key would, so
+// the caller decides afresh how long to wait on.
 bool Keyboard::Pull(int timeoutMs) {
-  const auto key = keys_.NextKey(timeoutMs);
-  if (!key) return false;
-  Store(*key);
-  return true;
+  const auto event = keys_.NextKey(timeoutMs);
+  return event && Store(*event);
 }
 
 // The wanted wait (negative: without limit), shortened to the rest of a tone that is playing.

@@ -4,9 +4,9 @@
 #include <functional>
 #include <optional>
 
-#include "host/bios_key.h"
 #include "host/clock.h"
 #include "host/key_source.h"
+#include "pc/bios_key.h"
 
 namespace rlx::pc {
 
@@ -20,8 +20,9 @@ struct KeyboardOverflow {
 
 // INT 16h over the host's key source, with the BIOS keyboard buffer of a PC: it holds 15 keys.
 // At every keyboard service the keys that have arrived at the host move into the buffer, as the
-// keyboard interrupt would have put them there; a key that finds the buffer full is dropped, with
-// at most one beep every 100 ms. So a paste or a held key queues no more than 15 keys of work.
+// keyboard interrupt would have put them there, each turned into its BIOS key (TranslateKey: a
+// key event the PC reports nothing for is dropped there); a key that finds the buffer full is
+// dropped, with at most one beep every 100 ms. So a paste or a held key queues no more than 15 keys of work.
 //
 // Before it blocks or polls, it calls beforeWait so that the host terminal shows the current
 // picture. With a timer, a wait is cut into pieces no longer than the tone playing, so that the
@@ -35,13 +36,13 @@ class Keyboard {
 
   Keyboard(host::KeySource& keys, std::function<void()> beforeWait, Timer* timer = nullptr,
            KeyboardOverflow overflow = {});
-  host::BiosKey Read();                 // 00h: waits without limit and takes the key
-  std::optional<host::BiosKey> Peek();  // 01h: the next key if one is waiting, without taking it
+  BiosKey Read();                 // 00h: waits without limit and takes the key
+  std::optional<BiosKey> Peek();  // 01h: the next key if one is waiting, without taking it
   void Flush();                         // discards every key already typed; never waits
 
  private:
   void TakeArrived();
-  void Store(const host::BiosKey& key);
+  bool Store(const host::KeyEvent& event);  // false: the PC reports nothing for it
   bool Pull(int timeoutMs);
   int WaitLimitMs(int wantedMs);
   host::KeySource& keys_;
@@ -50,7 +51,7 @@ class Keyboard {
   KeyboardOverflow overflow_;
   std::optional<uint64_t> lastBeepMicros_;
   bool lastPollFoundNothing_ = false;
-  std::deque<host::BiosKey> buffer_;
+  std::deque<BiosKey> buffer_;
 };
 
 }  // namespace rlx::pc

@@ -12,7 +12,7 @@
 namespace rlx::pc {
 namespace {
 
-using host::BiosKey;
+using host::KeyEvent;
 
 class KeyboardTest : public ::testing::Test {
  protected:
@@ -22,11 +22,26 @@ class KeyboardTest : public ::testing::Test {
 };
 
 TEST_F(KeyboardTest, PeekShowsTheNextKeyWithoutTakingIt) {
-  keys.PushKeys({{'a', 0x1E}, testing::keys::kF1});
+  keys.PushKeys({KeyEvent::Typed('a'), testing::keys::kF1});
   EXPECT_EQ(keyboard.Peek(), (BiosKey{'a', 0x1E}));
   EXPECT_EQ(keyboard.Peek(), (BiosKey{'a', 0x1E}));
   EXPECT_EQ(keyboard.Read(), (BiosKey{'a', 0x1E}));
-  EXPECT_EQ(keyboard.Read(), testing::keys::kF1);
+  EXPECT_EQ(keyboard.Read(), (BiosKey{0, 0x3B}));
+}
+
+// F11, Alt+Enter and characters outside code page 437 are keys the PC does not report: they
+// never reach the buffer, and a read waits on for a key it does report.
+TEST_F(KeyboardTest, KeysThePcDoesNotReportAreDropped) {
+  keys.PushKeys({KeyEvent::Function(11), KeyEvent::Named(host::Key::Enter, host::kAlt), KeyEvent::Typed(U'\u20AC'),
+                 KeyEvent::Typed('x')});
+  EXPECT_EQ(keyboard.Read(), (BiosKey{'x', 0x2D}));
+  EXPECT_EQ(keys.pending(), 0u);
+}
+
+TEST_F(KeyboardTest, APollThatMeetsOnlyADroppedKeyFindsNothing) {
+  keys.PushKeys({KeyEvent::Function(12), testing::keys::kEnter});
+  EXPECT_EQ(keyboard.Peek(), std::nullopt);
+  EXPECT_EQ(keyboard.Peek(), (BiosKey{13, 0x1C}));
 }
 
 TEST_F(KeyboardTest, WaitsShowThePictureFirst) {
@@ -50,10 +65,10 @@ TEST_F(KeyboardTest, FlushDiscardsPeekedAndTypedKeysWithoutWaiting) {
 // Records the time-outs the keyboard asks for.
 class TimeoutRecorder : public host::KeySource {
  public:
-  std::optional<BiosKey> NextKey(int timeoutMs) override {
+  std::optional<KeyEvent> NextKey(int timeoutMs) override {
     timeouts.push_back(timeoutMs);
     if (--untilKey > 0) return std::nullopt;
-    return BiosKey{'k', 0x25};
+    return KeyEvent::Typed('k');
   }
   std::vector<int> timeouts;
   int untilKey = 1;
@@ -76,14 +91,16 @@ TEST(KeyboardWaitTest, SecondEmptyPollWaitsAndReadWaitsWithoutLimit) {
 // Keys that have arrived at the host while the program was busy.
 class ArrivedKeys : public host::KeySource {
  public:
-  std::optional<BiosKey> NextKey(int) override { return ArrivedKey(); }
-  std::optional<BiosKey> ArrivedKey() override {
+  std::optional<KeyEvent> NextKey(int) override { return ArrivedKey(); }
+  std::optional<KeyEvent> ArrivedKey() override {
     if (arrived == 0) return std::nullopt;
     --arrived;
-    return BiosKey{static_cast<uint8_t>('a' + (next++ % 26)), 0};
+    if (dropped) return KeyEvent::Function(11);
+    return KeyEvent::Typed(static_cast<char32_t>('a' + (next++ % 26)));
   }
   int arrived = 0;
   int next = 0;
+  bool dropped = false;  // the keys are ones the PC does not report
 };
 
 TEST(KeyboardBufferTest, HoldsFifteenKeysAndDropsTheRestWithOneBeepPer100Ms) {
@@ -109,6 +126,12 @@ TEST(KeyboardBufferTest, HoldsFifteenKeysAndDropsTheRestWithOneBeepPer100Ms) {
   source.arrived = 1;
   keyboard.Peek();
   EXPECT_EQ(beeps, 2);
+
+  clock.Advance(Keyboard::kBeepIntervalMicros);
+  source.dropped = true;
+  source.arrived = 5;
+  keyboard.Peek();
+  EXPECT_EQ(beeps, 2);  // a key the PC does not report does not find the buffer full
 }
 
 TEST(KeyboardWaitTest, AWaitLastsNoLongerThanTheTonePlaying) {

@@ -2,9 +2,8 @@
 #include <cstdint>
 #include <string_view>
 
-// The scan codes of the PC keyboard and the US layout of its typing keys: the one table the key
-// decoder, the menus and the test scripts share. Header only, so that whoever turns keystrokes
-// into BIOS keys needs nothing else of the emulated PC.
+// The scan codes of the PC keyboard and the US layout of its typing keys: the one table the
+// keyboard's translation of key events (pc/key_translation.h) and the menus share.
 namespace rlx::pc::scan {
 
 inline constexpr uint8_t kEsc = 0x01, kBackspace = 0x0E, kTab = 0x0F, kEnter = 0x1C, kSpace = 0x39;

@@ -16,7 +16,7 @@
 #include <system_error>
 #include <thread>
 
-#include "host/bios_key.h"
+#include "host/host_shutdown.h"
 #include "real/errno_map.h"
 
 namespace rlx::host {

@@ -14,7 +14,7 @@ using pc::scan::kLeft;
 using pc::scan::kRight;
 using pc::scan::kUp;
 
-bool IsArrow(host::BiosKey key) {
+bool IsArrow(pc::BiosKey key) {
   return key.character == 0 &&
          (key.scan == kUp || key.scan == kDown || key.scan == kLeft || key.scan == kRight);
 }
@@ -55,7 +55,7 @@ bool MoveHighlight(HighlightWindow& window, uint8_t scan) {
   }
 }
 
-int16_t EndingKey(host::BiosKey key) {
+int16_t EndingKey(pc::BiosKey key) {
   if (key.character != 0) return key.character;
   return static_cast<int16_t>(-key.scan);
 }
@@ -63,7 +63,7 @@ int16_t EndingKey(host::BiosKey key) {
 int16_t TrackHighlight(pc::Keyboard& keyboard, HighlightWindow& window,
                        const std::function<void()>& redraw) {
   for (;;) {
-    const host::BiosKey key = keyboard.Read();
+    const pc::BiosKey key = keyboard.Read();
     if (!IsArrow(key)) return EndingKey(key);
     if (MoveHighlight(window, key.scan)) redraw();
   }

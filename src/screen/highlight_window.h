@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "host/bios_key.h"
+#include "pc/bios_key.h"
 
 namespace rlx::pc { class Keyboard; }
 
@@ -24,7 +24,7 @@ bool MoveHighlight(HighlightWindow& window, uint8_t scan);
 
 // The key that ends a menu or picker: its character code when that is not 0, otherwise minus its
 // scan code (so 0 for a key whose two codes are both 0).
-int16_t EndingKey(host::BiosKey key);
+int16_t EndingKey(pc::BiosKey key);
 
 // Reads keys, moving the bar and calling redraw after every move that needs it, until a key other
 // than the four arrows arrives; returns that key as EndingKey gives it.

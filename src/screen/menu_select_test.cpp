@@ -11,7 +11,7 @@ namespace rlx::screen {
 namespace {
 
 namespace keys = testing::keys;
-using host::BiosKey;
+using host::KeyEvent;
 
 const std::vector<std::string> kDestinations{"", "Screen     ", "Printer    ", "Disk File  "};
 
@@ -30,7 +30,7 @@ MenuResult RunOutputMenu(Screen& screen, const std::vector<std::string>& items =
 
 struct OutputMenuCase {
   const char* name;
-  std::vector<BiosKey> keys;
+  std::vector<KeyEvent> keys;
   int16_t choice;
   int16_t key;
 };
@@ -41,7 +41,7 @@ TEST_P(OutputMenuTest, EndsWithTheHighlightedItemAndTheKey) {
   const OutputMenuCase& c = GetParam();
   testing::TestMachine t;
   Screen screen{t.machine, {}};
-  for (const BiosKey key : c.keys) t.keys.Push(key);
+  for (const KeyEvent key : c.keys) t.keys.Push(key);
   test::StoreWatch watch(t);
 
   const MenuResult result = RunOutputMenu(screen);
@@ -76,18 +76,18 @@ INSTANTIATE_TEST_SUITE_P(
         OutputMenuCase{"Esc", {keys::kDown, keys::kEsc}, 2, 27},
         OutputMenuCase{"F1", {keys::kF1}, 1, -59},
         OutputMenuCase{"PgDn", {keys::kDown, keys::kPgDn}, 2, -81},
-        OutputMenuCase{"LetterEndsTheMenu", {BiosKey{'a', 0x1E}}, 1, 97},
-        OutputMenuCase{"AltKeypadCode", {BiosKey{200, 0}}, 1, 200},
-        OutputMenuCase{"BothCodesZero", {keys::kDown, BiosKey{0, 0}}, 2, 0}),
+        OutputMenuCase{"LetterEndsTheMenu", {KeyEvent::Typed('a')}, 1, 97},
+        OutputMenuCase{"AltKeypadCode", {KeyEvent::Typed(U'\u255A')}, 1, 200},
+        OutputMenuCase{"BothCodesZero", {keys::kDown, KeyEvent::Typed(0)}, 2, 0}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(MenuRedraw, EachMoveRedrawsTheWholeWindowAndANonMoveNothing) {
   testing::TestMachine t;
   Screen screen{t.machine, {}};
-  const std::vector<BiosKey> script{keys::kUp, keys::kDown, keys::kDown, keys::kDown,
+  const std::vector<KeyEvent> script{keys::kUp, keys::kDown, keys::kDown, keys::kDown,
                                     keys::kLeft, keys::kLeft, keys::kRight, keys::kRight, keys::kEnter};
   const std::vector<int> bytesAfter{0, 66, 66, 0, 66, 66, 66, 66, 0};  // 3 slots of 11 cells
-  for (const BiosKey key : script) t.keys.Push(key);
+  for (const KeyEvent key : script) t.keys.Push(key);
   test::StoreWatch watch(t);
   RunOutputMenu(screen);
   EXPECT_EQ(watch.StoresWith(script.size()), 66);  // the first drawing
@@ -103,7 +103,7 @@ const std::vector<std::string> kTen{"",       "Item01", "Item02", "Item03", "Ite
 struct ScrollCase {
   const char* name;
   int16_t initialChoice;
-  std::vector<BiosKey> keys;  // followed by Enter
+  std::vector<KeyEvent> keys;  // followed by Enter
   int16_t choice;
   std::vector<int> window;  // the items in the six slots, column by column; 0 for a blank slot
 };
@@ -114,7 +114,7 @@ TEST_P(MenuScrollTest, TheWindowScrollsByWholeColumns) {
   const ScrollCase& c = GetParam();
   testing::TestMachine t;
   Screen screen{t.machine, {}};
-  for (const BiosKey key : c.keys) t.keys.Push(key);
+  for (const KeyEvent key : c.keys) t.keys.Push(key);
   t.keys.Push(keys::kEnter);
   int16_t choice = 10, key = 0;
   MenuSelect(screen, kTen[1], c.initialChoice, choice, key, 23, 112, 3, 2, 2, 5, 10);

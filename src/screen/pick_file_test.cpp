@@ -12,7 +12,7 @@ namespace rlx::screen {
 namespace {
 
 namespace keys = testing::keys;
-using host::BiosKey;
+using host::KeyEvent;
 
 constexpr uint8_t kText = 0, kNormal = 112, kHighlight = 23, kFrame = 118;
 
@@ -89,7 +89,7 @@ TEST(PickFileLayout, OneNameGivesTheWholePictureAndNothingElse) {
 struct PickKeysCase {
   const char* name;
   int count;
-  std::vector<BiosKey> keys;  // the last one ends the picker
+  std::vector<KeyEvent> keys;  // the last one ends the picker
   int16_t choice;
   int16_t key;
   int firstVisible;
@@ -102,20 +102,20 @@ TEST_P(PickFileKeysTest, MovesTheBarScrollsByColumnsAndEnds) {
   testing::TestMachine t;
   Screen screen{t.machine, {}};
   const std::vector<std::string> names = test::NumberedNames(c.count);
-  for (const BiosKey key : c.keys) t.keys.Push(key);
+  for (const KeyEvent key : c.keys) t.keys.Push(key);
   const PickResult result = RunPicker(screen, names);
   EXPECT_EQ(result.choice, c.choice);
   EXPECT_EQ(result.key, c.key);
   ExpectWindow(t, names, c.firstVisible, c.choice);
 }
 
-std::vector<BiosKey> Repeat(BiosKey key, int times, std::vector<BiosKey> then) {
-  std::vector<BiosKey> script(static_cast<size_t>(times), key);
+std::vector<KeyEvent> Repeat(KeyEvent key, int times, std::vector<KeyEvent> then) {
+  std::vector<KeyEvent> script(static_cast<size_t>(times), key);
   script.insert(script.end(), then.begin(), then.end());
   return script;
 }
 
-std::vector<BiosKey> Concat(std::vector<BiosKey> a, const std::vector<BiosKey>& b) {
+std::vector<KeyEvent> Concat(std::vector<KeyEvent> a, const std::vector<KeyEvent>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
@@ -139,11 +139,11 @@ INSTANTIATE_TEST_SUITE_P(
         PickKeysCase{"RightRightScrollsOneColumnEach", 60,
                      Repeat(keys::kRight, 6, {keys::kEnter}), 43, 13, 15},
         PickKeysCase{"Esc", 5, {keys::kDown, keys::kEsc}, 2, 27, 1},
-        PickKeysCase{"Letter", 5, {keys::kDown, keys::kDown, BiosKey{'a', 0x1E}}, 3, 97, 1},
+        PickKeysCase{"Letter", 5, {keys::kDown, keys::kDown, KeyEvent::Typed('a')}, 3, 97, 1},
         PickKeysCase{"F1", 5, {keys::kF1}, 1, -59, 1},
         PickKeysCase{"PgDn", 5, {keys::kRight, keys::kPgDn}, 5, -81, 1},
         PickKeysCase{"Home", 5, {keys::kHome}, 1, -71, 1},
-        PickKeysCase{"BothCodesZero", 5, {BiosKey{0, 0}}, 1, 0, 1}),
+        PickKeysCase{"BothCodesZero", 5, {KeyEvent::Typed(0)}, 1, 0, 1}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct CountCase {
@@ -174,10 +174,10 @@ TEST(PickFileRedraw, AMoveRedrawsThirtySixRunsOfTwelveAndANonMoveNothing) {
   testing::TestMachine t;
   Screen screen{t.machine, {}};
   const std::vector<std::string> names = test::NumberedNames(3);
-  const std::vector<BiosKey> script{keys::kUp,   keys::kDown, keys::kUp,   keys::kDown, keys::kDown,
+  const std::vector<KeyEvent> script{keys::kUp,   keys::kDown, keys::kUp,   keys::kDown, keys::kDown,
                                     keys::kDown, keys::kLeft, keys::kRight, keys::kEnter};
   const std::vector<int> bytesAfter{0, 864, 864, 864, 864, 0, 864, 864, 0};
-  for (const BiosKey key : script) t.keys.Push(key);
+  for (const KeyEvent key : script) t.keys.Push(key);
   test::StoreWatch watch(t);
   RunPicker(screen, names);
   for (size_t i = 0; i < script.size(); ++i) {

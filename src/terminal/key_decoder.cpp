@@ -3,189 +3,121 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
-#include <algorithm>
 #include <array>
 #include <optional>
-
-#include "host/cp437.h"
-#include "pc/scan_codes.h"
 
 namespace rlx::host {
 namespace {
 
-namespace scan = pc::scan;
+constexpr KeyModifiers kNone{};
+constexpr KeyModifiers kCtrlShift{true, true, false};
 
-enum class Modifier { None, Shift, Ctrl, Alt };
+KeyEvent Named(Key key, KeyModifiers modifiers = kNone) { return KeyEvent::Named(key, modifiers); }
 
-BiosKey Extended(uint8_t scanCode) { return BiosKey{0, scanCode}; }
-
-uint8_t ScanOfAscii(uint8_t c) { return scan::OfAscii(static_cast<char>(c)); }
-
-std::optional<BiosKey> DecodeCharacter(char32_t c) {
+std::optional<KeyEvent> DecodeCharacter(char32_t c) {
   switch (c) {
-    case 0: return BiosKey{0, scan::OfAscii('2')};  // Ctrl+@ (Ctrl+2)
-    case 8: case 127: return BiosKey{8, scan::kBackspace};
-    case 9: return BiosKey{9, scan::kTab};
-    case 10: return BiosKey{10, scan::OfAscii('j')};  // Ctrl+J; Enter arrives as 13 with nonl()
-    case 13: return BiosKey{13, scan::kEnter};
-    case 27: return BiosKey{27, scan::kEsc};
-    case 28: return BiosKey{28, scan::OfAscii('\\')};
-    case 29: return BiosKey{29, scan::OfAscii(']')};
-    case 30: return BiosKey{30, scan::OfAscii('6')};
-    case 31: return BiosKey{31, scan::OfAscii('-')};
+    case 8: case 127: return Named(Key::Backspace);
+    case 9: return Named(Key::Tab);
+    case 13: return Named(Key::Enter);  // with nonl(); 10 is Ctrl+J
+    case 27: return Named(Key::Escape);
     default: break;
   }
-  if (c >= 1 && c <= 26) return BiosKey{static_cast<uint8_t>(c), ScanOfAscii(static_cast<uint8_t>('a' + c - 1))};
-  if (c >= 32 && c < 127) return BiosKey{static_cast<uint8_t>(c), ScanOfAscii(static_cast<uint8_t>(c))};
-  if (auto byte = Cp437ByteOfTyped(c)) return BiosKey{*byte, 0};
-  return std::nullopt;
+  if (c < 0x20) return KeyEvent::Typed(c == 0 || c > 26 ? c + 0x40 : c + 0x60, kCtrl);  // ^@, ^A .. ^_
+  if (c >= 0x80 && c < 0xA0) return std::nullopt;  // C1 control characters
+  return KeyEvent::Typed(c);
 }
 
-BiosKey FunctionKey(int number, Modifier modifier) {  // number 1-12
-  const bool low = number <= 10;
-  const int offset = low ? number - 1 : number - 11;
-  uint8_t base = low ? scan::kF1 : scan::kF11;
-  switch (modifier) {
-    case Modifier::None: break;
-    case Modifier::Shift: base = low ? scan::kShiftF1 : scan::kShiftF11; break;
-    case Modifier::Ctrl: base = low ? scan::kCtrlF1 : scan::kCtrlF11; break;
-    case Modifier::Alt: base = low ? scan::kAltF1 : scan::kAltF11; break;
-  }
-  return Extended(static_cast<uint8_t>(base + offset));
-}
-
-// An editing key; Ctrl changes the arrows, Home, End, PgUp and PgDn as on the PC, Shift changes
-// nothing that the BIOS reports.
-BiosKey EditingKey(uint8_t scanCode, Modifier modifier) {
-  if (modifier != Modifier::Ctrl) return Extended(scanCode);
-  switch (scanCode) {
-    case scan::kLeft: return Extended(scan::kCtrlLeft);
-    case scan::kRight: return Extended(scan::kCtrlRight);
-    case scan::kUp: return Extended(scan::kCtrlUp);
-    case scan::kDown: return Extended(scan::kCtrlDown);
-    case scan::kHome: return Extended(scan::kCtrlHome);
-    case scan::kEnd: return Extended(scan::kCtrlEnd);
-    case scan::kPgUp: return Extended(scan::kCtrlPgUp);
-    case scan::kPgDn: return Extended(scan::kCtrlPgDn);
-    default: return Extended(scanCode);
-  }
-}
-
-std::optional<BiosKey> DecodeKeyCode(int code) {
-  if (code >= KEY_F(1) && code <= KEY_F(12)) return FunctionKey(code - KEY_F0, Modifier::None);
-  if (code >= KEY_F(13) && code <= KEY_F(24)) return FunctionKey(code - KEY_F(12), Modifier::Shift);
+std::optional<KeyEvent> DecodeKeyCode(int code) {
+  if (code >= KEY_F(1) && code <= KEY_F(12)) return KeyEvent::Function(code - KEY_F0);
+  if (code >= KEY_F(13) && code <= KEY_F(24)) return KeyEvent::Function(code - KEY_F(12), kShift);
   // Ctrl and Ctrl+Shift, then Alt, in the order the xterm-like descriptions number them.
-  if (code >= KEY_F(25) && code <= KEY_F(36)) return FunctionKey(code - KEY_F(24), Modifier::Ctrl);
-  if (code >= KEY_F(37) && code <= KEY_F(48)) return FunctionKey(code - KEY_F(36), Modifier::Ctrl);
-  if (code >= KEY_F(49) && code <= KEY_F(60)) return FunctionKey(code - KEY_F(48), Modifier::Alt);
+  if (code >= KEY_F(25) && code <= KEY_F(36)) return KeyEvent::Function(code - KEY_F(24), kCtrl);
+  if (code >= KEY_F(37) && code <= KEY_F(48)) return KeyEvent::Function(code - KEY_F(36), kCtrlShift);
+  if (code >= KEY_F(49) && code <= KEY_F(60)) return KeyEvent::Function(code - KEY_F(48), kAlt);
+  // The keypad's corners (KEY_A1 ...) and the VT220 editing keys are the keys they stand for.
   switch (code) {
-    case KEY_UP: case KEY_SR: return Extended(scan::kUp);
-    case KEY_DOWN: case KEY_SF: return Extended(scan::kDown);
-    case KEY_LEFT: case KEY_SLEFT: return Extended(scan::kLeft);
-    case KEY_RIGHT: case KEY_SRIGHT: return Extended(scan::kRight);
-    case KEY_HOME: case KEY_SHOME: case KEY_A1: case KEY_FIND: return Extended(scan::kHome);
-    case KEY_END: case KEY_SEND: case KEY_C1: case KEY_LL: case KEY_SELECT: return Extended(scan::kEnd);
-    case KEY_PPAGE: case KEY_SPREVIOUS: case KEY_A3: return Extended(scan::kPgUp);
-    case KEY_NPAGE: case KEY_SNEXT: case KEY_C3: return Extended(scan::kPgDn);
-    case KEY_IC: case KEY_SIC: return Extended(scan::kIns);
-    case KEY_DC: case KEY_SDC: return Extended(scan::kDel);
-    case KEY_BTAB: return Extended(scan::kTab);
-    case KEY_BACKSPACE: return BiosKey{8, scan::kBackspace};
-    case KEY_ENTER: return BiosKey{13, scan::kEnter};
+    case KEY_UP: return Named(Key::Up);
+    case KEY_SR: return Named(Key::Up, kShift);
+    case KEY_DOWN: return Named(Key::Down);
+    case KEY_SF: return Named(Key::Down, kShift);
+    case KEY_LEFT: return Named(Key::Left);
+    case KEY_SLEFT: return Named(Key::Left, kShift);
+    case KEY_RIGHT: return Named(Key::Right);
+    case KEY_SRIGHT: return Named(Key::Right, kShift);
+    case KEY_HOME: case KEY_A1: case KEY_FIND: return Named(Key::Home);
+    case KEY_SHOME: return Named(Key::Home, kShift);
+    case KEY_END: case KEY_C1: case KEY_LL: case KEY_SELECT: return Named(Key::End);
+    case KEY_SEND: return Named(Key::End, kShift);
+    case KEY_PPAGE: case KEY_A3: return Named(Key::PageUp);
+    case KEY_SPREVIOUS: return Named(Key::PageUp, kShift);
+    case KEY_NPAGE: case KEY_C3: return Named(Key::PageDown);
+    case KEY_SNEXT: return Named(Key::PageDown, kShift);
+    case KEY_IC: return Named(Key::Insert);
+    case KEY_SIC: return Named(Key::Insert, kShift);
+    case KEY_DC: return Named(Key::Delete);
+    case KEY_SDC: return Named(Key::Delete, kShift);
+    case KEY_BTAB: return Named(Key::Tab, kShift);
+    case KEY_BACKSPACE: return Named(Key::Backspace);
+    case KEY_ENTER: return Named(Key::Enter);
     default: return std::nullopt;
   }
 }
 
-// Alt with the key that types c (a printable ASCII character) on a US keyboard, as INT 16h
-// function 00h reports it: Alt+letter and Alt with the digit row give their extended codes, Alt+Space
-// the space; Alt with any other key exists only on the enhanced keyboard and gives nothing.
-std::optional<BiosKey> AltOf(char32_t c) {
-  if (c == ' ') return BiosKey{' ', scan::kSpace};
-  if (c >= 0x80) return std::nullopt;
-  const uint8_t scanCode = ScanOfAscii(static_cast<uint8_t>(c));
-  if (scanCode >= scan::kDigitRowFirst && scanCode <= scan::kDigitRowLast) {
-    return Extended(static_cast<uint8_t>(scan::kAlt1 + (scanCode - scan::kDigitRowFirst)));
-  }
-  const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  if (letter) return Extended(scanCode);
-  return std::nullopt;
-}
-
 bool IsPrintable(char32_t c) { return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0); }
 
-// The extended keys INT 16h function 00h reports: those of the 84-key keyboard. The keys the
-// enhanced keyboard added (F11, F12, Ctrl with the arrows Up and Down, Alt with punctuation, ...)
-// it drops.
-bool GivenByKeyboardFunction(const BiosKey& key) {
-  if (key.character != 0) return true;
-  const uint8_t s = key.scan;
-  return s == 0x03 || s == 0x0F || (s >= 0x10 && s <= 0x19) || (s >= 0x1E && s <= 0x26) ||
-         (s >= 0x2C && s <= 0x32) || (s >= 0x3B && s <= 0x44) || s == 0x47 || s == 0x48 || s == 0x49 ||
-         s == 0x4B || s == 0x4D || (s >= 0x4F && s <= 0x84);
-}
-
-// xterm's modifier parameter: 1 + (1 Shift, 2 Alt, 4 Ctrl). Ctrl wins over Alt, Alt over Shift.
-Modifier ModifierOf(int parameter) {
-  if (parameter < 2) return Modifier::None;
+// xterm's modifier parameter: 1 + (1 Shift, 2 Alt, 4 Ctrl).
+KeyModifiers ModifiersOf(int parameter) {
+  if (parameter < 2) return kNone;
   const int bits = parameter - 1;
-  if (bits & 4) return Modifier::Ctrl;
-  if (bits & 2) return Modifier::Alt;
-  if (bits & 1) return Modifier::Shift;
-  return Modifier::None;
+  return KeyModifiers{(bits & 1) != 0, (bits & 4) != 0, (bits & 2) != 0};
 }
 
-std::optional<BiosKey> FinalLetterKey(char final, Modifier modifier) {
+std::optional<KeyEvent> FinalLetterKey(char final, KeyModifiers modifiers) {
   switch (final) {
-    case 'A': return EditingKey(scan::kUp, modifier);
-    case 'B': return EditingKey(scan::kDown, modifier);
-    case 'C': return EditingKey(scan::kRight, modifier);
-    case 'D': return EditingKey(scan::kLeft, modifier);
-    case 'H': return EditingKey(scan::kHome, modifier);
-    case 'F': return EditingKey(scan::kEnd, modifier);
-    case 'P': return FunctionKey(1, modifier);
-    case 'Q': return FunctionKey(2, modifier);
-    case 'R': return FunctionKey(3, modifier);
-    case 'S': return FunctionKey(4, modifier);
-    case 'Z': return Extended(scan::kTab);
+    case 'A': return Named(Key::Up, modifiers);
+    case 'B': return Named(Key::Down, modifiers);
+    case 'C': return Named(Key::Right, modifiers);
+    case 'D': return Named(Key::Left, modifiers);
+    case 'H': return Named(Key::Home, modifiers);
+    case 'F': return Named(Key::End, modifiers);
+    case 'P': return KeyEvent::Function(1, modifiers);
+    case 'Q': return KeyEvent::Function(2, modifiers);
+    case 'R': return KeyEvent::Function(3, modifiers);
+    case 'S': return KeyEvent::Function(4, modifiers);
+    case 'Z': return Named(Key::Tab, kShift);  // back-tab, whatever else is held
     default: return std::nullopt;
   }
 }
 
 // "ESC [ n ~" and its variants.
-std::optional<BiosKey> TildeKey(int number, Modifier modifier) {
+std::optional<KeyEvent> TildeKey(int number, KeyModifiers modifiers) {
   switch (number) {
-    case 1: case 7: return EditingKey(scan::kHome, modifier);
-    case 2: return Extended(scan::kIns);
-    case 3: return Extended(scan::kDel);
-    case 4: case 8: return EditingKey(scan::kEnd, modifier);
-    case 5: return EditingKey(scan::kPgUp, modifier);
-    case 6: return EditingKey(scan::kPgDn, modifier);
-    case 11: case 12: case 13: case 14: case 15: return FunctionKey(number - 10, modifier);
-    case 17: case 18: case 19: case 20: case 21: return FunctionKey(number - 11, modifier);
-    case 23: case 24: return FunctionKey(number - 12, modifier);
+    case 1: case 7: return Named(Key::Home, modifiers);
+    case 2: return Named(Key::Insert, modifiers);
+    case 3: return Named(Key::Delete, modifiers);
+    case 4: case 8: return Named(Key::End, modifiers);
+    case 5: return Named(Key::PageUp, modifiers);
+    case 6: return Named(Key::PageDown, modifiers);
+    case 11: case 12: case 13: case 14: case 15: return KeyEvent::Function(number - 10, modifiers);
+    case 17: case 18: case 19: case 20: case 21: return KeyEvent::Function(number - 11, modifiers);
+    case 23: case 24: return KeyEvent::Function(number - 12, modifiers);
     default: return std::nullopt;
   }
 }
+
+KeyEvent AltOf(char32_t c) { return KeyEvent::Typed(c, kAlt); }
 
 constexpr size_t kLongestSequence = 12;
 constexpr char32_t kBell = 7, kStringTerminator = 0x9C;
 
 // The introducers of the control strings a terminal sends as replies: OSC (colour and title
-// reports) and DCS (capability and setting reports). Alt+] gives nothing anyway; Alt+Shift+P is
-// given up for them.
+// reports) and DCS (capability and setting reports). Alt+] and Alt+Shift+P are given up for them
+// (the PC reports no Alt+] anyway).
 bool StartsString(char32_t c) { return c == ']' || c == 'P'; }
 
 }  // namespace
 
-void KeyDecoder::Feed(const TerminalInput& input, std::vector<BiosKey>& keys) {
-  const size_t before = keys.size();
-  FeedUnfiltered(input, keys);
-  keys.erase(std::remove_if(keys.begin() + static_cast<std::ptrdiff_t>(before), keys.end(),
-                            [](const BiosKey& key) { return !GivenByKeyboardFunction(key); }),
-             keys.end());
-}
-
-void KeyDecoder::FeedUnfiltered(const TerminalInput& input, std::vector<BiosKey>& keys) {
+void KeyDecoder::Feed(const TerminalInput& input, std::vector<KeyEvent>& keys) {
   if (mouseBytesLeft_ > 0) {
     if (input.kind == TerminalInput::Kind::Character) {
       --mouseBytesLeft_;  // button and position, whatever their values
@@ -219,18 +151,18 @@ void KeyDecoder::FeedUnfiltered(const TerminalInput& input, std::vector<BiosKey>
   }
 }
 
-void KeyDecoder::FeedInSequence(const TerminalInput& input, std::vector<BiosKey>& keys) {
-  const BiosKey esc{27, scan::kEsc};
+void KeyDecoder::FeedInSequence(const TerminalInput& input, std::vector<KeyEvent>& keys) {
+  const KeyEvent esc = Named(Key::Escape);
   const bool introducerOnly = sequence_.size() == 1;
   if (input.kind != TerminalInput::Kind::Character) {
     if (introducerOnly) {
       keys.push_back(esc);
     } else if (sequence_ == "\x1bO") {
-      keys.push_back(*AltOf('O'));
-    }  // Alt+[ gives nothing; an incomplete longer sequence is line noise: dropped
+      keys.push_back(AltOf('O'));
+    }  // ESC [ alone or an incomplete longer sequence is line noise: dropped
     sequence_.clear();
     overlong_ = false;
-    if (input.kind == TerminalInput::Kind::KeyCode) FeedUnfiltered(input, keys);
+    if (input.kind == TerminalInput::Kind::KeyCode) Feed(input, keys);
     return;
   }
 
@@ -244,14 +176,14 @@ void KeyDecoder::FeedInSequence(const TerminalInput& input, std::vector<BiosKey>
     if (StartsString(c)) {
       inString_ = true;
     } else if (c == 9) {
-      keys.push_back(Extended(scan::kTab));  // Shift+Tab on the Linux console
+      keys.push_back(Named(Key::Tab, kShift));  // Shift+Tab on the Linux console
     } else if (c == 13) {
-      // Alt+Enter: INT 16h function 00h does not give it.
+      keys.push_back(Named(Key::Enter, kAlt));
     } else if (IsPrintable(c)) {
-      if (auto key = AltOf(c)) keys.push_back(*key);
+      keys.push_back(AltOf(c));
     } else {
       keys.push_back(esc);
-      FeedUnfiltered(input, keys);  // another ESC starts a sequence of its own
+      Feed(input, keys);  // another ESC starts a sequence of its own
     }
     return;
   }
@@ -263,11 +195,11 @@ void KeyDecoder::FeedInSequence(const TerminalInput& input, std::vector<BiosKey>
     }
     int modifier = 0;
     for (size_t i = 2; i < sequence_.size(); ++i) modifier = modifier * 10 + (sequence_[i] - '0');
-    std::optional<BiosKey> key;
+    std::optional<KeyEvent> key;
     if (c == 'M') {
-      key = BiosKey{13, scan::kEnter};  // keypad Enter in application mode
+      key = Named(Key::Enter);  // keypad Enter in application mode
     } else if (c < 128) {
-      key = FinalLetterKey(static_cast<char>(c), ModifierOf(modifier));
+      key = FinalLetterKey(static_cast<char>(c), ModifiersOf(modifier));
     }
     if (key) {
       keys.push_back(*key);
@@ -277,8 +209,8 @@ void KeyDecoder::FeedInSequence(const TerminalInput& input, std::vector<BiosKey>
     const bool bare = sequence_.size() == 2;
     sequence_.clear();
     if (bare) {  // Alt+O, then whatever followed it
-      keys.push_back(*AltOf('O'));
-      FeedUnfiltered(input, keys);
+      keys.push_back(AltOf('O'));
+      Feed(input, keys);
     }
     return;
   }
@@ -314,16 +246,16 @@ void KeyDecoder::FeedInSequence(const TerminalInput& input, std::vector<BiosKey>
   }
   sequence_.clear();  // a control character or a non-ASCII one breaks the sequence: dropped
   overlong_ = false;
-  FeedUnfiltered(input, keys);
+  Feed(input, keys);
 }
 
 // Inside a control string: everything up to its terminator (BEL, ESC \\ or the 8-bit ST) is the
 // terminal's reply and no key. A pause ends it too, so a string cut short swallows no later key.
-void KeyDecoder::FeedInString(const TerminalInput& input, std::vector<BiosKey>& keys) {
+void KeyDecoder::FeedInString(const TerminalInput& input, std::vector<KeyEvent>& keys) {
   if (input.kind != TerminalInput::Kind::Character) {
     inString_ = false;
     stringEscape_ = false;
-    if (input.kind == TerminalInput::Kind::KeyCode) FeedUnfiltered(input, keys);
+    if (input.kind == TerminalInput::Kind::KeyCode) Feed(input, keys);
     return;
   }
   const char32_t c = input.value;
@@ -332,7 +264,7 @@ void KeyDecoder::FeedInString(const TerminalInput& input, std::vector<BiosKey>& 
     inString_ = false;
     if (c != '\\') {  // not a terminator: the ESC began a sequence of its own
       sequence_ = "\x1b";
-      FeedUnfiltered(input, keys);
+      Feed(input, keys);
     }
     return;
   }
@@ -343,12 +275,12 @@ void KeyDecoder::FeedInString(const TerminalInput& input, std::vector<BiosKey>& 
   }
 }
 
-void KeyDecoder::FinishControlSequence(std::vector<BiosKey>& keys) {
+void KeyDecoder::FinishControlSequence(std::vector<KeyEvent>& keys) {
   const std::string body = sequence_.substr(2);
   sequence_.clear();
   const char final = body.back();
   if (body.size() == 2 && body[0] == '[') {
-    if (final >= 'A' && final <= 'E') keys.push_back(FunctionKey(final - 'A' + 1, Modifier::None));
+    if (final >= 'A' && final <= 'E') keys.push_back(KeyEvent::Function(final - 'A' + 1));
     return;
   }
   std::array<int, 2> parameters = {1, 1};
@@ -368,14 +300,14 @@ void KeyDecoder::FinishControlSequence(std::vector<BiosKey>& keys) {
       return;  // private markers and intermediates: no key of ours
     }
   }
-  const Modifier modifier = ModifierOf(parameters[1]);
-  std::optional<BiosKey> key;
+  const KeyModifiers modifiers = ModifiersOf(parameters[1]);
+  std::optional<KeyEvent> key;
   if (final == '~') {
-    if (any) key = TildeKey(parameters[0], modifier);
+    if (any) key = TildeKey(parameters[0], modifiers);
   } else if (parameters[0] == 1) {
     // Keys carry 1 (or nothing) before their modifier; "ESC [ row ; column R" is the terminal
     // reporting its cursor, no key.
-    key = FinalLetterKey(final, modifier);
+    key = FinalLetterKey(final, modifiers);
   }
   if (key) keys.push_back(*key);
 }

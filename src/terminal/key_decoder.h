@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/bios_key.h"
+#include "host/key_event.h"
 
 namespace rlx::host {
 
@@ -21,28 +21,28 @@ struct TerminalInput {
   static TerminalInput Quiet() { return {Kind::Pause, 0}; }
 };
 
-// Turns what the terminal delivers into the keys the PC BIOS would report for the same keystrokes
-// on a US keyboard. Pure: no terminal, no clock; the caller says when a pause has happened.
+// Turns what the terminal delivers into key events. Pure: no terminal, no clock; the caller says
+// when a pause has happened.
 //
 // An ESC starts a sequence: followed by a printable character or CR it is Alt with that key, by
 // TAB Shift+Tab, by "[" or "O" a key's escape sequence (arrows, Home, End, PgUp, PgDn, Ins, Del,
 // F1-F12, with Shift, Ctrl or Alt), by another ESC the Esc key and a new sequence; followed by a
-// pause it is the Esc key. Keys come out as INT 16h function 00h gives them: keys that function
-// does not give (Alt+Enter, Alt with punctuation, F11, F12, ...) come out as nothing. Terminal
-// replies (OSC and DCS strings, device attributes, cursor and focus reports) and mouse reports
-// (X10, SGR, urxvt) are consumed whole. Input that means no PC key (unknown sequences,
-// characters outside code page 437, KEY_RESIZE) gives no key either.
+// pause it is the Esc key. Control characters are the keys that send them: CR Enter, TAB Tab, BS
+// and DEL Backspace, 0 and 1-31 Ctrl with the character of their caret notation (Ctrl+@, Ctrl+A,
+// ..., Ctrl+_). Terminal replies (OSC and DCS strings, device attributes, cursor and focus
+// reports) and mouse reports (X10, SGR, urxvt) are consumed whole. Input that means no key
+// (unknown sequences, C1 control characters, KEY_RESIZE) gives no key event. Whether a key means
+// anything to the program is not the decoder's concern: it reports F11 and Alt+Enter as well.
 class KeyDecoder {
  public:
-  void Feed(const TerminalInput& input, std::vector<BiosKey>& keys);
+  void Feed(const TerminalInput& input, std::vector<KeyEvent>& keys);
   // An escape sequence has begun: wait briefly for its rest, then feed a pause.
   bool Pending() const { return !sequence_.empty() || inString_ || mouseBytesLeft_ > 0; }
 
  private:
-  void FeedUnfiltered(const TerminalInput& input, std::vector<BiosKey>& keys);
-  void FeedInSequence(const TerminalInput& input, std::vector<BiosKey>& keys);
-  void FeedInString(const TerminalInput& input, std::vector<BiosKey>& keys);
-  void FinishControlSequence(std::vector<BiosKey>& keys);
+  void FeedInSequence(const TerminalInput& input, std::vector<KeyEvent>& keys);
+  void FeedInString(const TerminalInput& input, std::vector<KeyEvent>& keys);
+  void FinishControlSequence(std::vector<KeyEvent>& keys);
   std::string sequence_;  // ESC and the characters after it so far
   bool overlong_ = false;  // the control sequence outgrew any key's; dropped at its end
   bool inString_ = false;      // inside a control string, up to its terminator

@@ -9,12 +9,20 @@
 #include <vector>
 
 namespace rlx::host {
+
+// Found by GoogleTest through the type's namespace.
+void PrintTo(const KeyEvent& key, std::ostream* os) {
+  *os << "{key " << static_cast<int>(key.key) << ", U+" << std::hex << static_cast<uint32_t>(key.character)
+      << std::dec << (key.modifiers.shift ? " Shift" : "") << (key.modifiers.ctrl ? " Ctrl" : "")
+      << (key.modifiers.alt ? " Alt" : "") << "}";
+}
+
 namespace {
 
 struct Case {
   const char* name;
   std::vector<TerminalInput> inputs;
-  std::vector<BiosKey> expected;
+  std::vector<KeyEvent> expected;
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
@@ -27,11 +35,15 @@ std::vector<TerminalInput> Typed(const std::string& bytes) {
 }
 std::vector<TerminalInput> Code(int keyCode) { return {TerminalInput::Key(keyCode)}; }
 std::vector<TerminalInput> Unicode(char32_t c) { return {TerminalInput::Char(c)}; }
-BiosKey Ext(uint8_t scan) { return BiosKey{0, scan}; }
+KeyEvent Named(Key key, KeyModifiers modifiers = {}) { return KeyEvent::Named(key, modifiers); }
+KeyEvent Fn(int number, KeyModifiers modifiers = {}) { return KeyEvent::Function(number, modifiers); }
+KeyEvent Char(char32_t c) { return KeyEvent::Typed(c); }
+KeyEvent Ctrl(char32_t c) { return KeyEvent::Typed(c, kCtrl); }
+KeyEvent Alt(char32_t c) { return KeyEvent::Typed(c, kAlt); }
 
-std::vector<BiosKey> Decode(const std::vector<TerminalInput>& inputs) {
+std::vector<KeyEvent> Decode(const std::vector<TerminalInput>& inputs) {
   KeyDecoder decoder;
-  std::vector<BiosKey> keys;
+  std::vector<KeyEvent> keys;
   for (const TerminalInput& input : inputs) decoder.Feed(input, keys);
   EXPECT_FALSE(decoder.Pending());
   return keys;
@@ -39,141 +51,135 @@ std::vector<BiosKey> Decode(const std::vector<TerminalInput>& inputs) {
 
 class KeyDecoderTest : public ::testing::TestWithParam<Case> {};
 
-TEST_P(KeyDecoderTest, GivesTheBiosCodes) {
-  const std::vector<BiosKey> keys = Decode(GetParam().inputs);
-  ASSERT_EQ(keys.size(), GetParam().expected.size());
-  for (size_t i = 0; i < keys.size(); ++i) {
-    EXPECT_EQ(keys[i].character, GetParam().expected[i].character) << "key " << i;
-    EXPECT_EQ(keys[i].scan, GetParam().expected[i].scan) << "key " << i;
-  }
+TEST_P(KeyDecoderTest, GivesTheKeyEvents) {
+  EXPECT_EQ(Decode(GetParam().inputs), GetParam().expected);
 }
 
 const Case kCases[] = {
     // Ordinary characters and the control keys.
-    {"Enter", Typed("\r"), {{13, 0x1C}}},
-    {"LoneEsc", Typed("\x1b"), {{27, 0x01}}},
-    {"Tab", Typed("\t"), {{9, 0x0F}}},
-    {"BackspaceAsDel", Typed("\x7f"), {{8, 0x0E}}},
-    {"BackspaceAsCtrlH", Typed("\b"), {{8, 0x0E}}},
-    {"CtrlA", Typed("\x01"), {{1, 0x1E}}},
-    {"CtrlC", Typed("\x03"), {{3, 0x2E}}},
-    {"CtrlZ", Typed("\x1a"), {{26, 0x2C}}},
-    {"CtrlAt", Typed(std::string(1, '\0')), {{0, 0x03}}},
-    {"LowerLetter", Typed("a"), {{'a', 0x1E}}},
-    {"UpperLetter", Typed("Q"), {{'Q', 0x10}}},
-    {"Digit", Typed("7"), {{'7', 0x08}}},
-    {"ShiftedDigit", Typed("("), {{'(', 0x0A}}},
-    {"Space", Typed(" "), {{' ', 0x39}}},
-    {"Punctuation", Typed("/"), {{'/', 0x35}}},
-    {"SeveralCharacters", Typed("ab"), {{'a', 0x1E}, {'b', 0x30}}},
-    // Characters 128-255 typed as Unicode give their code page 437 byte.
-    {"AccentedLetter", Unicode(U'\u00E9'), {{0x82, 0}}},
-    {"BoxDrawing", Unicode(U'\u2554'), {{0xC9, 0}}},
-    {"NoBreakSpace", Unicode(U'\u00A0'), {{0xFF, 0}}},
-    {"OutsideTheCodePage", Unicode(U'\u20AC'), {}},
+    {"Enter", Typed("\r"), {Named(Key::Enter)}},
+    {"LoneEsc", Typed("\x1b"), {Named(Key::Escape)}},
+    {"Tab", Typed("\t"), {Named(Key::Tab)}},
+    {"BackspaceAsDel", Typed("\x7f"), {Named(Key::Backspace)}},
+    {"BackspaceAsCtrlH", Typed("\b"), {Named(Key::Backspace)}},
+    {"CtrlA", Typed("\x01"), {Ctrl('a')}},
+    {"CtrlC", Typed("\x03"), {Ctrl('c')}},
+    {"CtrlJ", Typed("\n"), {Ctrl('j')}},
+    {"CtrlZ", Typed("\x1a"), {Ctrl('z')}},
+    {"CtrlAt", Typed(std::string(1, '\0')), {Ctrl('@')}},
+    {"CtrlBackslash", Typed("\x1c"), {Ctrl('\\')}},
+    {"CtrlUnderscore", Typed("\x1f"), {Ctrl('_')}},
+    {"LowerLetter", Typed("a"), {Char('a')}},
+    {"UpperLetter", Typed("Q"), {Char('Q')}},
+    {"Space", Typed(" "), {Char(' ')}},
+    {"Punctuation", Typed("/"), {Char('/')}},
+    {"SeveralCharacters", Typed("ab"), {Char('a'), Char('b')}},
+    // Characters beyond ASCII come as they are; what a PC makes of them is not the terminal's.
+    {"AccentedLetter", Unicode(U'\u00E9'), {Char(U'\u00E9')}},
+    {"OutsideTheCodePage", Unicode(U'\u20AC'), {Char(U'\u20AC')}},
+    {"C1ControlIsNoKey", Unicode(char32_t{0x85}), {}},
     // Keys ncurses decoded.
-    {"Up", Code(KEY_UP), {Ext(0x48)}},
-    {"Down", Code(KEY_DOWN), {Ext(0x50)}},
-    {"Left", Code(KEY_LEFT), {Ext(0x4B)}},
-    {"Right", Code(KEY_RIGHT), {Ext(0x4D)}},
-    {"Home", Code(KEY_HOME), {Ext(0x47)}},
-    {"End", Code(KEY_END), {Ext(0x4F)}},
-    {"PgUp", Code(KEY_PPAGE), {Ext(0x49)}},
-    {"PgDn", Code(KEY_NPAGE), {Ext(0x51)}},
-    {"Ins", Code(KEY_IC), {Ext(0x52)}},
-    {"Del", Code(KEY_DC), {Ext(0x53)}},
-    {"F1", Code(KEY_F(1)), {Ext(0x3B)}},
-    {"F10", Code(KEY_F(10)), {Ext(0x44)}},
-    // The enhanced keyboard's additions, which INT 16h function 00h does not give.
-    {"F11Dropped", Code(KEY_F(11)), {}},
-    {"F12Dropped", Code(KEY_F(12)), {}},
-    {"ShiftF1", Code(KEY_F(13)), {Ext(0x54)}},
-    {"ShiftF10", Code(KEY_F(22)), {Ext(0x5D)}},
-    {"ShiftF12Dropped", Code(KEY_F(24)), {}},
-    {"CtrlF1", Code(KEY_F(25)), {Ext(0x5E)}},
-    {"AltF10", Code(KEY_F(58)), {Ext(0x71)}},
-    {"AltF12Dropped", Code(KEY_F(60)), {}},
-    {"ShiftTab", Code(KEY_BTAB), {Ext(0x0F)}},
-    {"KeypadEnter", Code(KEY_ENTER), {{13, 0x1C}}},
-    {"BackspaceKey", Code(KEY_BACKSPACE), {{8, 0x0E}}},
-    {"ShiftedArrow", Code(KEY_SR), {Ext(0x48)}},
-    {"Vt220FindIsHome", Code(KEY_FIND), {Ext(0x47)}},
-    {"Vt220SelectIsEnd", Code(KEY_SELECT), {Ext(0x4F)}},
+    {"Up", Code(KEY_UP), {Named(Key::Up)}},
+    {"Down", Code(KEY_DOWN), {Named(Key::Down)}},
+    {"Left", Code(KEY_LEFT), {Named(Key::Left)}},
+    {"Right", Code(KEY_RIGHT), {Named(Key::Right)}},
+    {"Home", Code(KEY_HOME), {Named(Key::Home)}},
+    {"End", Code(KEY_END), {Named(Key::End)}},
+    {"PgUp", Code(KEY_PPAGE), {Named(Key::PageUp)}},
+    {"PgDn", Code(KEY_NPAGE), {Named(Key::PageDown)}},
+    {"Ins", Code(KEY_IC), {Named(Key::Insert)}},
+    {"Del", Code(KEY_DC), {Named(Key::Delete)}},
+    {"F1", Code(KEY_F(1)), {Fn(1)}},
+    {"F12", Code(KEY_F(12)), {Fn(12)}},
+    {"ShiftF1", Code(KEY_F(13)), {Fn(1, kShift)}},
+    {"ShiftF12", Code(KEY_F(24)), {Fn(12, kShift)}},
+    {"CtrlF1", Code(KEY_F(25)), {Fn(1, kCtrl)}},
+    {"CtrlShiftF2", Code(KEY_F(38)), {Fn(2, KeyModifiers{true, true, false})}},
+    {"AltF10", Code(KEY_F(58)), {Fn(10, kAlt)}},
+    {"ShiftTab", Code(KEY_BTAB), {Named(Key::Tab, kShift)}},
+    {"KeypadEnter", Code(KEY_ENTER), {Named(Key::Enter)}},
+    {"BackspaceKey", Code(KEY_BACKSPACE), {Named(Key::Backspace)}},
+    {"ShiftedArrow", Code(KEY_SR), {Named(Key::Up, kShift)}},
+    {"ShiftedDelete", Code(KEY_SDC), {Named(Key::Delete, kShift)}},
+    {"KeypadCornerIsHome", Code(KEY_A1), {Named(Key::Home)}},
+    {"Vt220FindIsHome", Code(KEY_FIND), {Named(Key::Home)}},
+    {"Vt220SelectIsEnd", Code(KEY_SELECT), {Named(Key::End)}},
     // Terminal replies and mouse reports, consumed whole.
-    {"OscColourReplyBell", Typed("\x1b]11;rgb:0000/0000/0000\x07x"), {{'x', 0x2D}}},
-    {"OscColourReplySt", Typed("\x1b]10;rgb:aaaa/aaaa/aaaa\x1b\\x"), {{'x', 0x2D}}},
-    {"OscThenEsc", Typed("\x1b]11;rgb:0/0/0\x07\x1b"), {{27, 0x01}}},
-    {"DcsReply", Typed("\x1bP1$r0m\x1b\\\r"), {{13, 0x1C}}},
+    {"OscColourReplyBell", Typed("\x1b]11;rgb:0000/0000/0000\x07x"), {Char('x')}},
+    {"OscColourReplySt", Typed("\x1b]10;rgb:aaaa/aaaa/aaaa\x1b\\x"), {Char('x')}},
+    {"OscThenEsc", Typed("\x1b]11;rgb:0/0/0\x07\x1b"), {Named(Key::Escape)}},
+    {"DcsReply", Typed("\x1bP1$r0m\x1b\\\r"), {Named(Key::Enter)}},
     {"OscCutShortByPause", {TerminalInput::Char(27), TerminalInput::Char(']'), TerminalInput::Char('1'),
-                            TerminalInput::Quiet(), TerminalInput::Char('x')}, {{'x', 0x2D}}},
+                            TerminalInput::Quiet(), TerminalInput::Char('x')}, {Char('x')}},
     {"PrimaryDeviceAttributes", Typed("\x1b[?64;1;2c"), {}},
     {"SecondaryDeviceAttributes", Typed("\x1b[>41;390;0c"), {}},
     {"FocusIn", Typed("\x1b[I"), {}},
     {"FocusOut", Typed("\x1b[O"), {}},
     {"CursorReportIsNoF3", Typed("\x1b[24;80R"), {}},
-    {"ShiftF3IsStillF3", Typed("\x1b[1;2R"), {Ext(0x56)}},
-    {"X10Mouse", Typed("\x1b[M #!x"), {{'x', 0x2D}}},
+    {"ShiftF3IsStillF3", Typed("\x1b[1;2R"), {Fn(3, kShift)}},
+    {"X10Mouse", Typed("\x1b[M #!x"), {Char('x')}},
     {"X10MouseHighBytes", {TerminalInput::Char(27), TerminalInput::Char('['), TerminalInput::Char('M'),
                            TerminalInput::Char(0x20), TerminalInput::Char(0xE9), TerminalInput::Char(0x1b),
-                           TerminalInput::Char('x')}, {{'x', 0x2D}}},
-    {"SgrMouse", Typed("\x1b[<0;12;5Mx"), {{'x', 0x2D}}},
-    {"UrxvtMouse", Typed("\x1b[32;12;5Mx"), {{'x', 0x2D}}},
+                           TerminalInput::Char('x')}, {Char('x')}},
+    {"SgrMouse", Typed("\x1b[<0;12;5Mx"), {Char('x')}},
+    {"UrxvtMouse", Typed("\x1b[32;12;5Mx"), {Char('x')}},
     {"Resize", Code(KEY_RESIZE), {}},
     {"Mouse", Code(KEY_MOUSE), {}},
     // ESC with a key: Alt, Shift+Tab.
-    {"AltLetter", Typed("\x1bx"), {Ext(0x2D)}},
-    {"AltUpperLetter", Typed("\x1bX"), {Ext(0x2D)}},
-    {"AltDigit", Typed("\x1b" "1"), {Ext(0x78)}},
-    {"AltZero", Typed("\x1b" "0"), {Ext(0x81)}},
-    {"AltO", Typed("\x1bO"), {Ext(0x18)}},
-    {"AltBracketDropped", Typed("\x1b["), {}},
-    {"AltExclamationIsAltOne", Typed("\x1b!"), {Ext(0x78)}},
-    {"AltEquals", Typed("\x1b="), {Ext(0x83)}},
-    {"AltSpaceIsSpace", Typed("\x1b "), {{' ', 0x39}}},
-    {"AltSemicolonDropped", Typed("\x1b;"), {}},
-    {"EscTab", Typed("\x1b\t"), {Ext(0x0F)}},
-    {"AltEnterDropped", Typed("\x1b\r"), {}},
-    {"AltEnterThenKey", Typed("\x1b\rx"), {{'x', 0x2D}}},
-    {"EscEsc", Typed("\x1b\x1b"), {{27, 0x01}, {27, 0x01}}},
-    {"EscThenDecodedKey", {TerminalInput::Char(27), TerminalInput::Key(KEY_UP)}, {{27, 0x01}, Ext(0x48)}},
+    {"AltLetter", Typed("\x1bx"), {Alt('x')}},
+    {"AltUpperLetter", Typed("\x1bX"), {Alt('X')}},
+    {"AltDigit", Typed("\x1b" "1"), {Alt('1')}},
+    {"AltO", Typed("\x1bO"), {Alt('O')}},
+    {"AltBracketIsNoKey", Typed("\x1b["), {}},
+    {"AltPunctuation", Typed("\x1b;"), {Alt(';')}},
+    {"AltSpace", Typed("\x1b "), {Alt(' ')}},
+    {"AltAccentedLetter", {TerminalInput::Char(27), TerminalInput::Char(U'\u00E9')}, {Alt(U'\u00E9')}},
+    {"EscTab", Typed("\x1b\t"), {Named(Key::Tab, kShift)}},
+    {"AltEnter", Typed("\x1b\r"), {Named(Key::Enter, kAlt)}},
+    {"AltEnterThenKey", Typed("\x1b\rx"), {Named(Key::Enter, kAlt), Char('x')}},
+    {"EscEsc", Typed("\x1b\x1b"), {Named(Key::Escape), Named(Key::Escape)}},
+    {"EscThenControl", Typed("\x1b\x7f"), {Named(Key::Escape), Named(Key::Backspace)}},
+    {"EscThenDecodedKey", {TerminalInput::Char(27), TerminalInput::Key(KEY_UP)}, {Named(Key::Escape), Named(Key::Up)}},
     // Escape sequences ncurses did not know.
-    {"CsiUp", Typed("\x1b[A"), {Ext(0x48)}},
-    {"Ss3Left", Typed("\x1bOD"), {Ext(0x4B)}},
-    {"CsiHome", Typed("\x1b[H"), {Ext(0x47)}},
-    {"Ss3End", Typed("\x1bOF"), {Ext(0x4F)}},
-    {"TildeHome", Typed("\x1b[1~"), {Ext(0x47)}},
-    {"RxvtHome", Typed("\x1b[7~"), {Ext(0x47)}},
-    {"TildeEnd", Typed("\x1b[4~"), {Ext(0x4F)}},
-    {"RxvtEnd", Typed("\x1b[8~"), {Ext(0x4F)}},
-    {"TildeIns", Typed("\x1b[2~"), {Ext(0x52)}},
-    {"TildeDel", Typed("\x1b[3~"), {Ext(0x53)}},
-    {"TildePgUp", Typed("\x1b[5~"), {Ext(0x49)}},
-    {"TildePgDn", Typed("\x1b[6~"), {Ext(0x51)}},
-    {"Ss3F1", Typed("\x1bOP"), {Ext(0x3B)}},
-    {"Ss3F4", Typed("\x1bOS"), {Ext(0x3E)}},
-    {"TildeF1", Typed("\x1b[11~"), {Ext(0x3B)}},
-    {"TildeF5", Typed("\x1b[15~"), {Ext(0x3F)}},
-    {"TildeF6", Typed("\x1b[17~"), {Ext(0x40)}},
-    {"TildeF10", Typed("\x1b[21~"), {Ext(0x44)}},
-    {"TildeF11Dropped", Typed("\x1b[23~"), {}},
-    {"TildeF12Dropped", Typed("\x1b[24~"), {}},
-    {"CtrlUpDropped", Typed("\x1b[1;5A"), {}},
-    {"LinuxConsoleF1", Typed("\x1b[[A"), {Ext(0x3B)}},
-    {"LinuxConsoleF5", Typed("\x1b[[E"), {Ext(0x3F)}},
-    {"CsiBackTab", Typed("\x1b[Z"), {Ext(0x0F)}},
-    {"CtrlRight", Typed("\x1b[1;5C"), {Ext(0x74)}},
-    {"ShiftUpIsUp", Typed("\x1b[1;2A"), {Ext(0x48)}},
-    {"ShiftF1Csi", Typed("\x1b[1;2P"), {Ext(0x54)}},
-    {"CtrlF5Tilde", Typed("\x1b[15;5~"), {Ext(0x62)}},
-    {"AltF1Ss3", Typed("\x1bO3P"), {Ext(0x68)}},
-    {"KeypadEnterSs3", Typed("\x1bOM"), {{13, 0x1C}}},
-    {"SequenceThenKey", Typed("\x1b[Bx"), {Ext(0x50), {'x', 0x2D}}},
+    {"CsiUp", Typed("\x1b[A"), {Named(Key::Up)}},
+    {"Ss3Left", Typed("\x1bOD"), {Named(Key::Left)}},
+    {"CsiHome", Typed("\x1b[H"), {Named(Key::Home)}},
+    {"Ss3End", Typed("\x1bOF"), {Named(Key::End)}},
+    {"TildeHome", Typed("\x1b[1~"), {Named(Key::Home)}},
+    {"RxvtHome", Typed("\x1b[7~"), {Named(Key::Home)}},
+    {"TildeEnd", Typed("\x1b[4~"), {Named(Key::End)}},
+    {"RxvtEnd", Typed("\x1b[8~"), {Named(Key::End)}},
+    {"TildeIns", Typed("\x1b[2~"), {Named(Key::Insert)}},
+    {"TildeDel", Typed("\x1b[3~"), {Named(Key::Delete)}},
+    {"TildePgUp", Typed("\x1b[5~"), {Named(Key::PageUp)}},
+    {"TildePgDn", Typed("\x1b[6~"), {Named(Key::PageDown)}},
+    {"Ss3F1", Typed("\x1bOP"), {Fn(1)}},
+    {"Ss3F4", Typed("\x1bOS"), {Fn(4)}},
+    {"TildeF1", Typed("\x1b[11~"), {Fn(1)}},
+    {"TildeF5", Typed("\x1b[15~"), {Fn(5)}},
+    {"TildeF6", Typed("\x1b[17~"), {Fn(6)}},
+    {"TildeF10", Typed("\x1b[21~"), {Fn(10)}},
+    {"TildeF11", Typed("\x1b[23~"), {Fn(11)}},
+    {"TildeF12", Typed("\x1b[24~"), {Fn(12)}},
+    {"CtrlUp", Typed("\x1b[1;5A"), {Named(Key::Up, kCtrl)}},
+    {"LinuxConsoleF1", Typed("\x1b[[A"), {Fn(1)}},
+    {"LinuxConsoleF5", Typed("\x1b[[E"), {Fn(5)}},
+    {"CsiBackTab", Typed("\x1b[Z"), {Named(Key::Tab, kShift)}},
+    {"CtrlRight", Typed("\x1b[1;5C"), {Named(Key::Right, kCtrl)}},
+    {"ShiftUp", Typed("\x1b[1;2A"), {Named(Key::Up, kShift)}},
+    {"CtrlAltShiftUp", Typed("\x1b[1;8A"), {Named(Key::Up, KeyModifiers{true, true, true})}},
+    {"ShiftF1Csi", Typed("\x1b[1;2P"), {Fn(1, kShift)}},
+    {"CtrlF5Tilde", Typed("\x1b[15;5~"), {Fn(5, kCtrl)}},
+    {"CtrlDelTilde", Typed("\x1b[3;5~"), {Named(Key::Delete, kCtrl)}},
+    {"AltF1Ss3", Typed("\x1bO3P"), {Fn(1, kAlt)}},
+    {"KeypadEnterSs3", Typed("\x1bOM"), {Named(Key::Enter)}},
+    {"SequenceThenKey", Typed("\x1b[Bx"), {Named(Key::Down), Char('x')}},
     {"UnknownTilde", Typed("\x1b[99~"), {}},
     {"UnknownFinal", Typed("\x1b[5q"), {}},
     {"PrivateMarker", Typed("\x1b[?1;2c"), {}},
     {"TooManyParameters", Typed("\x1b[1;2;3A"), {}},
     {"OverlongSequenceDropped", Typed("\x1b[1111111111111111A"), {}},
-    {"ControlBreaksSequence", Typed("\x1b[1\r"), {{13, 0x1C}}},
+    {"ControlBreaksSequence", Typed("\x1b[1\r"), {Named(Key::Enter)}},
     {"IncompleteSequenceDropped", Typed("\x1b[1;"), {}},
 };
 
@@ -182,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyDecoderTest, ::testing::ValuesIn(kCases),
 
 TEST(KeyDecoder, WaitsForTheRestOfASequence) {
   KeyDecoder decoder;
-  std::vector<BiosKey> keys;
+  std::vector<KeyEvent> keys;
   decoder.Feed(TerminalInput::Char(27), keys);
   EXPECT_TRUE(decoder.Pending());
   decoder.Feed(TerminalInput::Char('['), keys);
@@ -190,17 +196,17 @@ TEST(KeyDecoder, WaitsForTheRestOfASequence) {
   EXPECT_TRUE(keys.empty());
   decoder.Feed(TerminalInput::Char('A'), keys);
   EXPECT_FALSE(decoder.Pending());
-  EXPECT_EQ(keys, (std::vector<BiosKey>{Ext(0x48)}));
+  EXPECT_EQ(keys, (std::vector<KeyEvent>{Named(Key::Up)}));
 }
 
 // A sequence that arrives in pieces, with no pause between them, is still one key.
 TEST(KeyDecoder, SequenceSplitAcrossReadsIsOneKey) {
   KeyDecoder decoder;
-  std::vector<BiosKey> keys;
+  std::vector<KeyEvent> keys;
   for (char32_t c : {U'\x1b', U'[', U'1', U';', U'5'}) decoder.Feed(TerminalInput::Char(c), keys);
   EXPECT_TRUE(decoder.Pending());
   decoder.Feed(TerminalInput::Char('C'), keys);
-  EXPECT_EQ(keys, (std::vector<BiosKey>{Ext(0x74)}));
+  EXPECT_EQ(keys, (std::vector<KeyEvent>{Named(Key::Right, kCtrl)}));
 }
 
 TEST(KeyDecoder, PauseWithoutSequenceGivesNothing) {

@@ -128,7 +128,7 @@ struct Terminal::Impl {
   int escapeDelayMs = kEscapeDelayMs;
 
   KeyDecoder decoder;
-  std::deque<BiosKey> keys;
+  std::deque<KeyEvent> keys;
 
   std::vector<uint8_t> cells;  // the picture last shown, for repainting after a resize and at the end
   ScreenView view;
@@ -232,8 +232,8 @@ struct Terminal::Impl {
     if (signals->TakeResize()) Resized();
   }
 
-  BiosKey PopKey() {
-    const BiosKey key = keys.front();
+  KeyEvent PopKey() {
+    const KeyEvent key = keys.front();
     keys.pop_front();
     return key;
   }
@@ -262,7 +262,7 @@ struct Terminal::Impl {
   }
 
   void Accept(const TerminalInput& input) {
-    std::vector<BiosKey> decoded;
+    std::vector<KeyEvent> decoded;
     decoder.Feed(input, decoded);
     if (tooSmall) return;  // typed blind while the notice is shown: dropped
     keys.insert(keys.end(), decoded.begin(), decoded.end());
@@ -411,7 +411,7 @@ void Terminal::Show(const ScreenView& view) {
   }
 }
 
-std::optional<BiosKey> Terminal::NextKey(int timeoutMs) {
+std::optional<KeyEvent> Terminal::NextKey(int timeoutMs) {
   Impl& t = *impl_;
   const auto start = std::chrono::steady_clock::now();
   auto remaining = [&]() -> int {
@@ -450,7 +450,7 @@ std::optional<BiosKey> Terminal::NextKey(int timeoutMs) {
   }
 }
 
-std::optional<BiosKey> Terminal::ArrivedKey() {
+std::optional<KeyEvent> Terminal::ArrivedKey() {
   Impl& t = *impl_;
   t.TakeSignals();
   if (t.keys.empty()) t.ReadAvailable();

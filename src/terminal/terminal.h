@@ -8,7 +8,7 @@
 
 namespace rlx::host {
 
-// The user's terminal through ncursesw: shows the PC's text page and reads keys as BIOS codes.
+// The user's terminal through ncursesw: shows the PC's text page and reads keys as key events.
 //
 // - The terminal is standard input and output, or /dev/tty when either is redirected.
 // - Keys: raw mode (Ctrl+C is the character 3), Enter 13, a lone Esc after 25 ms; the usual
@@ -27,8 +27,8 @@ class Terminal : public Display, public KeySource {
   ~Terminal() override;  // Close
 
   void Show(const ScreenView& view) override;
-  std::optional<BiosKey> NextKey(int timeoutMs) override;
-  std::optional<BiosKey> ArrivedKey() override;
+  std::optional<KeyEvent> NextKey(int timeoutMs) override;
+  std::optional<KeyEvent> ArrivedKey() override;
   void Bell();
   bool HasColours() const;  // whether the terminal shows colours at all
 

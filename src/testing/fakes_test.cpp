@@ -11,7 +11,8 @@
 namespace rlx::testing {
 namespace {
 
-using host::BiosKey;
+using host::Key;
+using host::KeyEvent;
 using host::PrinterStatus;
 
 std::span<const uint8_t> Bytes(std::string_view text) {
@@ -21,10 +22,10 @@ std::span<const uint8_t> Bytes(std::string_view text) {
 TEST(ScriptedKeysTest, PlaysTheScriptInOrderThenEndsTheRun) {
   ScriptedKeys keys;
   keys.PushChar('a');
-  keys.PushScan(0x3B);
+  keys.Push(KeyEvent::Function(1));
   keys.PushKeys({keys::kEnter, keys::kDown});
-  EXPECT_EQ(keys.NextKey(-1), (BiosKey{'a', 0x1E}));
-  EXPECT_EQ(keys.NextKey(0), (BiosKey{0, 0x3B}));
+  EXPECT_EQ(keys.NextKey(-1), KeyEvent::Typed('a'));
+  EXPECT_EQ(keys.NextKey(0), KeyEvent::Function(1));
   EXPECT_EQ(keys.NextKey(10), keys::kEnter);
   EXPECT_EQ(keys.NextKey(-1), keys::kDown);
   EXPECT_EQ(keys.NextKey(0), std::nullopt);
@@ -32,13 +33,14 @@ TEST(ScriptedKeysTest, PlaysTheScriptInOrderThenEndsTheRun) {
   EXPECT_THROW(keys.NextKey(-1), host::HostShutdown);
 }
 
-TEST(ScriptedKeysTest, CharactersCarryTheScanCodeOfTheirKey) {
-  struct Case { char character; uint8_t scan; };
-  for (const Case& c : {Case{'1', 0x02}, Case{'q', 0x10}, Case{'Q', 0x10}, Case{'a', 0x1E}, Case{'m', 0x32},
-                        Case{'/', 0x35}, Case{' ', 0x39}, Case{'\r', 0x1C}, Case{'\x1b', 0x01}}) {
+TEST(ScriptedKeysTest, ControlCharactersAreTheirKeys) {
+  struct Case { char character; KeyEvent key; };
+  for (const Case& c : {Case{'q', KeyEvent::Typed('q')}, Case{' ', KeyEvent::Typed(' ')},
+                        Case{'\r', KeyEvent::Named(Key::Enter)}, Case{'\x1b', KeyEvent::Named(Key::Escape)},
+                        Case{'\b', KeyEvent::Named(Key::Backspace)}, Case{'\t', KeyEvent::Named(Key::Tab)}}) {
     ScriptedKeys keys;
     keys.PushChar(c.character);
-    EXPECT_EQ(keys.NextKey(0), (BiosKey{static_cast<uint8_t>(c.character), c.scan})) << c.character;
+    EXPECT_EQ(keys.NextKey(0), c.key) << int(c.character);
   }
 }
 

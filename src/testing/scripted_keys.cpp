@@ -4,28 +4,25 @@ namespace rlx::testing {
 
 namespace {
 
-// The scan code of the key that types the character on a US keyboard.
-uint8_t ScanCodeOf(char character) {
+host::KeyEvent KeyOf(char character) {
   switch (character) {
-    case 13: return pc::scan::kEnter;
-    case 27: return pc::scan::kEsc;
-    case 8: return pc::scan::kBackspace;
-    case 9: return pc::scan::kTab;
-    default: return pc::scan::OfAscii(character);
+    case 13: return host::KeyEvent::Named(host::Key::Enter);
+    case 27: return host::KeyEvent::Named(host::Key::Escape);
+    case 8: return host::KeyEvent::Named(host::Key::Backspace);
+    case 9: return host::KeyEvent::Named(host::Key::Tab);
+    default: return host::KeyEvent::Typed(static_cast<unsigned char>(character));
   }
 }
 
 }  // namespace
 
-void ScriptedKeys::PushChar(char character) {
-  Push({static_cast<uint8_t>(character), ScanCodeOf(character)});
+void ScriptedKeys::PushChar(char character) { Push(KeyOf(character)); }
+
+void ScriptedKeys::PushKeys(std::initializer_list<host::KeyEvent> keys) {
+  for (const host::KeyEvent& key : keys) Push(key);
 }
 
-void ScriptedKeys::PushKeys(std::initializer_list<host::BiosKey> keys) {
-  for (const host::BiosKey& key : keys) Push(key);
-}
-
-std::optional<host::BiosKey> ScriptedKeys::NextKey(int timeoutMs) {
+std::optional<host::KeyEvent> ScriptedKeys::NextKey(int timeoutMs) {
   if (timeoutMs != 0) ++waits_;
   while (!script_.empty() && script_.front().action) {
     auto action = std::move(script_.front().action);
@@ -37,7 +34,7 @@ std::optional<host::BiosKey> ScriptedKeys::NextKey(int timeoutMs) {
     throw host::HostShutdown();
   }
   if (timeoutMs == 0 && script_.front().afterWait) return std::nullopt;
-  const host::BiosKey key = script_.front().key;
+  const host::KeyEvent key = script_.front().key;
   script_.pop_front();
   return key;
 }

@@ -24,7 +24,7 @@ TEST(TestMachineTest, ReadsTheActivePageAsTheUserSeesIt) {
 TEST(TestMachineTest, AWaitPastTheScriptEndsTheRun) {
   TestMachine t;
   t.keys.Push(keys::kEsc);
-  EXPECT_EQ(t.machine.keyboard().Read(), keys::kEsc);
+  EXPECT_EQ(t.machine.keyboard().Read(), (pc::BiosKey{27, 0x01}));
   EXPECT_THROW(t.machine.keyboard().Peek(), host::HostShutdown);
 }
 
