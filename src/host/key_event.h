@@ -22,8 +22,9 @@ struct KeyModifiers {
 
 struct KeyEvent {
   Key key = Key::Character;
-  // A Unicode code point, for Key::Character. With Ctrl, the character in the terminal's caret
-  // notation: Ctrl+A is 'a', the NUL a terminal sends for Ctrl+Space or Ctrl+2 is '@'.
+  // A Unicode code point, for Key::Character, as the key types it (Shift is in the character: 'A').
+  // With Ctrl, the character of the caret notation: Ctrl+A is 'a', the NUL a terminal sends for
+  // Ctrl+Space or Ctrl+2 is Ctrl+'@'.
   char32_t character = 0;
   KeyModifiers modifiers;
 

@@ -129,7 +129,8 @@ bool GivenByKeyboardFunction(const BiosKey& key) {
 std::array<std::pair<char32_t, uint8_t>, 128> SortedHighGlyphs() {
   std::array<std::pair<char32_t, uint8_t>, 128> table{};
   for (int byte = 128; byte < 256; ++byte) {
-    table[static_cast<size_t>(byte - 128)] = {host::Cp437Glyph(static_cast<uint8_t>(byte)), static_cast<uint8_t>(byte)};
+    const auto b = static_cast<uint8_t>(byte);
+    table[static_cast<size_t>(byte - 128)] = {host::Cp437Glyph(b), b};
   }
   std::sort(table.begin(), table.end());
   return table;

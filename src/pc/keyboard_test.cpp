@@ -32,8 +32,8 @@ TEST_F(KeyboardTest, PeekShowsTheNextKeyWithoutTakingIt) {
 // F11, Alt+Enter and characters outside code page 437 are keys the PC does not report: they
 // never reach the buffer, and a read waits on for a key it does report.
 TEST_F(KeyboardTest, KeysThePcDoesNotReportAreDropped) {
-  keys.PushKeys({KeyEvent::Function(11), KeyEvent::Named(host::Key::Enter, host::kAlt), KeyEvent::Typed(U'\u20AC'),
-                 KeyEvent::Typed('x')});
+  keys.PushKeys({KeyEvent::Function(11), KeyEvent::Named(host::Key::Enter, host::kAlt),
+                 KeyEvent::Typed(U'\u20AC'), KeyEvent::Typed('x')});
   EXPECT_EQ(keyboard.Read(), (BiosKey{'x', 0x2D}));
   EXPECT_EQ(keys.pending(), 0u);
 }

@@ -28,11 +28,11 @@ struct TerminalInput {
 // TAB Shift+Tab, by "[" or "O" a key's escape sequence (arrows, Home, End, PgUp, PgDn, Ins, Del,
 // F1-F12, with Shift, Ctrl or Alt), by another ESC the Esc key and a new sequence; followed by a
 // pause it is the Esc key. Control characters are the keys that send them: CR Enter, TAB Tab, BS
-// and DEL Backspace, 0 and 1-31 Ctrl with the character of their caret notation (Ctrl+@, Ctrl+A,
-// ..., Ctrl+_). Terminal replies (OSC and DCS strings, device attributes, cursor and focus
-// reports) and mouse reports (X10, SGR, urxvt) are consumed whole. Input that means no key
-// (unknown sequences, C1 control characters, KEY_RESIZE) gives no key event. Whether a key means
-// anything to the program is not the decoder's concern: it reports F11 and Alt+Enter as well.
+// and DEL Backspace, the other codes below 32 Ctrl with the character of their caret notation
+// (Ctrl+@, Ctrl+A, ..., Ctrl+_). Terminal replies (OSC and DCS strings, device attributes,
+// cursor and focus reports) and mouse reports (X10, SGR, urxvt) are consumed whole. Input that
+// means no key (unknown sequences, C1 control characters, KEY_RESIZE) gives no key event. Whether
+// a key means anything to the PC is not the decoder's concern: it reports F11 and Alt+Enter too.
 class KeyDecoder {
  public:
   void Feed(const TerminalInput& input, std::vector<KeyEvent>& keys);
