@@ -22,7 +22,8 @@ struct KeyboardOverflow {
 // At every keyboard service the keys that have arrived at the host move into the buffer, as the
 // keyboard interrupt would have put them there, each turned into its BIOS key (TranslateKey: a
 // key event the PC reports nothing for is dropped there); a key that finds the buffer full is
-// dropped, with at most one beep every 100 ms. So a paste or a held key queues no more than 15 keys of work.
+// dropped, with at most one beep every 100 ms. So a paste or a held key queues no more than 15
+// keys of work.
 //
 // Before it blocks or polls, it calls beforeWait so that the host terminal shows the current
 // picture. With a timer, a wait is cut into pieces no longer than the tone playing, so that the
@@ -38,7 +39,7 @@ class Keyboard {
            KeyboardOverflow overflow = {});
   BiosKey Read();                 // 00h: waits without limit and takes the key
   std::optional<BiosKey> Peek();  // 01h: the next key if one is waiting, without taking it
-  void Flush();                         // discards every key already typed; never waits
+  void Flush();                   // discards every key already typed; never waits
 
  private:
   void TakeArrived();
