@@ -175,6 +175,28 @@ void ScreenWriter::MoveTo(int row, int column, std::string& out) {
   cursorColumn_ = column;
 }
 
+// A few unchanged cells before the next change are written again instead of moved over, when
+// they show the same in the current attributes and that is shorter than the move.
+bool ScreenWriter::RewriteUpTo(const std::vector<ShownCell>& cells, int row, int column, std::string& out) {
+  constexpr int kLongestRewrite = 4;
+  if (row != cursorRow_ || column <= cursorColumn_ || column - cursorColumn_ > kLongestRewrite) return false;
+  if (!pen_.known || pen_.lineDrawing) return false;
+  std::string text;
+  for (int c = cursorColumn_; c < column; ++c) {
+    const size_t index = static_cast<size_t>(row) * static_cast<size_t>(shownColumns_) + static_cast<size_t>(c);
+    const ShownCell inPen{cells[index].glyph, pen_.style};
+    if (!shownKnown_[index] || !SameLook(cells[index], inPen) || glyphs_.OnScreen(cells[index].glyph).lineDrawing) {
+      return false;
+    }
+    text += cells[index].glyph == ' ' ? std::string(" ") : glyphs_.AsText(cells[index].glyph);
+  }
+  const auto move = horizontal_.Shortest(cursorColumn_, column);
+  if (move && move->size() <= text.size()) return false;
+  out += text;
+  cursorColumn_ = column;
+  return true;
+}
+
 void ScreenWriter::Clear(std::string& out) {
   // Light grey on black, as a PC's screen is cleared, also beyond the picture on a larger terminal.
   const CellStyle blank = BlankStyle(StyleOfAttribute(0x07, false, support_), support_);
@@ -219,7 +241,7 @@ void ScreenWriter::Draw(const std::vector<ShownCell>& cells, int rows, int colum
         const auto letter = static_cast<unsigned char>(glyph.character);
         drawn[0] = letter < 128 && lineDrawing_[letter] != 0 ? lineDrawing_[letter] : 0;
       }
-      MoveTo(row, column, out);
+      if (!RewriteUpTo(cells, row, column, out)) MoveTo(row, column, out);
       if (lineDrawing && drawn[0] != 0) {
         SetPen(cell.style, true, out);
         out += drawn[0];

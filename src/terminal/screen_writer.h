@@ -58,6 +58,7 @@ class ScreenWriter {
 
   void SetPen(const CellStyle& style, bool lineDrawing, std::string& out);
   void MoveTo(int row, int column, std::string& out);
+  bool RewriteUpTo(const std::vector<ShownCell>& cells, int row, int column, std::string& out);
   void Reset(std::string& out);
   void Clear(std::string& out);
   void SetCursorShown(bool shown, std::string& out);

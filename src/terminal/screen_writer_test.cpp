@@ -59,6 +59,22 @@ TEST_F(ScreenWriterTest, SendsOnlyWhatChangedAndLeavesTheAttributesAsTheyAre) {
   EXPECT_EQ(Draw(writer, Picture("ac", kBar)), "");
 }
 
+TEST_F(ScreenWriterTest, AFewUnchangedCellsAreWrittenAgainWhereThatIsShorterThanAMove) {
+  Load("xterm-256color");
+  ScreenWriter writer(ColourSupport::Palette256, glyphs_);
+  writer.SetSize(kRows, kColumns);
+  Draw(writer, Picture("ab cd", kNormal));
+  EXPECT_EQ(Draw(writer, Picture("xb cy", kNormal)), "\rxb cy");
+  // Cells in other colours than those set are moved over.
+  std::vector<ShownCell> cells = Picture("xb cz", kNormal);
+  cells[2] = ShownCell{' ', kBar};
+  Draw(writer, Picture("xb cy", kNormal));
+  Draw(writer, cells);
+  cells[0].glyph = 'w';
+  cells[4].glyph = 'v';
+  EXPECT_EQ(Draw(writer, cells), "\rw\x1b[5Gv");
+}
+
 TEST_F(ScreenWriterTest, ABlankThatStaysBlankIsNotSentAgain) {
   Load("xterm-256color");
   ScreenWriter writer(ColourSupport::Palette256, glyphs_);
