@@ -89,7 +89,6 @@ ScreenWriter::ScreenWriter(ColourSupport support, const TerminalGlyphs& glyphs) 
   autoMargins_ = Flag("am");
   newlineGlitch_ = Flag("xenl");
   moveInStandout_ = Flag("msgr");
-  for (int letter = 0; letter < 128; ++letter) lineDrawing_[letter] = 0;
   const std::string pairs = smacs_.empty() ? std::string() : Capability("acsc");
   for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
     const auto letter = static_cast<unsigned char>(pairs[i]);
