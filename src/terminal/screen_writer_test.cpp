@@ -32,9 +32,10 @@ std::vector<ShownCell> Picture(const std::string& text, const CellStyle& style) 
 
 class ScreenWriterTest : public ::testing::Test {
  protected:
-  std::string Load(const char* term) {
+  void TearDown() override { UnloadTerminalDescription(); }
+  void Load(const char* term) {
+    UnloadTerminalDescription();
     EXPECT_EQ(LoadTerminalDescription(term, nullptr, -1), "") << term;
-    return term;
   }
   std::string Draw(ScreenWriter& writer, const std::vector<ShownCell>& cells, bool cursor = false) {
     std::string out;

@@ -83,6 +83,10 @@ std::string LoadTerminalDescription(const char* term, const char* colorterm, int
   return {};
 }
 
+void UnloadTerminalDescription() {
+  if (cur_term != nullptr) del_curterm(cur_term);
+}
+
 std::string ProbeTerminalDescription(const char* term, int fd) {
   TERMINAL* previous = set_curterm(nullptr);
   const std::string problem = LoadTerminalDescription(term, nullptr, fd);

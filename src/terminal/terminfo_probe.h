@@ -18,5 +18,7 @@ namespace rlx::host {
 // description, its direct-colour sibling ("xterm-256color" gives "xterm-direct") is loaded instead
 // when it is known and can place the cursor.
 std::string LoadTerminalDescription(const char* term, const char* colorterm, int fd);
+// Frees the current terminal description, if any (for tests that load several in turn).
+void UnloadTerminalDescription();
 
 }  // namespace rlx::host
