@@ -74,23 +74,36 @@ void BM_WholeCycleIntoTheReportFile(benchmark::State& state) {
   TempDirectory directory;
   CopyLargest(directory);
   const fs::path report = directory.path() / "LARGEST.RLX";
+  // Where the time goes: the mean milliseconds from the start to each screen, and to the file.
+  double started = 0, title = 0, fileList = 0, outputControl = 0, saved = 0;
   for (auto _ : state) {
     fs::remove(report);
     const auto start = Clock::now();
     PtySession session(directory.path());
+    started += Seconds(start);
     bool done = TitleShown(session);
+    title += Seconds(start);
     session.Type(keys::kEnter);
     done = done && FileListShown(session);
+    fileList += Seconds(start);
     session.Type(keys::kEnter);
     done = done && OutputControlShown(session);
+    outputControl += Seconds(start);
     session.Type(keys::kRight);
     session.Type(keys::kEnter);
     done = done && session.WaitForFile(report);
+    saved += Seconds(start);
     state.SetIterationTime(Seconds(start));
     if (!done) state.SkipWithError("the report file did not appear");
     session.Signal(SIGTERM);
     session.WaitForExit();
   }
+  const double perIteration = 1000.0 / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  state.counters["spawned_ms"] = started * perIteration;
+  state.counters["title_ms"] = title * perIteration;
+  state.counters["file_list_ms"] = fileList * perIteration;
+  state.counters["output_control_ms"] = outputControl * perIteration;
+  state.counters["file_ms"] = saved * perIteration;
 }
 BENCHMARK(BM_WholeCycleIntoTheReportFile)->UseManualTime()->Unit(benchmark::kMillisecond);
 

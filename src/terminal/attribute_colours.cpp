@@ -33,7 +33,7 @@ CellStyle MonochromeStyle(uint8_t attribute) {
   return style;
 }
 
-// The PC's 16 colours by their real values, in curses order (red, green, blue bits).
+// The PC's 16 colours by their real values, in ANSI order (red, green, blue bits).
 constexpr uint32_t kPcColours[16] = {
     0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
     0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF,
@@ -85,34 +85,9 @@ int TerminalColour(int cursesColour, ColourSupport support) {
   return kNearest[static_cast<size_t>(cursesColour & 15)];
 }
 
-bool DefaultPairIsTheTerminals(ColourSupport support) {
-  return support != ColourSupport::None && support != ColourSupport::Eight;
-}
-
-int PairCount(ColourSupport support) {
-  switch (support) {
-    case ColourSupport::None: return 1;
-    case ColourSupport::Eight: return 64;
-    case ColourSupport::Sixteen: case ColourSupport::Palette256: case ColourSupport::Direct: return 129;
-  }
-  return 1;
-}
-
-int PairNumber(int foreground, int background, ColourSupport support) {
-  switch (support) {
-    case ColourSupport::None: return 0;
-    case ColourSupport::Eight: return background * 8 + (foreground ^ 7);
-    case ColourSupport::Sixteen: case ColourSupport::Palette256: case ColourSupport::Direct:
-      return background * 16 + (foreground ^ 7) + 1;
-  }
-  return 0;
-}
-
 CellStyle StyleOfAttribute(uint8_t attribute, bool monochromeAdapter, ColourSupport support) {
   if (monochromeAdapter) {
-    CellStyle style = MonochromeStyle(attribute);
-    style.pair = PairNumber(style.foreground, style.background, support);
-    return style;
+    return MonochromeStyle(attribute);
   }
 
   const int pcForeground = attribute & 0x07;
@@ -137,7 +112,6 @@ CellStyle StyleOfAttribute(uint8_t attribute, bool monochromeAdapter, ColourSupp
       break;
   }
   style.background = CursesColourOf(pcBackground);
-  style.pair = PairNumber(style.foreground, style.background, support);
   return style;
 }
 
@@ -157,7 +131,6 @@ CellStyle BlankStyle(const CellStyle& style, ColourSupport support) {
   blank.background = style.background;
   blank.reverse = style.reverse;
   blank.underline = style.underline;
-  blank.pair = PairNumber(blank.foreground, blank.background, support);
   return blank;
 }
 

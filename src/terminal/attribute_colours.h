@@ -16,12 +16,11 @@ enum class ColourSupport {
   Direct,
 };
 
-// How one PC attribute byte looks on the terminal. Colours are curses colour numbers (red, green,
+// How one PC attribute byte looks on the terminal. Colours are ANSI colour numbers (red, green,
 // blue bit order); the PC orders blue, green, red, so bits 0 and 2 are swapped.
 struct CellStyle {
   int foreground = 7;  // 0-15 with Sixteen, else 0-7
   int background = 0;  // 0-7
-  int pair = 0;        // the colour pair initialised for foreground on background (0: white on black)
   bool bold = false;
   bool underline = false;
   bool reverse = false;
@@ -45,26 +44,16 @@ bool ShowsAsBlank(char32_t glyph, const CellStyle& style, ColourSupport support)
 // on that background (black on light grey, light grey on any other).
 CellStyle BlankStyle(const CellStyle& style, ColourSupport support);
 
-// The colour pair used for a curses foreground on a curses background, each combination a pair
-// of its own below PairCount(support). With 8 colours white on black is pair 0, made light grey
-// on black; otherwise pair 0 is left as the terminal's own colours, which curses returns to after
-// every refresh with one short reset, and white on black has a pair of its own.
-int PairNumber(int foreground, int background, ColourSupport support);
-int PairCount(ColourSupport support);
-
-// Whether pair 0 is the terminal's own colours (see PairNumber).
-bool DefaultPairIsTheTerminals(ColourSupport support);
-
-// The terminal's colour number for a curses colour 0-15 (red, green, blue bit order): itself
+// The terminal's colour number for an ANSI colour 0-15 (red, green, blue bit order): itself
 // with 8 or 16 colours, the nearest entry of the 256-colour palette with Palette256, the colour
 // value 0xRRGGBB with Direct. Direct-colour descriptions send the values 0-7 as the terminal's
 // ANSI colours, so black is 010101 there, which shows as black.
 int TerminalColour(int cursesColour, ColourSupport support);
-// The real value 0xRRGGBB of a curses colour 0-15.
+// The real value 0xRRGGBB of an ANSI colour 0-15.
 uint32_t PcColourValue(int cursesColour);
 
 // The style as one plain SGR sequence ("ESC [ 0 ; ... m"), starting from a reset, for writing the
-// picture to the terminal after curses has ended.
+// picture to the terminal once it has been given back.
 std::string SgrOf(const CellStyle& style, ColourSupport support);
 
 }  // namespace rlx::host

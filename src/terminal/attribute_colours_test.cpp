@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <set>
 #include <string>
 
 namespace rlx::host {
@@ -18,11 +17,10 @@ struct Case {
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-CellStyle Colour(int foreground, int background, ColourSupport support, bool bold = false, bool blink = false) {
+CellStyle Colour(int foreground, int background, bool bold = false, bool blink = false) {
   CellStyle style;
   style.foreground = foreground;
   style.background = background;
-  style.pair = PairNumber(foreground, background, support);
   style.bold = bold;
   style.blink = blink;
   return style;
@@ -44,20 +42,20 @@ constexpr auto kNone = ColourSupport::None;
 
 // Curses colours: 0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white.
 const Case kCases[] = {
-    {"GreyOnBlack", 0x07, false, k16, Colour(7, 0, k16)},
-    {"BlackOnGrey", 112, false, k16, Colour(0, 7, k16)},
-    {"GreyOnBlueSwapsBlueToCursesFour", 23, false, k16, Colour(7, 4, k16)},
-    {"BrownOnGreyIsCursesYellow", 118, false, k16, Colour(3, 7, k16)},
-    {"RedIsCursesOne", 0x04, false, k16, Colour(1, 0, k16)},
-    {"CyanIsCursesSix", 0x03, false, k16, Colour(6, 0, k16)},
-    {"MagentaStaysFive", 0x05, false, k16, Colour(5, 0, k16)},
-    {"GreenStaysTwo", 0x02, false, k16, Colour(2, 0, k16)},
-    {"BrightWhiteIsColourFifteen", 0x0F, false, k16, Colour(15, 0, k16)},
-    {"BrightBlueIsColourTwelve", 0x09, false, k16, Colour(12, 0, k16)},
-    {"BrightWithEightColoursIsBold", 0x0F, false, k8, Colour(7, 0, k8, true)},
-    {"BrightRedWithEightColours", 0x0C, false, k8, Colour(1, 0, k8, true)},
-    {"BitSevenBlinks", 0x9E, false, k16, Colour(11, 4, k16, false, true)},
-    {"BitSevenBlinksWithEight", 0xF0, false, k8, Colour(0, 7, k8, false, true)},
+    {"GreyOnBlack", 0x07, false, k16, Colour(7, 0)},
+    {"BlackOnGrey", 112, false, k16, Colour(0, 7)},
+    {"GreyOnBlueSwapsBlueToCursesFour", 23, false, k16, Colour(7, 4)},
+    {"BrownOnGreyIsCursesYellow", 118, false, k16, Colour(3, 7)},
+    {"RedIsCursesOne", 0x04, false, k16, Colour(1, 0)},
+    {"CyanIsCursesSix", 0x03, false, k16, Colour(6, 0)},
+    {"MagentaStaysFive", 0x05, false, k16, Colour(5, 0)},
+    {"GreenStaysTwo", 0x02, false, k16, Colour(2, 0)},
+    {"BrightWhiteIsColourFifteen", 0x0F, false, k16, Colour(15, 0)},
+    {"BrightBlueIsColourTwelve", 0x09, false, k16, Colour(12, 0)},
+    {"BrightWithEightColoursIsBold", 0x0F, false, k8, Colour(7, 0, true)},
+    {"BrightRedWithEightColours", 0x0C, false, k8, Colour(1, 0, true)},
+    {"BitSevenBlinks", 0x9E, false, k16, Colour(11, 4, false, true)},
+    {"BitSevenBlinksWithEight", 0xF0, false, k8, Colour(0, 7, false, true)},
     {"NoColoursLightBackgroundIsReverse", 112, false, kNone, Mono(false, false, true, false, false)},
     {"NoColoursDarkBackgroundIsNormal", 23, false, kNone, Mono(false, false, false, false, false)},
     {"NoColoursIntenseIsBold", 0x0F, false, kNone, Mono(true, false, false, false, false)},
@@ -84,8 +82,6 @@ TEST_P(AttributeTest, MapsToTheTerminalStyle) {
   const CellStyle style = StyleOfAttribute(c.attribute, c.monochrome, c.support);
   EXPECT_EQ(style.foreground, c.expected.foreground);
   EXPECT_EQ(style.background, c.expected.background);
-  // A monochrome adapter's cells are light grey on black, in that pair.
-  EXPECT_EQ(style.pair, c.monochrome ? PairNumber(7, 0, c.support) : c.expected.pair);
   EXPECT_EQ(style.bold, c.expected.bold);
   EXPECT_EQ(style.underline, c.expected.underline);
   EXPECT_EQ(style.reverse, c.expected.reverse);
@@ -95,25 +91,6 @@ TEST_P(AttributeTest, MapsToTheTerminalStyle) {
 
 INSTANTIATE_TEST_SUITE_P(Attributes, AttributeTest, ::testing::ValuesIn(kCases),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
-
-// With 8 colours white on black is the default pair; with more, the default pair is left as the
-// terminal's own colours and never drawn with.
-TEST(ColourPairs, EveryCombinationHasItsOwnPair) {
-  for (ColourSupport support : {ColourSupport::Eight, ColourSupport::Sixteen, ColourSupport::Palette256, ColourSupport::Direct}) {
-    const int foregrounds = support == ColourSupport::Eight ? 8 : 16;
-    std::set<int> pairs;
-    for (int background = 0; background < 8; ++background) {
-      for (int foreground = 0; foreground < foregrounds; ++foreground) {
-        const int pair = PairNumber(foreground, background, support);
-        EXPECT_GE(pair, 0);
-        EXPECT_LT(pair, PairCount(support));
-        EXPECT_TRUE(pairs.insert(pair).second) << foreground << " on " << background;
-      }
-    }
-    EXPECT_EQ(PairNumber(7, 0, support) == 0, support == ColourSupport::Eight);
-    EXPECT_EQ(DefaultPairIsTheTerminals(support), !pairs.contains(0));
-  }
-}
 
 TEST(Sgr, WritesAttributesAndColours) {
   EXPECT_EQ(SgrOf(StyleOfAttribute(0x07, false, k16), k16), "\x1b[0;37;40m");
@@ -159,7 +136,7 @@ TEST(BlankCells, HiddenTextIsTheSameBlankAsABlank) {
     EXPECT_TRUE(ShowsAsBlank(U' ', plain, support));
     EXPECT_FALSE(ShowsAsBlank(U'F', plain, support));
     EXPECT_EQ(BlankStyle(hidden, support), BlankStyle(plain, support));
-    EXPECT_EQ(BlankStyle(hidden, support).pair, PairNumber(7, 0, support));
+    EXPECT_EQ(BlankStyle(hidden, support).foreground, 7);
   }
   // A blank keeps the foreground of its attribute, so that it joins the text beside it; hidden
   // text on light grey takes black, as text there is written.

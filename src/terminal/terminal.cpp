@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <deque>
 #include <optional>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "terminal/attribute_colours.h"
 #include "terminal/key_decoder.h"
 #include "terminal/last_picture.h"
+#include "terminal/screen_writer.h"
 #include "terminal/terminal_glyphs.h"
 #include "terminal/terminal_signals.h"
 #include "terminal/terminfo_probe.h"
@@ -36,11 +39,6 @@ constexpr int kPictureRows = 25;
 constexpr int kPictureColumns = 80;
 // Reads that keep finding the terminal readable but give nothing: its input has failed for good.
 constexpr int kFruitlessReadsBeforeGone = 100;
-
-bool HasString(const char* capability) {
-  const char* value = tigetstr(capability);
-  return value != nullptr && value != reinterpret_cast<char*>(-1);
-}
 
 // The character set is the locale's; C and POSIX (and a locale that is not installed), whose
 // ASCII would show every non-ASCII glyph as a blank, draw in UTF-8 instead. Only the character
@@ -61,39 +59,12 @@ int EscapeDelayMs() {
   return static_cast<int>(delay);
 }
 
-// A capability's string without its padding ("$<5>"), for writing straight to the terminal.
-std::string CapabilityText(const char* capability) {
-  const char* value = tigetstr(capability);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-  std::string text;
-  for (const char* p = value; *p != '\0'; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* close = std::strchr(p, '>');
-      if (close != nullptr) {
-        p = close;
-        continue;
-      }
-    }
-    text += *p;
-  }
-  return text;
-}
-
 std::string DescriptorProblem(int error) {
   return std::string("too many files are open to start (") + std::strerror(error) +
          "); the limit of open files (ulimit -n) is too low.";
 }
 
 bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
-
-attr_t CursesAttributes(const CellStyle& style) {
-  attr_t attributes = A_NORMAL;
-  if (style.bold) attributes |= A_BOLD;
-  if (style.underline) attributes |= A_UNDERLINE;
-  if (style.reverse) attributes |= A_REVERSE;
-  if (style.blink) attributes |= A_BLINK;
-  return attributes;
-}
 
 std::vector<std::string> WrapWords(const std::string& text, int width) {
   std::vector<std::string> lines;
@@ -114,18 +85,48 @@ std::vector<std::string> WrapWords(const std::string& text, int width) {
   return lines;
 }
 
+// The terminal's modes for the run: raw (Ctrl+C, Ctrl+Z and Ctrl+S are keys), no echo, CR not
+// turned into LF; reads return at once with what has arrived (the waits are poll()).
+termios ProgramModes(const termios& shell) {
+  termios modes = shell;
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ICRNL | INLCR | IGNCR);
+  modes.c_cc[VMIN] = 0;
+  modes.c_cc[VTIME] = 0;
+  return modes;
+}
+
+ColourSupport ColoursOfTheTerminal() {
+  const auto present = [](const char* name) {
+    const char* value = tigetstr(name);
+    return value != nullptr && value != reinterpret_cast<char*>(-1);
+  };
+  if (!present("setaf") || !present("setab")) return ColourSupport::None;
+  const int colours = tigetnum("colors");
+  // A direct-colour description takes colour values, never palette numbers, whatever COLORTERM says.
+  if (colours >= 0x1000000) return ColourSupport::Direct;
+  if (colours >= 256) return ColourSupport::Palette256;
+  if (colours >= 16) return ColourSupport::Sixteen;
+  if (colours >= 8) return ColourSupport::Eight;
+  return ColourSupport::None;
+}
+
 }  // namespace
 
 struct Terminal::Impl {
   std::optional<TerminalSignals> signals;
-  SCREEN* screen = nullptr;
   FILE* in = nullptr;
   FILE* out = nullptr;
   bool ownsStreams = false;
+  bool started = false;  // the terminal is in the program's modes and screen
+  termios shellModes{};
   ColourSupport support = ColourSupport::None;
-  bool alternateScreen = false;
   TerminalGlyphs glyphs = TerminalGlyphs::Utf8();
+  std::optional<ScreenWriter> writer;
+  int screenRows = 0;
+  int screenColumns = 0;
   int escapeDelayMs = kEscapeDelayMs;
+  std::mbstate_t inputState{};  // of a multibyte character split across reads
 
   KeyDecoder decoder;
   std::deque<KeyEvent> keys;
@@ -138,6 +139,7 @@ struct Terminal::Impl {
   bool closed = false;
 
   ~Impl() {
+    if (started) tcsetattr(fileno(in), TCSADRAIN, &shellModes);
     if (ownsStreams) {
       if (in) std::fclose(in);
       if (out) std::fclose(out);
@@ -149,78 +151,78 @@ struct Terminal::Impl {
     throw HostShutdown();
   }
 
+  void Send(const std::string& bytes) {
+    const int fd = fileno(out);
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+      if (wrote > 0) {
+        done += static_cast<size_t>(wrote);
+      } else if (wrote < 0 && errno == EINTR) {
+        continue;
+      } else if (wrote < 0 && errno == EAGAIN) {
+        pollfd writable{fd, POLLOUT, 0};
+        poll(&writable, 1, 100);
+      } else {
+        return;  // the terminal is gone: the next read says so
+      }
+    }
+  }
+
   int NeededRows() const { return haveView ? view.rows : kPictureRows; }
   int NeededColumns() const { return haveView ? view.columns : kPictureColumns; }
 
   void Paint() {
-    std::vector<cchar_t> row(static_cast<size_t>(view.columns));
-    for (int r = 0; r < view.rows; ++r) {
-      for (int c = 0; c < view.columns; ++c) {
-        const size_t index = (static_cast<size_t>(r) * view.columns + c) * 2;
-        CellStyle style = StyleOfAttribute(cells[index + 1], view.monochrome, support);
-        const TerminalGlyphs::Glyph& shown = glyphs.OnScreen(cells[index]);
-        // What the terminal will show is compared, not the cell: a blank stays one blank.
-        const bool blank = !shown.lineDrawing && ShowsAsBlank(shown.character, style, support);
-        if (blank) style = BlankStyle(style, support);
-        const wchar_t glyph[2] = {static_cast<wchar_t>(blank ? U' ' : shown.character), L'\0'};
-        attr_t attributes = CursesAttributes(style);
-        if (shown.lineDrawing && !blank) attributes |= A_ALTCHARSET;
-        setcchar(&row[static_cast<size_t>(c)], glyph, attributes, static_cast<short>(style.pair), nullptr);
-      }
-      mvwadd_wchnstr(stdscr, r, 0, row.data(), view.columns);
+    std::vector<ShownCell> shown(static_cast<size_t>(view.rows) * static_cast<size_t>(view.columns));
+    for (size_t i = 0; i < shown.size(); ++i) {
+      CellStyle style = StyleOfAttribute(cells[2 * i + 1], view.monochrome, support);
+      const TerminalGlyphs::Glyph& glyph = glyphs.OnScreen(cells[2 * i]);
+      // What the terminal will show is compared, not the cell: a blank stays one blank.
+      const bool blank = !glyph.lineDrawing && ShowsAsBlank(glyph.character, style, support);
+      shown[i] = blank ? ShownCell{' ', BlankStyle(style, support)} : ShownCell{cells[2 * i], style};
     }
-    const bool cursorInside = view.cursorRow >= 0 && view.cursorRow < view.rows &&
-                              view.cursorColumn >= 0 && view.cursorColumn < view.columns;
-    const bool cursorShown = view.cursorVisible && cursorInside;
-    curs_set(cursorShown ? 1 : 0);
-    leaveok(stdscr, cursorShown ? FALSE : TRUE);  // a hidden cursor is not moved after each change
-    if (cursorShown) wmove(stdscr, view.cursorRow, view.cursorColumn);
-    wrefresh(stdscr);
+    std::string bytes;
+    writer->Draw(shown, view.rows, view.columns, view.cursorRow, view.cursorColumn, view.cursorVisible, bytes);
+    Send(bytes);
   }
 
   void ShowNotice() {
-    werase(stdscr);
-    wattrset(stdscr, A_NORMAL);
-    curs_set(0);
     const std::string notice = "The evaluator needs a terminal of at least " + std::to_string(NeededColumns()) +
                                " columns and " + std::to_string(NeededRows()) + " rows; this one has " +
-                               std::to_string(COLS) + " x " + std::to_string(LINES) + ".";
-    const auto lines = WrapWords(notice, std::max(COLS, 1));
-    for (int i = 0; i < static_cast<int>(lines.size()) && i < LINES; ++i) {
-      mvwaddnstr(stdscr, i, 0, lines[static_cast<size_t>(i)].c_str(), COLS);
-    }
-    wrefresh(stdscr);
+                               std::to_string(screenColumns) + " x " + std::to_string(screenRows) + ".";
+    std::string bytes;
+    writer->DrawText(WrapWords(notice, std::max(screenColumns, 1)), bytes);
+    Send(bytes);
   }
 
   // After a size change, or at the start: the picture when it fits, else the notice.
   void Layout() {
-    tooSmall = LINES < NeededRows() || COLS < NeededColumns();
+    tooSmall = screenRows < NeededRows() || screenColumns < NeededColumns();
     if (tooSmall) {
       ShowNotice();
-      return;
-    }
-    werase(stdscr);
-    clearok(curscr, TRUE);  // the terminal may have rearranged its contents while resizing
-    if (haveView) {
+    } else if (haveView) {
       Paint();
-    } else {
-      wrefresh(stdscr);
     }
   }
 
+  // The terminal's size as it says, else as its description says; the screen is then drawn anew,
+  // as the terminal may have rearranged its contents while resizing.
   void Resized() {
     winsize size{};
     if (ioctl(fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-      resize_term(size.ws_row, size.ws_col);
+      screenRows = size.ws_row;
+      screenColumns = size.ws_col;
+    } else if (screenRows == 0) {
+      screenRows = std::max(tigetnum("lines"), 1);
+      screenColumns = std::max(tigetnum("cols"), 1);
     }
+    writer->SetSize(screenRows, screenColumns);
     Layout();
   }
 
-  // Continued after a stop: the terminal's contents and the cursor are not what curses believes.
+  // Continued after a stop: the terminal's contents, attributes and cursor are not known.
   void Retake() {
-    const int visible = curs_set(1);
-    if (visible == 1) curs_set(0);  // whichever it was, curses now sends the state it next sets
-    clearok(curscr, TRUE);
+    writer->Forget();
     Resized();
   }
 
@@ -242,22 +244,26 @@ struct Terminal::Impl {
   bool ReadAvailable() {
     bool any = false;
     for (;;) {
-      errno = 0;
-      wint_t received = 0;
-      const int got = wget_wch(stdscr, &received);
-      if (got == KEY_CODE_YES) {
-        if (received == KEY_RESIZE) {
-          Resized();
-        } else {
-          Accept(TerminalInput::Key(static_cast<int>(received)));
-        }
-      } else if (got == OK) {
-        Accept(TerminalInput::Char(static_cast<char32_t>(received)));
-      } else {
-        if (errno == EIO || errno == EBADF || errno == ENXIO) Gone();
-        return any;
-      }
+      char bytes[256];
+      const ssize_t got = read(fileno(in), bytes, sizeof bytes);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0 && (errno == EIO || errno == EBADF || errno == ENXIO)) Gone();
+      if (got <= 0) return any;
       any = true;
+      // Characters in the locale's encoding; a character cut between two reads is completed by
+      // the next, and a byte that is no character of the locale is no key.
+      for (ssize_t at = 0; at < got;) {
+        wchar_t received = 0;
+        const size_t length = std::mbrtowc(&received, bytes + at, static_cast<size_t>(got - at), &inputState);
+        if (length == static_cast<size_t>(-2)) break;
+        if (length == static_cast<size_t>(-1)) {
+          inputState = std::mbstate_t{};
+          ++at;
+          continue;
+        }
+        at += length == 0 ? 1 : static_cast<ssize_t>(length);
+        Accept(TerminalInput::Char(static_cast<char32_t>(received)));
+      }
     }
   }
 
@@ -307,90 +313,28 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& problem) {
     }
   }
 
-  problem = ProbeTerminalDescription(term, fileno(impl->out));
+  // The one load of the terminal description for the run.
+  problem = LoadTerminalDescription(term, std::getenv("COLORTERM"), fileno(impl->out));
   if (!problem.empty()) return nullptr;
 
   ChooseLocale();
   impl->glyphs = TerminalGlyphs::ForCurrentLocale();
   impl->escapeDelayMs = EscapeDelayMs();
-  impl->signals.emplace();  // before curses starts, which leaves handled signals alone
+  impl->signals.emplace();
   if (impl->signals->wakeFd() < 0) {
     problem = DescriptorProblem(errno);
     return nullptr;
   }
-  // curses opens the terminal description once more: without a descriptor to spare it would
-  // fail as if the terminal type were unknown.
-  const int spare = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  if (spare < 0) {
-    problem = OutOfDescriptors(errno) ? DescriptorProblem(errno) : std::string("/dev/null cannot be opened.");
-    return nullptr;
-  }
-  close(spare);
-  termios shellModes{};
-  tcgetattr(fileno(impl->in), &shellModes);
-  use_env(FALSE);    // the size is the terminal's own, whatever COLUMNS and LINES say
-  use_tioctl(TRUE);
-  // Direct colour when COLORTERM asks for it and a description for it exists; otherwise TERM's.
-  const std::string direct = DirectColourDescription(term, std::getenv("COLORTERM"), fileno(impl->out));
-  const std::string termName = direct.empty() ? std::string(term) : direct;
-  errno = 0;
-  impl->screen = newterm(termName.c_str(), impl->out, impl->in);
-  if (impl->screen == nullptr) {
-    problem = OutOfDescriptors(errno) ? DescriptorProblem(errno)
-                                      : std::string("the terminal TERM=") + term + " cannot be started.";
-    return nullptr;
-  }
-  set_term(impl->screen);
-  raw();
-  nonl();
-  noecho();
-  intrflush(stdscr, FALSE);
-  // The key decoder reads escape sequences itself, so one wait decides a lone Esc.
-  keypad(stdscr, FALSE);
-  wtimeout(stdscr, 0);  // reads never block: the wait is poll() on the terminal and the signals
-  impl->alternateScreen = HasString("smcup") && HasString("rmcup");
-
-  if (has_colors()) {
-    start_color();
-    // A direct-colour description takes colour values, never palette numbers, whatever COLORTERM says.
-    if (COLORS >= 0x1000000 && COLOR_PAIRS >= PairCount(ColourSupport::Direct)) {
-      impl->support = ColourSupport::Direct;
-    } else if (COLORS >= 256 && COLOR_PAIRS >= PairCount(ColourSupport::Palette256)) {
-      impl->support = ColourSupport::Palette256;
-    } else if (COLORS >= 16 && COLOR_PAIRS >= PairCount(ColourSupport::Sixteen)) {
-      impl->support = ColourSupport::Sixteen;
-    } else if (COLORS >= 8 && COLOR_PAIRS >= PairCount(ColourSupport::Eight)) {
-      impl->support = ColourSupport::Eight;
-    }
-    const ColourSupport support = impl->support;
-    const int foregrounds = support == ColourSupport::Eight ? 8 : 16;
-    if (support != ColourSupport::None) {
-      for (int background = 0; background < 8; ++background) {
-        for (int foreground = 0; foreground < foregrounds; ++foreground) {
-          const int pair = PairNumber(foreground, background, support);
-          if (pair != 0) {
-            init_extended_pair(pair, TerminalColour(foreground, support), TerminalColour(background, support));
-          }
-        }
-      }
-    }
-    if (DefaultPairIsTheTerminals(support)) {
-      // Pair 0 stays the terminal's own, so the reset after every refresh is short; what is
-      // erased is light grey on black even on a light terminal theme.
-      assume_default_colors(-1, -1);
-      wbkgdset(stdscr, static_cast<chtype>(COLOR_PAIR(PairNumber(COLOR_WHITE, COLOR_BLACK, support))) | ' ');
-    } else {
-      // Light grey on black even on a light terminal theme.
-      assume_default_colors(TerminalColour(COLOR_WHITE, support), TerminalColour(COLOR_BLACK, support));
-    }
-  }
-  impl->Layout();
-  termios programModes{};
-  tcgetattr(fileno(impl->in), &programModes);
-  const std::string leave = CapabilityText("sgr0") + CapabilityText("cnorm") +
-                            (impl->alternateScreen ? CapabilityText("rmcup") : std::string());
-  const std::string enter = impl->alternateScreen ? CapabilityText("smcup") : std::string();
-  impl->signals->Arm(fileno(impl->out), shellModes, programModes, leave, enter);
+  impl->support = ColoursOfTheTerminal();
+  impl->writer.emplace(impl->support, impl->glyphs);
+  Impl& t = *impl;
+  tcgetattr(fileno(t.in), &t.shellModes);
+  const termios programModes = ProgramModes(t.shellModes);
+  tcsetattr(fileno(t.in), TCSADRAIN, &programModes);
+  t.started = true;
+  t.Send(t.writer->enter());
+  t.Resized();  // the size is the terminal's own, whatever COLUMNS and LINES say
+  t.signals->Arm(fileno(t.out), t.shellModes, programModes, t.writer->Leave(), t.writer->enter());
   return std::make_unique<Terminal>(std::move(impl));
 }
 
@@ -459,7 +403,7 @@ std::optional<KeyEvent> Terminal::ArrivedKey() {
 }
 
 void Terminal::Bell() {
-  if (!impl_->closed && !impl_->gone) beep();
+  if (!impl_->closed && !impl_->gone) impl_->Send(impl_->writer->bell());
 }
 
 bool Terminal::HasColours() const { return impl_->support != ColourSupport::None; }
@@ -474,18 +418,17 @@ void Terminal::Close() {
   Impl& t = *impl_;
   if (t.closed) return;
   t.closed = true;
-  if (t.screen == nullptr) return;
+  if (!t.started) return;
   std::string picture;
-  if (t.haveView) picture = LastPictureText(t.view, COLS, t.support, !t.alternateScreen, t.glyphs);
-  t.signals->Disarm();
-  endwin();
-  tcflush(fileno(t.in), TCIFLUSH);  // keys typed and replies sent after the last read stay out of the shell
-  if (!t.gone && !picture.empty()) {
-    std::fwrite(picture.data(), 1, picture.size(), t.out);
-    std::fflush(t.out);
+  if (t.haveView) {
+    picture = LastPictureText(t.view, t.screenColumns, t.support, !t.writer->alternateScreen(), t.glyphs);
   }
-  delscreen(t.screen);
-  t.screen = nullptr;
+  t.signals->Disarm();
+  t.Send(t.writer->Leave());
+  tcsetattr(fileno(t.in), TCSADRAIN, &t.shellModes);
+  t.started = false;
+  tcflush(fileno(t.in), TCIFLUSH);  // keys typed and replies sent after the last read stay out of the shell
+  if (!t.gone && !picture.empty()) t.Send(picture);
 }
 
 }  // namespace rlx::host

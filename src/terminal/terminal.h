@@ -8,7 +8,8 @@
 
 namespace rlx::host {
 
-// The user's terminal through ncursesw: shows the PC's text page and reads keys as key events.
+// The user's terminal through its terminfo description: shows the PC's text page and reads keys
+// as key events.
 //
 // - The terminal is standard input and output, or /dev/tty when either is redirected.
 // - Keys: raw mode (Ctrl+C is the character 3), Enter 13, a lone Esc after 25 ms; the usual
@@ -32,8 +33,9 @@ class Terminal : public Display, public KeySource {
   void Bell();
   bool HasColours() const;  // whether the terminal shows colours at all
 
-  // Gives the terminal back: ends curses (the terminal's modes as they were found), then writes
-  // the last picture on the normal screen with the shell's cursor below it. Later calls do nothing.
+  // Gives the terminal back (its attributes reset, the cursor shown, the normal screen, its modes
+  // as they were found), then writes the last picture on the normal screen with the shell's cursor
+  // below it. Later calls do nothing.
   void Close();
 
   // Why the run has to end: the signal received (SIGHUP when the terminal hung up without one),

@@ -32,15 +32,6 @@ char LineDrawingLetter(char32_t c) {
   }
 }
 
-char AsciiOfLineDrawing(char letter) {
-  switch (letter) {
-    case 'q': return '-';
-    case 'x': return '|';
-    case 'a': case '0': return '#';
-    default: return '+';
-  }
-}
-
 // The nearest ASCII character of a glyph outside ASCII.
 char NearestAscii(char32_t c) {
   switch (c) {
@@ -108,6 +99,15 @@ char NearestAscii(char32_t c) {
 }
 
 }  // namespace
+
+char AsciiOfLineDrawing(char letter) {
+  switch (letter) {
+    case 'q': return '-';
+    case 'x': return '|';
+    case 'a': case '0': return '#';
+    default: return '+';
+  }
+}
 
 TerminalGlyphs TerminalGlyphs::Utf8() {
   TerminalGlyphs glyphs;

@@ -21,7 +21,7 @@ class TerminalGlyphs {
     bool lineDrawing = false;  // character is the letter of the terminal's line-drawing set
   };
   const Glyph& OnScreen(uint8_t byte) const { return screen_[byte]; }
-  // The bytes to write for it outside curses, as the picture left behind at the end: line
+  // The bytes to write for it as plain text, as the picture left behind at the end: line
   // drawing there comes as + - | and #, which every character set holds.
   const std::string& AsText(uint8_t byte) const { return text_[byte]; }
   bool utf8() const { return utf8_; }
@@ -31,5 +31,8 @@ class TerminalGlyphs {
   std::array<Glyph, 256> screen_{};
   std::array<std::string, 256> text_{};
 };
+
+// What stands for a line-drawing letter where the terminal has no line drawing: + - | or #.
+char AsciiOfLineDrawing(char letter);
 
 }  // namespace rlx::host

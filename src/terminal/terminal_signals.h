@@ -18,8 +18,8 @@ namespace rlx::host {
 // - Faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) give the terminal back and
 //   end the process by the same signal.
 // The handlers do only what is safe in a handler: tcsetattr, write of strings prepared when the
-// terminal was taken, and a byte into a pipe that wakes the waits. They must be in place before
-// curses starts: curses then leaves these signals to us. One instance at a time.
+// terminal was taken, and a byte into a pipe that wakes the waits. They are in place before the
+// terminal is taken. One instance at a time.
 class TerminalSignals {
  public:
   TerminalSignals();   // installs the handlers

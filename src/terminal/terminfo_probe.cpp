@@ -5,12 +5,36 @@
 #include <curses.h>
 #include <term.h>
 
+#include <cerrno>
 #include <cstring>
 #include <strings.h>
 
 namespace rlx::host {
 
-std::string ProbeTerminalDescription(const char* term, int fd) {
+namespace {
+
+std::string Refusal(const std::string& name) {
+  return "TERM=" + name + " is not a terminal known here or too generic to place the cursor; "
+         "the evaluator needs one that can (for example TERM=xterm-256color).";
+}
+
+// Loads the description as the current one when it is known; false, the current one kept, if not.
+bool Load(const std::string& name, int fd, int& status) {
+  status = 0;
+  TERMINAL* previous = cur_term;
+  if (setupterm(name.c_str(), fd, &status) == OK) return true;
+  set_curterm(previous);
+  return false;
+}
+
+bool Addressable() {
+  const char* cursorAddress = tigetstr("cup");
+  return cursorAddress != nullptr && cursorAddress != reinterpret_cast<char*>(-1);
+}
+
+}  // namespace
+
+std::string LoadTerminalDescription(const char* term, const char* colorterm, int fd) {
   if (term == nullptr || *term == '\0') {
     return "TERM is not set; the evaluator needs a terminal that can place the cursor "
            "(for example TERM=xterm-256color).";
@@ -21,53 +45,54 @@ std::string ProbeTerminalDescription(const char* term, int fd) {
            "that can (for example TERM=xterm-256color).";
   }
   int status = 0;
-  TERMINAL* previous = cur_term;
-  if (setupterm(term, fd, &status) != OK) {
+  errno = 0;
+  if (!Load(name, fd, status)) {
+    if (errno == EMFILE || errno == ENFILE) {
+      return std::string("too many files are open to start (") + std::strerror(errno) +
+             "); the limit of open files (ulimit -n) is too low.";
+    }
     if (status == -1) return "the terminal database (terminfo) cannot be found, so TERM=" + name + " cannot be used.";
-    return "TERM=" + name + " is not a terminal known here or too generic to place the cursor; "
-           "the evaluator needs one that can (for example TERM=xterm-256color).";
+    return Refusal(name);
   }
-  const char* cursorAddress = tigetstr("cup");
-  const bool addressable = cursorAddress != nullptr && cursorAddress != reinterpret_cast<char*>(-1);
-  del_curterm(cur_term);
-  set_curterm(previous);
-  if (!addressable) {
+  if (!Addressable()) {
+    del_curterm(cur_term);
     return "TERM=" + name + " describes a terminal that cannot place the cursor; the evaluator "
            "needs one that can (for example TERM=xterm-256color).";
   }
-  return {};
-}
-
-namespace {
-
-bool HasDirectColour(const std::string& name, int fd) {
-  int status = 0;
-  TERMINAL* previous = cur_term;
-  if (setupterm(name.c_str(), fd, &status) != OK) return false;
-  const int colours = tigetnum("colors");
-  const char* cursorAddress = tigetstr("cup");
-  const bool addressable = cursorAddress != nullptr && cursorAddress != reinterpret_cast<char*>(-1);
-  del_curterm(cur_term);
-  set_curterm(previous);
-  return addressable && colours >= 0x1000000;
-}
-
-}  // namespace
-
-std::string DirectColourDescription(const char* term, const char* colorterm, int fd) {
-  if (term == nullptr || colorterm == nullptr) return {};
-  if (strcasecmp(colorterm, "truecolor") != 0 && strcasecmp(colorterm, "24bit") != 0) return {};
-  std::string name = term;
-  if (HasDirectColour(name, fd)) return name;
+  const bool askedForDirect = colorterm != nullptr &&
+                              (strcasecmp(colorterm, "truecolor") == 0 || strcasecmp(colorterm, "24bit") == 0);
+  if (!askedForDirect || tigetnum("colors") >= 0x1000000) return {};
+  // The direct-colour sibling: "xterm-256color" gives "xterm-direct".
+  std::string direct = name;
   for (const char* suffix : {"-256color", "-88color", "-16color", "-color"}) {
     const size_t length = std::strlen(suffix);
-    if (name.size() > length && name.compare(name.size() - length, length, suffix) == 0) {
-      name.erase(name.size() - length);
+    if (direct.size() > length && direct.compare(direct.size() - length, length, suffix) == 0) {
+      direct.erase(direct.size() - length);
       break;
     }
   }
-  name += "-direct";
-  return HasDirectColour(name, fd) ? name : std::string();
+  direct += "-direct";
+  TERMINAL* plain = cur_term;
+  if (!Load(direct, fd, status)) return {};
+  if (Addressable() && tigetnum("colors") >= 0x1000000) {
+    del_curterm(plain);
+    return {};
+  }
+  del_curterm(cur_term);
+  set_curterm(plain);
+  return {};
+}
+
+void UnloadTerminalDescription() {
+  if (cur_term != nullptr) del_curterm(cur_term);
+}
+
+std::string ProbeTerminalDescription(const char* term, int fd) {
+  TERMINAL* previous = set_curterm(nullptr);
+  const std::string problem = LoadTerminalDescription(term, nullptr, fd);
+  if (problem.empty()) del_curterm(cur_term);
+  set_curterm(previous);
+  return problem;
 }
 
 }  // namespace rlx::host

@@ -12,10 +12,13 @@ std::string ProbeTerminalDescription(const char* term, int fd);
 
 namespace rlx::host {
 
-// The terminal description to draw in direct colour with, when COLORTERM (`colorterm`) asks for
-// it ("truecolor" or "24bit") and one exists: `term` itself when it is a direct-colour
-// description, else its direct-colour sibling ("xterm-256color" gives "xterm-direct"), when that
-// one is known and can place the cursor. Empty otherwise: the terminal is drawn as `term` says.
-std::string DirectColourDescription(const char* term, const char* colorterm, int fd);
+// Loads the terminal description named by `term` as the current one (setupterm), once for the
+// run, or returns the sentence saying why it cannot carry the program. When COLORTERM
+// (`colorterm`) asks for direct colour ("truecolor" or "24bit") and `term` is not a direct-colour
+// description, its direct-colour sibling ("xterm-256color" gives "xterm-direct") is loaded instead
+// when it is known and can place the cursor.
+std::string LoadTerminalDescription(const char* term, const char* colorterm, int fd);
+// Frees the current terminal description, if any (for tests that load several in turn).
+void UnloadTerminalDescription();
 
 }  // namespace rlx::host

@@ -245,7 +245,7 @@ PtySession::~PtySession() {
   }
   if (child_ > 0) kill(-child_, SIGKILL);  // anything the program left in its session
   if (vterm_) vterm_free(vterm_);
-  for (int fd : {master_, slave_, stderrPipe_, stdoutPipe_, pidfd_}) {
+  for (int fd : {master_, slave_, stderrPipe_, stdoutPipe_, pidfd_, fileEvents_}) {
     if (fd >= 0) close(fd);
   }
 }
@@ -328,7 +328,8 @@ bool PtySession::WaitFor(const std::function<bool()>& condition, std::chrono::mi
 }
 
 bool PtySession::WaitForFile(const fs::path& file, std::chrono::milliseconds limit) {
-  const int events = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fileEvents_ < 0) fileEvents_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  const int events = fileEvents_;
   if (events >= 0) inotify_add_watch(events, file.parent_path().c_str(), IN_CREATE | IN_MOVED_TO);
   const auto deadline = std::chrono::steady_clock::now() + limit;
   bool found = false;
@@ -346,7 +347,6 @@ bool PtySession::WaitForFile(const fs::path& file, std::chrono::milliseconds lim
       }
     }
   }
-  if (events >= 0) close(events);
   return found;
 }
 

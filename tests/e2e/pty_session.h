@@ -139,6 +139,9 @@ class PtySession {
   int stderrPipe_ = -1;
   int stdoutPipe_ = -1;
   int pidfd_ = -1;
+  // The watch of WaitForFile, kept to the end: closing a watch can take the kernel tens of
+  // milliseconds, which a timed wait must not include.
+  int fileEvents_ = -1;
   pid_t child_ = -1;
   std::optional<int> status_;
   std::optional<long> peakResidentKiB_;
