@@ -1,10 +1,9 @@
 // Terminal input through the key decoder and the PC keyboard's translation. The input bytes are a
-// script: FFh is a pause, FEh and two bytes a key code ncurses decoded (0 to 3FFh), FDh and three
-// bytes any character code, every other byte a character. Every key event that comes out is one
-// the PC reports nothing for or a pair the PC BIOS reports (character 0 with a known extended
-// scan code, or a character 1 to 255 with a scan code that fits it), no input gives more keys than
-// inputs fed so far, a pause leaves no sequence pending, and after a pause the decoder reads a
-// plain letter as that letter whatever came before.
+// script: FFh is a pause, FDh and three bytes any character code, every other byte a character.
+// Every key event that comes out is one the PC reports nothing for or a pair the PC BIOS reports
+// (character 0 with a known extended scan code, or a character 1 to 255 with a scan code that fits
+// it), no input gives more keys than inputs fed so far, a pause leaves no sequence pending, and
+// after a pause the decoder reads a plain letter as that letter whatever came before.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -64,9 +63,6 @@ struct Script {
     const uint8_t byte = data[at++];
     if (byte == 0xFF) {
       input = TerminalInput::Quiet();
-    } else if (byte == 0xFE && at + 2 <= size) {
-      input = TerminalInput::Key(((data[at] << 8) | data[at + 1]) & 0x3FF);
-      at += 2;
     } else if (byte == 0xFD && at + 3 <= size) {
       input = TerminalInput::Char(static_cast<char32_t>((data[at] << 16) | (data[at + 1] << 8) | data[at + 2]));
       at += 3;

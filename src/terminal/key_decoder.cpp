@@ -1,8 +1,5 @@
 #include "terminal/key_decoder.h"
 
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
-
 #include <array>
 #include <optional>
 
@@ -10,7 +7,6 @@ namespace rlx::host {
 namespace {
 
 constexpr KeyModifiers kNone{};
-constexpr KeyModifiers kCtrlShift{true, true, false};
 
 KeyEvent Named(Key key, KeyModifiers modifiers = kNone) { return KeyEvent::Named(key, modifiers); }
 
@@ -25,42 +21,6 @@ std::optional<KeyEvent> DecodeCharacter(char32_t c) {
   if (c < 0x20) return KeyEvent::Typed(c == 0 || c > 26 ? c + 0x40 : c + 0x60, kCtrl);  // ^@, ^A .. ^_
   if (c >= 0x80 && c < 0xA0) return std::nullopt;  // C1 control characters
   return KeyEvent::Typed(c);
-}
-
-std::optional<KeyEvent> DecodeKeyCode(int code) {
-  if (code >= KEY_F(1) && code <= KEY_F(12)) return KeyEvent::Function(code - KEY_F0);
-  if (code >= KEY_F(13) && code <= KEY_F(24)) return KeyEvent::Function(code - KEY_F(12), kShift);
-  // Ctrl and Ctrl+Shift, then Alt, in the order the xterm-like descriptions number them.
-  if (code >= KEY_F(25) && code <= KEY_F(36)) return KeyEvent::Function(code - KEY_F(24), kCtrl);
-  if (code >= KEY_F(37) && code <= KEY_F(48)) return KeyEvent::Function(code - KEY_F(36), kCtrlShift);
-  if (code >= KEY_F(49) && code <= KEY_F(60)) return KeyEvent::Function(code - KEY_F(48), kAlt);
-  // The keypad's corners (KEY_A1 ...) and the VT220 editing keys are the keys they stand for.
-  switch (code) {
-    case KEY_UP: return Named(Key::Up);
-    case KEY_SR: return Named(Key::Up, kShift);
-    case KEY_DOWN: return Named(Key::Down);
-    case KEY_SF: return Named(Key::Down, kShift);
-    case KEY_LEFT: return Named(Key::Left);
-    case KEY_SLEFT: return Named(Key::Left, kShift);
-    case KEY_RIGHT: return Named(Key::Right);
-    case KEY_SRIGHT: return Named(Key::Right, kShift);
-    case KEY_HOME: case KEY_A1: case KEY_FIND: return Named(Key::Home);
-    case KEY_SHOME: return Named(Key::Home, kShift);
-    case KEY_END: case KEY_C1: case KEY_LL: case KEY_SELECT: return Named(Key::End);
-    case KEY_SEND: return Named(Key::End, kShift);
-    case KEY_PPAGE: case KEY_A3: return Named(Key::PageUp);
-    case KEY_SPREVIOUS: return Named(Key::PageUp, kShift);
-    case KEY_NPAGE: case KEY_C3: return Named(Key::PageDown);
-    case KEY_SNEXT: return Named(Key::PageDown, kShift);
-    case KEY_IC: return Named(Key::Insert);
-    case KEY_SIC: return Named(Key::Insert, kShift);
-    case KEY_DC: return Named(Key::Delete);
-    case KEY_SDC: return Named(Key::Delete, kShift);
-    case KEY_BTAB: return Named(Key::Tab, kShift);
-    case KEY_BACKSPACE: return Named(Key::Backspace);
-    case KEY_ENTER: return Named(Key::Enter);
-    default: return std::nullopt;
-  }
 }
 
 bool IsPrintable(char32_t c) { return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0); }
@@ -136,9 +96,6 @@ void KeyDecoder::Feed(const TerminalInput& input, std::vector<KeyEvent>& keys) {
   switch (input.kind) {
     case TerminalInput::Kind::Pause:
       return;
-    case TerminalInput::Kind::KeyCode:
-      if (auto key = DecodeKeyCode(static_cast<int>(input.value))) keys.push_back(*key);
-      return;
     case TerminalInput::Kind::Character:
       if (input.value == 27) {
         sequence_ = "\x1b";
@@ -162,7 +119,6 @@ void KeyDecoder::FeedInSequence(const TerminalInput& input, std::vector<KeyEvent
     }  // ESC [ alone or an incomplete longer sequence is line noise: dropped
     sequence_.clear();
     overlong_ = false;
-    if (input.kind == TerminalInput::Kind::KeyCode) Feed(input, keys);
     return;
   }
 
@@ -255,7 +211,6 @@ void KeyDecoder::FeedInString(const TerminalInput& input, std::vector<KeyEvent>&
   if (input.kind != TerminalInput::Kind::Character) {
     inString_ = false;
     stringEscape_ = false;
-    if (input.kind == TerminalInput::Kind::KeyCode) Feed(input, keys);
     return;
   }
   const char32_t c = input.value;

@@ -8,16 +8,14 @@
 namespace rlx::host {
 
 // One unit the terminal delivers: a character (a Unicode code point; control characters and the
-// bytes of escape sequences ncurses did not recognise come as characters too), a key code that
-// ncurses decoded itself (KEY_UP, KEY_F(1), ...), or a pause: nothing more arrived within the
+// bytes of escape sequences come as characters too), or a pause: nothing more arrived within the
 // escape delay.
 struct TerminalInput {
-  enum class Kind : uint8_t { Character, KeyCode, Pause };
+  enum class Kind : uint8_t { Character, Pause };
   Kind kind = Kind::Pause;
   uint32_t value = 0;
 
   static TerminalInput Char(char32_t c) { return {Kind::Character, static_cast<uint32_t>(c)}; }
-  static TerminalInput Key(int code) { return {Kind::KeyCode, static_cast<uint32_t>(code)}; }
   static TerminalInput Quiet() { return {Kind::Pause, 0}; }
 };
 
@@ -31,7 +29,7 @@ struct TerminalInput {
 // and DEL Backspace, the other codes below 32 Ctrl with the character of their caret notation
 // (Ctrl+@, Ctrl+A, ..., Ctrl+_). Terminal replies (OSC and DCS strings, device attributes,
 // cursor and focus reports) and mouse reports (X10, SGR, urxvt) are consumed whole. Input that
-// means no key (unknown sequences, C1 control characters, KEY_RESIZE) gives no key event. Whether
+// means no key (unknown sequences, C1 control characters) gives no key event. Whether
 // a key means anything to the PC is not the decoder's concern: it reports F11 and Alt+Enter too.
 class KeyDecoder {
  public:

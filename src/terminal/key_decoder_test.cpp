@@ -1,7 +1,5 @@
 #include "terminal/key_decoder.h"
 
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -33,7 +31,6 @@ std::vector<TerminalInput> Typed(const std::string& bytes) {
   inputs.push_back(TerminalInput::Quiet());
   return inputs;
 }
-std::vector<TerminalInput> Code(int keyCode) { return {TerminalInput::Key(keyCode)}; }
 std::vector<TerminalInput> Unicode(char32_t c) { return {TerminalInput::Char(c)}; }
 KeyEvent Named(Key key, KeyModifiers modifiers = {}) { return KeyEvent::Named(key, modifiers); }
 KeyEvent Fn(int number, KeyModifiers modifiers = {}) { return KeyEvent::Function(number, modifiers); }
@@ -78,32 +75,6 @@ const Case kCases[] = {
     {"AccentedLetter", Unicode(U'\u00E9'), {Char(U'\u00E9')}},
     {"OutsideTheCodePage", Unicode(U'\u20AC'), {Char(U'\u20AC')}},
     {"C1ControlIsNoKey", Unicode(char32_t{0x85}), {}},
-    // Keys ncurses decoded.
-    {"Up", Code(KEY_UP), {Named(Key::Up)}},
-    {"Down", Code(KEY_DOWN), {Named(Key::Down)}},
-    {"Left", Code(KEY_LEFT), {Named(Key::Left)}},
-    {"Right", Code(KEY_RIGHT), {Named(Key::Right)}},
-    {"Home", Code(KEY_HOME), {Named(Key::Home)}},
-    {"End", Code(KEY_END), {Named(Key::End)}},
-    {"PgUp", Code(KEY_PPAGE), {Named(Key::PageUp)}},
-    {"PgDn", Code(KEY_NPAGE), {Named(Key::PageDown)}},
-    {"Ins", Code(KEY_IC), {Named(Key::Insert)}},
-    {"Del", Code(KEY_DC), {Named(Key::Delete)}},
-    {"F1", Code(KEY_F(1)), {Fn(1)}},
-    {"F12", Code(KEY_F(12)), {Fn(12)}},
-    {"ShiftF1", Code(KEY_F(13)), {Fn(1, kShift)}},
-    {"ShiftF12", Code(KEY_F(24)), {Fn(12, kShift)}},
-    {"CtrlF1", Code(KEY_F(25)), {Fn(1, kCtrl)}},
-    {"CtrlShiftF2", Code(KEY_F(38)), {Fn(2, KeyModifiers{true, true, false})}},
-    {"AltF10", Code(KEY_F(58)), {Fn(10, kAlt)}},
-    {"ShiftTab", Code(KEY_BTAB), {Named(Key::Tab, kShift)}},
-    {"KeypadEnter", Code(KEY_ENTER), {Named(Key::Enter)}},
-    {"BackspaceKey", Code(KEY_BACKSPACE), {Named(Key::Backspace)}},
-    {"ShiftedArrow", Code(KEY_SR), {Named(Key::Up, kShift)}},
-    {"ShiftedDelete", Code(KEY_SDC), {Named(Key::Delete, kShift)}},
-    {"KeypadCornerIsHome", Code(KEY_A1), {Named(Key::Home)}},
-    {"Vt220FindIsHome", Code(KEY_FIND), {Named(Key::Home)}},
-    {"Vt220SelectIsEnd", Code(KEY_SELECT), {Named(Key::End)}},
     // Terminal replies and mouse reports, consumed whole.
     {"OscColourReplyBell", Typed("\x1b]11;rgb:0000/0000/0000\x07x"), {Char('x')}},
     {"OscColourReplySt", Typed("\x1b]10;rgb:aaaa/aaaa/aaaa\x1b\\x"), {Char('x')}},
@@ -123,8 +94,6 @@ const Case kCases[] = {
                            TerminalInput::Char('x')}, {Char('x')}},
     {"SgrMouse", Typed("\x1b[<0;12;5Mx"), {Char('x')}},
     {"UrxvtMouse", Typed("\x1b[32;12;5Mx"), {Char('x')}},
-    {"Resize", Code(KEY_RESIZE), {}},
-    {"Mouse", Code(KEY_MOUSE), {}},
     // ESC with a key: Alt, Shift+Tab.
     {"AltLetter", Typed("\x1bx"), {Alt('x')}},
     {"AltUpperLetter", Typed("\x1bX"), {Alt('X')}},
@@ -139,8 +108,7 @@ const Case kCases[] = {
     {"AltEnterThenKey", Typed("\x1b\rx"), {Named(Key::Enter, kAlt), Char('x')}},
     {"EscEsc", Typed("\x1b\x1b"), {Named(Key::Escape), Named(Key::Escape)}},
     {"EscThenControl", Typed("\x1b\x7f"), {Named(Key::Escape), Named(Key::Backspace)}},
-    {"EscThenDecodedKey", {TerminalInput::Char(27), TerminalInput::Key(KEY_UP)}, {Named(Key::Escape), Named(Key::Up)}},
-    // Escape sequences ncurses did not know.
+    // Escape sequences.
     {"CsiUp", Typed("\x1b[A"), {Named(Key::Up)}},
     {"Ss3Left", Typed("\x1bOD"), {Named(Key::Left)}},
     {"CsiHome", Typed("\x1b[H"), {Named(Key::Home)}},
