@@ -64,7 +64,7 @@ std::optional<size_t> DosDirectory::Resolve(std::string_view dosName) {
     const std::string_view name = listing_.Name(index);
     if (SameDosName(SplitHostName(name).base, hostBase)) sameBase.push_back(name);
   }
-  names_.AssignAll(std::move(sameBase));
+  names_.AssignAll(sameBase);
   if (const auto host = names_.HostNameOf(dosName)) {
     if (const auto index = PositionOf(*host)) return index;
   }
@@ -84,7 +84,7 @@ std::optional<size_t> DosDirectory::Resolve(std::string_view dosName) {
     const std::string_view name = listing_.Name(index);
     if (CanHaveDosName(name) && AliasPrefix(SplitHostName(name).base).starts_with(prefix)) candidates.push_back(name);
   }
-  names_.AssignAll(std::move(candidates));
+  names_.AssignAll(candidates);
   if (const auto host = names_.HostNameOf(dosName)) return PositionOf(*host);
   return std::nullopt;
 }
@@ -105,8 +105,8 @@ std::optional<FoundEntry> DosDirectory::Found(size_t index, uint8_t attributes) 
   if (directory && (attributes & attribute::kDirectory) == 0) return std::nullopt;
   if (name.front() == '.' && (attributes & attribute::kHidden) == 0) return std::nullopt;
   if (entryNames_[index] == kUnnamed) {
-    if (names_.Assign(name).empty()) return std::nullopt;
-    entryNames_[index] = *names_.NumberOf(name);
+    entryNames_[index] = names_.AssignNumber(name);
+    if (entryNames_[index] == kUnnamed) return std::nullopt;
   }
   const std::string_view dosName = names_.DosNameByNumber(entryNames_[index]);
   const KnownStatus* status = StatusOf(index);
@@ -171,10 +171,8 @@ void DosDirectory::NameMatches(const SearchPattern& pattern) {
       positions.push_back(static_cast<uint32_t>(index));
     }
   }
-  names_.AssignAll(std::move(unnamed));
-  for (const size_t index : positions) {
-    if (const auto number = names_.NumberOf(listing_.Name(index))) entryNames_[index] = *number;
-  }
+  const std::vector<uint32_t> numbers = names_.AssignAll(unnamed);
+  for (size_t k = 0; k < positions.size(); ++k) entryNames_[positions[k]] = numbers[k];
 }
 
 std::optional<std::string> DosDirectory::DosNameOfHostFile(std::string_view hostName) {
@@ -191,7 +189,7 @@ std::optional<std::string> DosDirectory::DosNameOfHostFile(std::string_view host
     for (size_t at = 0; at < listing_.size(); ++at) {
       if (SameDosName(listing_.Name(at), hostName)) sameName.push_back(listing_.Name(at));
     }
-    names_.AssignAll(std::move(sameName));
+    names_.AssignAll(sameName);
     const std::string_view dosName = names_.Assign(hostName);
     if (dosName.empty()) return std::nullopt;
     return std::string(dosName);
@@ -207,7 +205,7 @@ std::optional<std::string> DosDirectory::DosNameOfHostFile(std::string_view host
       rivals.push_back(name);
     }
   }
-  names_.AssignAll(std::move(rivals));
+  names_.AssignAll(rivals);
   const std::string_view dosName = names_.Assign(hostName);
   if (dosName.empty()) return std::nullopt;
   return std::string(dosName);

@@ -55,7 +55,7 @@ class DosDirectory {
     uint16_t time = 0, date = 0;
     bool known = false, directory = false, readOnly = false;
   };
-  static constexpr uint32_t kUnnamed = UINT32_MAX;
+  static constexpr uint32_t kUnnamed = DosNameTable::kNoNumber;
 
   const KnownStatus* StatusOf(size_t index);
   void KnowStatuses(const SearchPattern& pattern, size_t from);
