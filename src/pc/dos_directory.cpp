@@ -1,5 +1,7 @@
 #include "pc/dos_directory.h"
 
+#include <algorithm>
+
 #include "pc/dos_names.h"
 
 namespace rlx::pc {
@@ -17,6 +19,7 @@ host::FileError DosDirectory::Refresh() {
   haveListing_ = true;
   stamp_ = now;
   statuses_.assign(listing_.size(), KnownStatus{});
+  statusesAsked_ = 0;
   entryNames_.assign(listing_.size(), kUnnamed);
   ++listingNumber_;
   for (size_t index = 0; index < listing_.size(); ++index) {
@@ -124,6 +127,15 @@ std::optional<size_t> DosDirectory::NextMatch(const SearchPattern& pattern, uint
     if (!statuses_[index].known) KnowStatuses(pattern, index);
     if (const auto found = Found(index, attributes)) {
       entry = *found;
+      // The names the next searches will show lie anywhere in the table: their records are
+      // fetched two steps ahead, their text one step, so neither waits for memory when shown.
+      constexpr size_t kTextAhead = 8, kRecordAhead = 16;
+      if (index + kRecordAhead < listing_.size() && entryNames_[index + kRecordAhead] != kUnnamed) {
+        __builtin_prefetch(names_.RecordOf(entryNames_[index + kRecordAhead]));
+      }
+      if (index + kTextAhead < listing_.size() && entryNames_[index + kTextAhead] != kUnnamed) {
+        __builtin_prefetch(names_.TextOf(entryNames_[index + kTextAhead]));
+      }
       return index;
     }
   }
@@ -132,9 +144,12 @@ std::optional<size_t> DosDirectory::NextMatch(const SearchPattern& pattern, uint
 
 // From `from` on, for the next names the search will come to, before it comes to them: only the
 // names a search reaches cost a question, and those are asked at once (in parallel where the
-// host can), not one by one.
+// host can), not one by one. Each round asks for as many as all before it, within bounds: a
+// search of the whole directory takes few rounds, and one that stops early has asked for at
+// most about twice what it reached.
 void DosDirectory::KnowStatuses(const SearchPattern& pattern, size_t from) {
-  constexpr size_t kAtOnce = 4096;
+  constexpr size_t kFirstRound = 4096, kLargestRound = 16384;
+  const size_t atOnce = std::clamp(statusesAsked_, kFirstRound, kLargestRound);
   std::vector<std::string_view> unknown;
   std::vector<size_t> positions;
   std::vector<host::FileStatus> found;
@@ -152,12 +167,13 @@ void DosDirectory::KnowStatuses(const SearchPattern& pattern, size_t from) {
     unknown.clear();
     positions.clear();
   };
-  for (size_t index = from; index < listing_.size() && unknown.size() < kAtOnce; ++index) {
+  for (size_t index = from; index < listing_.size() && unknown.size() < atOnce; ++index) {
     if (statuses_[index].known || entryNames_[index] == kUnnamed) continue;
     if (!MatchesHostName(pattern, listing_.Name(index))) continue;
     unknown.push_back(listing_.Name(index));
     positions.push_back(index);
   }
+  statusesAsked_ += unknown.size();
   if (unknown.size() > 1) ask();
 }
 

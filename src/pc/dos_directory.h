@@ -67,6 +67,7 @@ class DosDirectory {
   host::DirectoryStamp stamp_;
   host::DirectoryListing listing_;
   std::vector<KnownStatus> statuses_;  // by listing position
+  size_t statusesAsked_ = 0;           // of this listing, in rounds
   std::vector<uint32_t> entryNames_;   // by listing position: the name's number in names_
   uint16_t listingNumber_ = 0;
   DosNameTable names_;

@@ -44,6 +44,10 @@ class DosNameTable {
   std::string_view DosNameOf(std::string_view hostName) const;
   std::optional<uint32_t> NumberOf(std::string_view hostName) const;
   std::string_view DosNameByNumber(uint32_t number) const { return Shown(names_[number]); }
+  // Where DosNameByNumber reads: the name's record, and then its text. A walk that will show
+  // names in an order of its own fetches them into the cache a little ahead.
+  const void* RecordOf(uint32_t number) const { return &names_[number]; }
+  const void* TextOf(uint32_t number) const { return DosNameByNumber(number).data(); }
   // The host name a DOS name was given to, in any case; nullopt when none.
   std::optional<std::string_view> HostNameOf(std::string_view dosName) const;
   // The host base a DOS base stands for: the base an alias base was made for (as first seen),

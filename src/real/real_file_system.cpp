@@ -304,7 +304,7 @@ FileError RealFileSystem::Status(std::string_view hostName, FileStatus& result) 
 
 void RealFileSystem::StatusOfEach(std::span<const std::string_view> hostNames, std::span<FileStatus> statuses,
                                   std::span<FileError> errors) {
-  constexpr size_t kNamesPerThread = 1024;
+  constexpr size_t kNamesPerThread = 512;
   constexpr size_t kMostThreads = 8;
   const size_t threads = std::min({kMostThreads, size_t{std::max(1u, std::thread::hardware_concurrency())},
                                    (hostNames.size() + kNamesPerThread - 1) / kNamesPerThread});
