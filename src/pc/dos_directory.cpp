@@ -1,6 +1,9 @@
 #include "pc/dos_directory.h"
 
 #include <algorithm>
+#include <future>
+#include <span>
+#include <system_error>
 
 #include "pc/dos_names.h"
 
@@ -142,39 +145,47 @@ std::optional<size_t> DosDirectory::NextMatch(const SearchPattern& pattern, uint
   return std::nullopt;
 }
 
+DosDirectory::StatusRound DosDirectory::NextStatusRound(const SearchPattern& pattern, size_t from, size_t atOnce) const {
+  StatusRound round;
+  for (size_t index = from; index < listing_.size() && round.names.size() < atOnce; ++index) {
+    if (statuses_[index].known) continue;
+    const std::string_view name = listing_.Name(index);
+    if (!MatchesHostName(pattern, name) || !CanHaveDosName(name)) continue;
+    round.names.push_back(name);
+    round.positions.push_back(static_cast<uint32_t>(index));
+  }
+  return round;
+}
+
+// Touches nothing but the statuses of the round's positions, so that it may run beside the naming.
+// The host's answers come in parts of the first round's size: a large round costs no more memory.
+void DosDirectory::AskStatuses(const StatusRound& round) {
+  const std::span<const std::string_view> names = round.names;
+  std::vector<host::FileStatus> found(std::min(names.size(), kFirstRound));
+  std::vector<host::FileError> errors(found.size());
+  for (size_t from = 0; from < names.size(); from += found.size()) {
+    const size_t count = std::min(found.size(), names.size() - from);
+    std::fill_n(errors.begin(), count, host::FileError::None);
+    files_.StatusOfEach(names.subspan(from, count), std::span(found).first(count), std::span(errors).first(count));
+    for (size_t k = 0; k < count; ++k) {
+      if (errors[k] != host::FileError::None) continue;  // asked again, one by one, when reported
+      const host::FileStatus& status = found[k];
+      statuses_[round.positions[from + k]] = KnownStatus{status.size, PackDosTime(status.modified),
+                                                         PackDosDate(status.modified), true, status.directory,
+                                                         status.readOnly};
+    }
+  }
+}
+
 // From `from` on, for the next names the search will come to, before it comes to them: only the
 // names a search reaches cost a question, and those are asked at once (in parallel where the
 // host can), not one by one. Each round asks for as many as all before it, within bounds: a
 // search of the whole directory takes few rounds, and one that stops early has asked for at
 // most about twice what it reached.
 void DosDirectory::KnowStatuses(const SearchPattern& pattern, size_t from) {
-  constexpr size_t kFirstRound = 4096, kLargestRound = 16384;
-  const size_t atOnce = std::clamp(statusesAsked_, kFirstRound, kLargestRound);
-  std::vector<std::string_view> unknown;
-  std::vector<size_t> positions;
-  std::vector<host::FileStatus> found;
-  std::vector<host::FileError> errors;
-  auto ask = [&] {
-    found.assign(unknown.size(), host::FileStatus{});
-    errors.assign(unknown.size(), host::FileError::None);
-    files_.StatusOfEach(unknown, found, errors);
-    for (size_t k = 0; k < positions.size(); ++k) {
-      if (errors[k] != host::FileError::None) continue;  // asked again, one by one, when reported
-      const host::FileStatus& status = found[k];
-      statuses_[positions[k]] = KnownStatus{status.size, PackDosTime(status.modified),
-                                           PackDosDate(status.modified), true, status.directory, status.readOnly};
-    }
-    unknown.clear();
-    positions.clear();
-  };
-  for (size_t index = from; index < listing_.size() && unknown.size() < atOnce; ++index) {
-    if (statuses_[index].known || entryNames_[index] == kUnnamed) continue;
-    if (!MatchesHostName(pattern, listing_.Name(index))) continue;
-    unknown.push_back(listing_.Name(index));
-    positions.push_back(index);
-  }
-  statusesAsked_ += unknown.size();
-  if (unknown.size() > 1) ask();
+  const StatusRound round = NextStatusRound(pattern, from, std::clamp(statusesAsked_, kFirstRound, kLargestRound));
+  statusesAsked_ += round.names.size();
+  if (round.names.size() > 1) AskStatuses(round);
 }
 
 void DosDirectory::NameMatches(const SearchPattern& pattern) {
@@ -187,8 +198,26 @@ void DosDirectory::NameMatches(const SearchPattern& pattern) {
       positions.push_back(static_cast<uint32_t>(index));
     }
   }
+  if (unnamed.empty()) return;
+  // While the names are handed out, the host is asked about the first names the search will
+  // report, as many as are being named (within the rounds' bounds), on threads of its own.
+  const StatusRound round = NextStatusRound(pattern, 0, std::clamp(unnamed.size(), kFirstRound, kLargestRound));
+  statusesAsked_ += round.names.size();
+  std::future<void> asking;
+  if (round.names.size() > 1) {
+    try {
+      asking = std::async(std::launch::async, [this, &round] { AskStatuses(round); });
+    } catch (const std::system_error&) {
+      // No thread to be had: asked once the names are given.
+    }
+  }
   const std::vector<uint32_t> numbers = names_.AssignAll(unnamed);
   for (size_t k = 0; k < positions.size(); ++k) entryNames_[positions[k]] = numbers[k];
+  if (asking.valid()) {
+    asking.get();
+  } else if (round.names.size() > 1) {
+    AskStatuses(round);
+  }
 }
 
 std::optional<std::string> DosDirectory::DosNameOfHostFile(std::string_view hostName) {

@@ -57,7 +57,16 @@ class DosDirectory {
   };
   static constexpr uint32_t kUnnamed = DosNameTable::kNoNumber;
 
+  // Names whose statuses are asked for together, and their positions in the listing.
+  struct StatusRound {
+    std::vector<std::string_view> names;
+    std::vector<uint32_t> positions;
+  };
+  static constexpr size_t kFirstRound = 4096, kLargestRound = 16384;
+
   const KnownStatus* StatusOf(size_t index);
+  StatusRound NextStatusRound(const SearchPattern& pattern, size_t from, size_t atOnce) const;
+  void AskStatuses(const StatusRound& round);
   void KnowStatuses(const SearchPattern& pattern, size_t from);
   std::optional<size_t> PositionOf(std::string_view hostName) const;
   std::string HostBaseOf(std::string_view dosBase) const;

@@ -1,6 +1,7 @@
 #include "pc/dos_name_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "pc/dos_names.h"
@@ -287,10 +288,8 @@ std::vector<uint32_t> DosNameTable::AssignAll(const std::vector<std::string_view
     shared = static_cast<size_t>(std::mismatch(name.begin(), name.begin() + std::min(shared, name.size()),
                                                hostNames[0].begin()).first - name.begin());
   }
-  // What the names are handed out by travels with them, so that the sorted walk reads it in order.
   struct SortKey {
     uint64_t head;
-    Hashes hashes;
     uint32_t index;
     bool kept;
   };
@@ -299,7 +298,7 @@ std::vector<uint32_t> DosNameTable::AssignAll(const std::vector<std::string_view
   for (size_t i = 0; i < count; ++i) {
     const bool kept = KeepsItsName(hostNames[i]);
     aliased += kept ? 0 : 1;
-    order[i] = SortKey{SortHead(hostNames[i], shared), HashesOf(hostNames[i]), static_cast<uint32_t>(i), kept};
+    order[i] = SortKey{SortHead(hostNames[i], shared), static_cast<uint32_t>(i), kept};
   }
   std::sort(order.begin(), order.end(), [&](const SortKey& a, const SortKey& b) {
     if (a.kept != b.kept) return a.kept;
@@ -313,22 +312,25 @@ std::vector<uint32_t> DosNameTable::AssignAll(const std::vector<std::string_view
   // Names that keep their own need no alias base; the others mostly get one each.
   byAlias_->Reserve(aliased, [&](uint32_t i) { return HashOf(AliasOf(aliasBases_[i])); });
   byOwner_->Reserve(aliased, [&](uint32_t i) { return HashOf(OwnerOf(aliasBases_[i])); });
-  // The searches of a name a few names ahead are started early: with a directory's worth of
-  // names the indexes outgrow the cache, and the slots' latency, not the work, would set the pace.
+  // The searches of a name a few names ahead are started early, its text fetched before that:
+  // with a directory's worth of names the indexes outgrow the cache, and the latency of memory,
+  // not the work, would set the pace. The hashes of the names between wait in a ring.
+  constexpr size_t kRing = 2 * kPrefetchAhead;
+  std::array<Hashes, kRing> hashes;
+  auto nameAt = [&](size_t k) { return hostNames[order[k].index]; };
+  for (size_t k = 0; k < std::min(count, kPrefetchAhead); ++k) hashes[k] = HashesOf(nameAt(k));
   for (size_t k = 0; k < count; ++k) {
-    if (k + kPrefetchAhead < count) {
-      const SortKey& ahead = order[k + kPrefetchAhead];
-      const Hashes& next = ahead.hashes;
-      Prefetch(hostNames[ahead.index].data());
+    if (k + 2 * kPrefetchAhead < count) Prefetch(nameAt(k + 2 * kPrefetchAhead).data());
+    if (const size_t ahead = k + kPrefetchAhead; ahead < count) {
+      const Hashes next = hashes[ahead % kRing] = HashesOf(nameAt(ahead));
       Prefetch(byHost_->FirstSlot(next.whole));
       Prefetch(byOwner_->FirstSlot(next.base));
-      if (ahead.kept) {
+      if (order[ahead].kept) {
         Prefetch(byDos_->FirstSlot(next.whole));
         Prefetch(byAlias_->FirstSlot(next.base));
       }
     }
-    const uint32_t index = order[k].index;
-    numbers[index] = AssignHashed(hostNames[index], order[k].hashes);
+    numbers[order[k].index] = AssignHashed(nameAt(k), hashes[k % kRing]);
   }
   return numbers;
 }

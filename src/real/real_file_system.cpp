@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -306,25 +307,28 @@ void RealFileSystem::StatusOfEach(std::span<const std::string_view> hostNames, s
                                   std::span<FileError> errors) {
   constexpr size_t kNamesPerThread = 512;
   constexpr size_t kMostThreads = 8;
+  constexpr size_t kNamesPerTurn = 64;
   const size_t threads = std::min({kMostThreads, size_t{std::max(1u, std::thread::hardware_concurrency())},
                                    (hostNames.size() + kNamesPerThread - 1) / kNamesPerThread});
-  auto slice = [&](size_t part) {
-    const size_t from = hostNames.size() * part / threads, to = hostNames.size() * (part + 1) / threads;
-    for (size_t i = from; i < to; ++i) errors[i] = Status(hostNames[i], statuses[i]);
+  // The names are taken a few at a time by whichever thread is free: on a busy machine a thread
+  // that starts late finds the work done instead of holding up the rest with its share.
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t from; (from = next.fetch_add(kNamesPerTurn, std::memory_order_relaxed)) < hostNames.size();) {
+      const size_t to = std::min(from + kNamesPerTurn, hostNames.size());
+      for (size_t i = from; i < to; ++i) errors[i] = Status(hostNames[i], statuses[i]);
+    }
   };
-  if (threads <= 1) {
-    for (size_t i = 0; i < hostNames.size(); ++i) errors[i] = Status(hostNames[i], statuses[i]);
-    return;
-  }
   std::vector<std::thread> workers;
-  workers.reserve(threads - 1);
-  try {
-    for (size_t part = 1; part < threads; ++part) workers.emplace_back(slice, part);
-  } catch (const std::system_error&) {
-    // No thread to be had: the parts not started are asked for here.
-    for (size_t part = workers.size() + 1; part < threads; ++part) slice(part);
+  if (threads > 1) {
+    workers.reserve(threads - 1);
+    try {
+      for (size_t part = 1; part < threads; ++part) workers.emplace_back(work);
+    } catch (const std::system_error&) {
+      // No more threads to be had: those running, and this one, do the rest.
+    }
   }
-  slice(0);
+  work();
   for (std::thread& worker : workers) worker.join();
 }
 
