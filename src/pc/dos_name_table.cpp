@@ -196,46 +196,50 @@ std::optional<uint32_t> DosNameTable::FindOwner(std::string_view hostBase, uint6
 
 void DosNameTable::ReserveBase(std::string_view hostBase) { reserved_.insert(UpperCase(hostBase)); }
 
-std::optional<std::string> DosNameTable::NewAliasCandidate(std::string_view hostBase, std::string_view extension) {
+std::optional<std::string> DosNameTable::NewAliasCandidate(std::string_view hostBase, std::string_view extension,
+                                                           uint64_t& hash) {
   const std::string prefix = AliasPrefix(hostBase);
-  uint32_t& next = nextNumber_.try_emplace(prefix, 1).first->second;
+  if (lastNext_ == nullptr || prefix != lastPrefix_) {  // names of one prefix mostly come together
+    lastNext_ = &nextNumber_.try_emplace(prefix, 1).first->second;
+    lastPrefix_ = prefix;
+  }
+  uint32_t& next = *lastNext_;
   for (;; ++next) {
     std::string candidate = AliasCandidate(prefix, next);
     if (candidate.empty()) return std::nullopt;
-    if (FindAlias(candidate, HashOf(candidate)) || reserved_.contains(candidate)) continue;
+    hash = HashOf(candidate);
+    if (FindAlias(candidate, hash) || (!reserved_.empty() && reserved_.contains(candidate))) continue;
     ++next;
     // A directory's names of one prefix mostly come one after the other, each with a new base:
     // the slots the alias a few names on will want are fetched now.
     const std::string ahead = AliasCandidate(prefix, next + static_cast<uint32_t>(kPrefetchAhead));
     if (!ahead.empty()) {
-      Prefetch(byAlias_->FirstSlot(HashOf(ahead)));
-      const std::string aheadName = extension.empty() ? ahead : ahead + "." + std::string(extension);
-      Prefetch(byDos_->FirstSlot(HashesOf(aheadName).whole));
+      const uint64_t aheadHash = HashOf(ahead);
+      Prefetch(byAlias_->FirstSlot(aheadHash));
+      Prefetch(byDos_->FirstSlot(extension.empty() ? aheadHash : HashOn(aheadHash, "." + std::string(extension))));
     }
     return candidate;
   }
 }
 
 // newAliasBaseOf: the owner's last alias base (kNone when it has none yet) when the name's DOS
-// base is a new alias base; nullopt otherwise. hostHashes: HashesOf(hostName).
+// base is a new alias base; nullopt otherwise. hostHashes and dosHashes: HashesOf each name.
 uint32_t DosNameTable::Record(std::string_view hostName, std::string_view dosName, bool kept,
-                              std::optional<uint32_t> newAliasBaseOf, const Hashes& hostHashes) {
+                              std::optional<uint32_t> newAliasBaseOf, const Hashes& hostHashes,
+                              const Hashes& dosHashes) {
   const uint32_t host = arena_->Keep(hostName);
   const std::string upper = UpperCase(dosName);
   const uint32_t key = kept && upper == hostName ? host : arena_->Keep(upper);
   const auto at = static_cast<uint32_t>(names_.size());
   names_.push_back(Name{host, key, static_cast<uint8_t>(hostName.size()), static_cast<uint8_t>(upper.size()), kept});
   byHost_->Insert(hostHashes.whole, at, [&](uint32_t i) { return HashesOf(HostOf(names_[i])).whole; });
-  // A name that keeps its own is its DOS name: the hashes ignore case.
-  const uint64_t dosHash = kept ? hostHashes.whole : HashesOf(upper).whole;
-  byDos_->Insert(dosHash, at, [&](uint32_t i) { return HashesOf(KeyOf(names_[i])).whole; });
+  byDos_->Insert(dosHashes.whole, at, [&](uint32_t i) { return HashesOf(KeyOf(names_[i])).whole; });
   if (newAliasBaseOf) {
     const auto aliasLength = static_cast<uint8_t>(std::min(upper.find('.'), upper.size()));
     const auto ownerLength = static_cast<uint8_t>(SplitHostName(hostName).base.size());
     const auto base = static_cast<uint32_t>(aliasBases_.size());
     aliasBases_.push_back(AliasBase{key, host, kNone, aliasLength, ownerLength});
-    byAlias_->Insert(HashOf(AliasOf(aliasBases_[base])), base,
-                     [&](uint32_t i) { return HashOf(AliasOf(aliasBases_[i])); });
+    byAlias_->Insert(dosHashes.base, base, [&](uint32_t i) { return HashOf(AliasOf(aliasBases_[i])); });
     if (*newAliasBaseOf == kNone) {
       byOwner_->Insert(hostHashes.base, base, [&](uint32_t i) { return HashOf(OwnerOf(aliasBases_[i])); });
     } else {
@@ -250,8 +254,9 @@ uint32_t DosNameTable::AssignHashed(std::string_view hostName, const Hashes& has
   if (!CanHaveDosName(hostName)) return kNoNumber;
   const HostNameParts parts = SplitHostName(hostName);
   if (parts.base.find('~') != std::string_view::npos) ReserveBase(parts.base);
+  // A name that keeps its own is its DOS name: the hashes ignore case.
   if (KeepsItsName(hostName) && !FindDos(hostName, hashes.whole) && !FindAlias(parts.base, hashes.base)) {
-    return Record(hostName, hostName, true, std::nullopt, hashes);
+    return Record(hostName, hostName, true, std::nullopt, hashes, hashes);
   }
   const std::string extension = AliasExtension(parts.extension);
   auto withExtension = [&](std::string_view aliasBase) {
@@ -261,13 +266,18 @@ uint32_t DosNameTable::AssignHashed(std::string_view hostName, const Hashes& has
   if (const auto first = FindOwner(parts.base, hashes.base)) {
     for (uint32_t base = *first; base != kNone; base = aliasBases_[base].nextOfOwner) {
       const std::string candidate = withExtension(AliasOf(aliasBases_[base]));
-      if (!FindDos(candidate, HashesOf(candidate).whole)) return Record(hostName, candidate, false, std::nullopt, hashes);
+      const Hashes candidateHashes = HashesOf(candidate);
+      if (!FindDos(candidate, candidateHashes.whole)) {
+        return Record(hostName, candidate, false, std::nullopt, hashes, candidateHashes);
+      }
       last = base;
     }
   }
-  const std::optional<std::string> aliasBase = NewAliasCandidate(parts.base, extension);
+  uint64_t aliasHash = 0;
+  const std::optional<std::string> aliasBase = NewAliasCandidate(parts.base, extension, aliasHash);
   if (!aliasBase) return kNoNumber;
-  return Record(hostName, withExtension(*aliasBase), false, last, hashes);
+  const Hashes dosHashes{aliasHash, extension.empty() ? aliasHash : HashOn(aliasHash, "." + extension)};
+  return Record(hostName, withExtension(*aliasBase), false, last, hashes, dosHashes);
 }
 
 uint32_t DosNameTable::AssignNumber(std::string_view hostName) { return AssignHashed(hostName, HashesOf(hostName)); }
@@ -312,7 +322,8 @@ std::vector<uint32_t> DosNameTable::AssignAll(const std::vector<std::string_view
   // Names that keep their own need no alias base; the others mostly get one each.
   byAlias_->Reserve(aliased, [&](uint32_t i) { return HashOf(AliasOf(aliasBases_[i])); });
   byOwner_->Reserve(aliased, [&](uint32_t i) { return HashOf(OwnerOf(aliasBases_[i])); });
-  // The searches of a name a few names ahead are started early, its text fetched before that:
+  // The searches of a name a few names ahead are started early, its text and where it lies
+  // fetched before that:
   // with a directory's worth of names the indexes outgrow the cache, and the latency of memory,
   // not the work, would set the pace. The hashes of the names between wait in a ring.
   constexpr size_t kRing = 2 * kPrefetchAhead;
@@ -320,6 +331,7 @@ std::vector<uint32_t> DosNameTable::AssignAll(const std::vector<std::string_view
   auto nameAt = [&](size_t k) { return hostNames[order[k].index]; };
   for (size_t k = 0; k < std::min(count, kPrefetchAhead); ++k) hashes[k] = HashesOf(nameAt(k));
   for (size_t k = 0; k < count; ++k) {
+    if (k + 3 * kPrefetchAhead < count) Prefetch(&hostNames[order[k + 3 * kPrefetchAhead].index]);
     if (k + 2 * kPrefetchAhead < count) Prefetch(nameAt(k + 2 * kPrefetchAhead).data());
     if (const size_t ahead = k + kPrefetchAhead; ahead < count) {
       const Hashes next = hashes[ahead % kRing] = HashesOf(nameAt(ahead));

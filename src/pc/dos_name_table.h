@@ -97,14 +97,18 @@ class DosNameTable {
   std::optional<uint32_t> FindOwner(std::string_view hostBase, uint64_t hash) const;
   uint32_t AssignHashed(std::string_view hostName, const Hashes& hashes);
   uint32_t Record(std::string_view hostName, std::string_view dosName, bool kept,
-                  std::optional<uint32_t> newAliasBaseOf, const Hashes& hostHashes);
-  std::optional<std::string> NewAliasCandidate(std::string_view hostBase, std::string_view aliasExtension);
+                  std::optional<uint32_t> newAliasBaseOf, const Hashes& hostHashes, const Hashes& dosHashes);
+  // The next free alias base of hostBase's prefix, and its hash.
+  std::optional<std::string> NewAliasCandidate(std::string_view hostBase, std::string_view aliasExtension,
+                                               uint64_t& hash);
 
   std::unique_ptr<Arena> arena_;
   std::vector<Name> names_;
   std::vector<AliasBase> aliasBases_;
   std::unique_ptr<Index> byHost_, byDos_, byAlias_, byOwner_;
   std::unordered_map<std::string, uint32_t> nextNumber_;  // alias prefix -> next number to try
+  std::string lastPrefix_;                                // the prefix last asked for, and its number
+  uint32_t* lastNext_ = nullptr;
   std::unordered_set<std::string> reserved_;              // real bases holding "~", upper case
 };
 
