@@ -187,7 +187,7 @@ long TemporaryOwner(std::string_view hostName) {
   return pid > 0 ? pid : 0;
 }
 
-RealFileSystem::RealFileSystem(std::string directory) : directory_(std::move(directory)) {}
+RealFileSystem::RealFileSystem(std::string directory) : directory_(std::move(directory)), user_(geteuid()) {}
 
 RealFileSystem::~RealFileSystem() {
   if (directoryFd_ >= 0) close(directoryFd_);
@@ -224,9 +224,8 @@ FileError RealFileSystem::Stamp(DirectoryStamp& stamp) {
 // system (access) would be a second call for every name listed.
 bool RealFileSystem::WritableByThisProcess(const struct stat& status) const {
   if ((status.st_mode & 0222) == 0 || directoryReadOnly_) return false;
-  const uid_t user = geteuid();
-  if (user == 0) return true;
-  if (status.st_uid == user) return (status.st_mode & S_IWUSR) != 0;
+  if (user_ == 0) return true;
+  if (status.st_uid == user_) return (status.st_mode & S_IWUSR) != 0;
   bool member = status.st_gid == getegid();
   if (!member) {
     gid_t groups[256];
