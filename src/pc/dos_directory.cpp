@@ -126,19 +126,20 @@ std::optional<FoundEntry> DosDirectory::Found(size_t index, uint8_t attributes) 
 std::optional<size_t> DosDirectory::NextMatch(const SearchPattern& pattern, uint8_t attributes, size_t from,
                                               FoundEntry& entry) {
   for (size_t index = from; index < listing_.size(); ++index) {
+    // The names the searches will show lie anywhere in the table: for each entry passed, the
+    // record of the entry two steps on and the text of the one a step on are fetched, so that
+    // neither waits for memory when shown.
+    constexpr size_t kTextAhead = 8, kRecordAhead = 16;
+    if (index + kRecordAhead < listing_.size() && entryNames_[index + kRecordAhead] != kUnnamed) {
+      __builtin_prefetch(names_.RecordOf(entryNames_[index + kRecordAhead]));
+    }
+    if (index + kTextAhead < listing_.size() && entryNames_[index + kTextAhead] != kUnnamed) {
+      __builtin_prefetch(names_.TextOf(entryNames_[index + kTextAhead]));
+    }
     if (!MatchesHostName(pattern, listing_.Name(index)) || !CanHaveDosName(listing_.Name(index))) continue;
     if (!statuses_[index].known) KnowStatuses(pattern, index);
     if (const auto found = Found(index, attributes)) {
       entry = *found;
-      // The names the next searches will show lie anywhere in the table: their records are
-      // fetched two steps ahead, their text one step, so neither waits for memory when shown.
-      constexpr size_t kTextAhead = 8, kRecordAhead = 16;
-      if (index + kRecordAhead < listing_.size() && entryNames_[index + kRecordAhead] != kUnnamed) {
-        __builtin_prefetch(names_.RecordOf(entryNames_[index + kRecordAhead]));
-      }
-      if (index + kTextAhead < listing_.size() && entryNames_[index + kTextAhead] != kUnnamed) {
-        __builtin_prefetch(names_.TextOf(entryNames_[index + kTextAhead]));
-      }
       return index;
     }
   }
