@@ -1,6 +1,7 @@
 #include "pc/dos_directory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <future>
 #include <span>
 #include <system_error>
@@ -146,36 +147,40 @@ std::optional<size_t> DosDirectory::NextMatch(const SearchPattern& pattern, uint
   return std::nullopt;
 }
 
-DosDirectory::StatusRound DosDirectory::NextStatusRound(const SearchPattern& pattern, size_t from, size_t atOnce) const {
-  StatusRound round;
-  for (size_t index = from; index < listing_.size() && round.names.size() < atOnce; ++index) {
+std::vector<uint32_t> DosDirectory::NextStatusRound(const SearchPattern& pattern, size_t from, size_t atOnce) const {
+  std::vector<uint32_t> round;
+  for (size_t index = from; index < listing_.size() && round.size() < atOnce; ++index) {
     if (statuses_[index].known) continue;
     const std::string_view name = listing_.Name(index);
     if (!MatchesHostName(pattern, name) || !CanHaveDosName(name)) continue;
-    round.names.push_back(name);
-    round.positions.push_back(static_cast<uint32_t>(index));
+    round.push_back(static_cast<uint32_t>(index));
   }
   return round;
 }
 
 // Touches nothing but the statuses of the round's positions, so that it may run beside the naming.
-// The host's answers come in parts of the first round's size: a large round costs no more memory.
-void DosDirectory::AskStatuses(const StatusRound& round) {
-  const std::span<const std::string_view> names = round.names;
-  std::vector<host::FileStatus> found(std::min(names.size(), kFirstRound));
-  std::vector<host::FileError> errors(found.size());
-  for (size_t from = 0; from < names.size(); from += found.size()) {
-    const size_t count = std::min(found.size(), names.size() - from);
+// The host is asked in parts of the first round's size, so that a large round costs no more
+// memory; once `enough` is set, no part after the first is begun. Returns how many were asked.
+size_t DosDirectory::AskStatuses(std::span<const uint32_t> round, const std::atomic<bool>* enough) {
+  const size_t part = std::min(round.size(), kFirstRound);
+  std::vector<std::string_view> names(part);
+  std::vector<host::FileStatus> found(part);
+  std::vector<host::FileError> errors(part);
+  size_t from = 0;
+  for (; from < round.size(); from += part) {
+    if (from > 0 && enough != nullptr && enough->load()) break;
+    const size_t count = std::min(part, round.size() - from);
+    for (size_t k = 0; k < count; ++k) names[k] = listing_.Name(round[from + k]);
     std::fill_n(errors.begin(), count, host::FileError::None);
-    files_.StatusOfEach(names.subspan(from, count), std::span(found).first(count), std::span(errors).first(count));
+    files_.StatusOfEach(std::span(names).first(count), std::span(found).first(count), std::span(errors).first(count));
     for (size_t k = 0; k < count; ++k) {
       if (errors[k] != host::FileError::None) continue;  // asked again, one by one, when reported
       const host::FileStatus& status = found[k];
-      statuses_[round.positions[from + k]] = KnownStatus{status.size, PackDosTime(status.modified),
-                                                         PackDosDate(status.modified), true, status.directory,
-                                                         status.readOnly};
+      statuses_[round[from + k]] = KnownStatus{status.size, PackDosTime(status.modified), PackDosDate(status.modified),
+                                               true, status.directory, status.readOnly};
     }
   }
+  return std::min(from, round.size());
 }
 
 // From `from` on, for the next names the search will come to, before it comes to them: only the
@@ -184,9 +189,13 @@ void DosDirectory::AskStatuses(const StatusRound& round) {
 // search of the whole directory takes few rounds, and one that stops early has asked for at
 // most about twice what it reached.
 void DosDirectory::KnowStatuses(const SearchPattern& pattern, size_t from) {
-  const StatusRound round = NextStatusRound(pattern, from, std::clamp(statusesAsked_, kFirstRound, kLargestRound));
-  statusesAsked_ += round.names.size();
-  if (round.names.size() > 1) AskStatuses(round);
+  const std::vector<uint32_t> round =
+      NextStatusRound(pattern, from, std::clamp(statusesAsked_, kFirstRound, kLargestRound));
+  if (round.size() > 1) {
+    statusesAsked_ += AskStatuses(round, nullptr);
+  } else {
+    statusesAsked_ += round.size();  // the one is asked when reached
+  }
 }
 
 void DosDirectory::NameMatches(const SearchPattern& pattern) {
@@ -200,24 +209,26 @@ void DosDirectory::NameMatches(const SearchPattern& pattern) {
     }
   }
   if (unnamed.empty()) return;
-  // While the names are handed out, the host is asked about the first names the search will
-  // report, as many as are being named (within the rounds' bounds), on threads of its own.
-  const StatusRound round = NextStatusRound(pattern, 0, std::clamp(unnamed.size(), kFirstRound, kLargestRound));
-  statusesAsked_ += round.names.size();
-  std::future<void> asking;
-  if (round.names.size() > 1) {
+  // While the names are handed out, the host is asked about the names the search will report
+  // first, on threads of its own: a part at least, and more while the naming lasts, up to as
+  // many as are being named (and a file list can hold).
+  const std::vector<uint32_t> round = NextStatusRound(pattern, 0, std::min(unnamed.size(), kMostAskedWhileNaming));
+  std::atomic<bool> named{false};
+  std::future<size_t> asking;
+  if (round.size() > 1) {
     try {
-      asking = std::async(std::launch::async, [this, &round] { AskStatuses(round); });
+      asking = std::async(std::launch::async, [this, &round, &named] { return AskStatuses(round, &named); });
     } catch (const std::system_error&) {
-      // No thread to be had: asked once the names are given.
+      // No thread to be had: the first part is asked once the names are given.
     }
   }
   const std::vector<uint32_t> numbers = names_.AssignAll(unnamed);
   for (size_t k = 0; k < positions.size(); ++k) entryNames_[positions[k]] = numbers[k];
+  named = true;
   if (asking.valid()) {
-    asking.get();
-  } else if (round.names.size() > 1) {
-    AskStatuses(round);
+    statusesAsked_ += asking.get();
+  } else if (round.size() > 1) {
+    statusesAsked_ += AskStatuses(round, &named);
   }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,16 +59,13 @@ class DosDirectory {
   };
   static constexpr uint32_t kUnnamed = DosNameTable::kNoNumber;
 
-  // Names whose statuses are asked for together, and their positions in the listing.
-  struct StatusRound {
-    std::vector<std::string_view> names;
-    std::vector<uint32_t> positions;
-  };
+  // Statuses are asked for in rounds: listing positions of names the search will reach.
   static constexpr size_t kFirstRound = 4096, kLargestRound = 16384;
+  static constexpr size_t kMostAskedWhileNaming = 32768;
 
   const KnownStatus* StatusOf(size_t index);
-  StatusRound NextStatusRound(const SearchPattern& pattern, size_t from, size_t atOnce) const;
-  void AskStatuses(const StatusRound& round);
+  std::vector<uint32_t> NextStatusRound(const SearchPattern& pattern, size_t from, size_t atOnce) const;
+  size_t AskStatuses(std::span<const uint32_t> round, const std::atomic<bool>* enough);
   void KnowStatuses(const SearchPattern& pattern, size_t from);
   std::optional<size_t> PositionOf(std::string_view hostName) const;
   std::string HostBaseOf(std::string_view dosBase) const;
