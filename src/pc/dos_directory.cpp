@@ -159,10 +159,10 @@ std::vector<uint32_t> DosDirectory::NextStatusRound(const SearchPattern& pattern
 }
 
 // Touches nothing but the statuses of the round's positions, so that it may run beside the naming.
-// The host is asked in parts of the first round's size, so that a large round costs no more
-// memory; once `enough` is set, no part after the first is begun. Returns how many were asked.
+// The host is asked in parts of a bounded size, so that a large round costs no more memory; once
+// `enough` is set, no part after the first is begun. Returns how many were asked.
 size_t DosDirectory::AskStatuses(std::span<const uint32_t> round, const std::atomic<bool>* enough) {
-  const size_t part = std::min(round.size(), kFirstRound);
+  const size_t part = std::min(round.size(), kLargestPart);
   std::vector<std::string_view> names(part);
   std::vector<host::FileStatus> found(part);
   std::vector<host::FileError> errors(part);

@@ -62,6 +62,7 @@ class DosDirectory {
   // Statuses are asked for in rounds: listing positions of names the search will reach.
   static constexpr size_t kFirstRound = 4096, kLargestRound = 16384;
   static constexpr size_t kMostAskedWhileNaming = 32768;
+  static constexpr size_t kLargestPart = 8192;  // of a round, asked of the host in one call
 
   const KnownStatus* StatusOf(size_t index);
   std::vector<uint32_t> NextStatusRound(const SearchPattern& pattern, size_t from, size_t atOnce) const;
