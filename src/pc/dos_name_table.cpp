@@ -323,9 +323,9 @@ std::vector<uint32_t> DosNameTable::AssignAll(const std::vector<std::string_view
   byAlias_->Reserve(aliased, [&](uint32_t i) { return HashOf(AliasOf(aliasBases_[i])); });
   byOwner_->Reserve(aliased, [&](uint32_t i) { return HashOf(OwnerOf(aliasBases_[i])); });
   // The searches of a name a few names ahead are started early, its text and where it lies
-  // fetched before that:
-  // with a directory's worth of names the indexes outgrow the cache, and the latency of memory,
-  // not the work, would set the pace. The hashes of the names between wait in a ring.
+  // fetched before that: with a directory's worth of names the indexes outgrow the cache, and
+  // the latency of memory, not the work, would set the pace. The hashes of the names between
+  // wait in a ring.
   constexpr size_t kRing = 2 * kPrefetchAhead;
   std::array<Hashes, kRing> hashes;
   auto nameAt = [&](size_t k) { return hostNames[order[k].index]; };
