@@ -1,5 +1,11 @@
 #include "pc/dos_directory.h"
 
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <span>
+#include <system_error>
+
 #include "pc/dos_names.h"
 
 namespace rlx::pc {
@@ -17,6 +23,7 @@ host::FileError DosDirectory::Refresh() {
   haveListing_ = true;
   stamp_ = now;
   statuses_.assign(listing_.size(), KnownStatus{});
+  statusesAsked_ = 0;
   entryNames_.assign(listing_.size(), kUnnamed);
   ++listingNumber_;
   for (size_t index = 0; index < listing_.size(); ++index) {
@@ -64,7 +71,7 @@ std::optional<size_t> DosDirectory::Resolve(std::string_view dosName) {
     const std::string_view name = listing_.Name(index);
     if (SameDosName(SplitHostName(name).base, hostBase)) sameBase.push_back(name);
   }
-  names_.AssignAll(std::move(sameBase));
+  names_.AssignAll(sameBase);
   if (const auto host = names_.HostNameOf(dosName)) {
     if (const auto index = PositionOf(*host)) return index;
   }
@@ -84,7 +91,7 @@ std::optional<size_t> DosDirectory::Resolve(std::string_view dosName) {
     const std::string_view name = listing_.Name(index);
     if (CanHaveDosName(name) && AliasPrefix(SplitHostName(name).base).starts_with(prefix)) candidates.push_back(name);
   }
-  names_.AssignAll(std::move(candidates));
+  names_.AssignAll(candidates);
   if (const auto host = names_.HostNameOf(dosName)) return PositionOf(*host);
   return std::nullopt;
 }
@@ -105,8 +112,8 @@ std::optional<FoundEntry> DosDirectory::Found(size_t index, uint8_t attributes) 
   if (directory && (attributes & attribute::kDirectory) == 0) return std::nullopt;
   if (name.front() == '.' && (attributes & attribute::kHidden) == 0) return std::nullopt;
   if (entryNames_[index] == kUnnamed) {
-    if (names_.Assign(name).empty()) return std::nullopt;
-    entryNames_[index] = *names_.NumberOf(name);
+    entryNames_[index] = names_.AssignNumber(name);
+    if (entryNames_[index] == kUnnamed) return std::nullopt;
   }
   const std::string_view dosName = names_.DosNameByNumber(entryNames_[index]);
   const KnownStatus* status = StatusOf(index);
@@ -120,6 +127,16 @@ std::optional<FoundEntry> DosDirectory::Found(size_t index, uint8_t attributes) 
 std::optional<size_t> DosDirectory::NextMatch(const SearchPattern& pattern, uint8_t attributes, size_t from,
                                               FoundEntry& entry) {
   for (size_t index = from; index < listing_.size(); ++index) {
+    // The names the searches will show lie anywhere in the table: for each entry passed, the
+    // record of the entry two steps on and the text of the one a step on are fetched, so that
+    // neither waits for memory when shown.
+    constexpr size_t kTextAhead = 8, kRecordAhead = 16;
+    if (index + kRecordAhead < listing_.size() && entryNames_[index + kRecordAhead] != kUnnamed) {
+      __builtin_prefetch(names_.RecordOf(entryNames_[index + kRecordAhead]));
+    }
+    if (index + kTextAhead < listing_.size() && entryNames_[index + kTextAhead] != kUnnamed) {
+      __builtin_prefetch(names_.TextOf(entryNames_[index + kTextAhead]));
+    }
     if (!MatchesHostName(pattern, listing_.Name(index)) || !CanHaveDosName(listing_.Name(index))) continue;
     if (!statuses_[index].known) KnowStatuses(pattern, index);
     if (const auto found = Found(index, attributes)) {
@@ -130,35 +147,55 @@ std::optional<size_t> DosDirectory::NextMatch(const SearchPattern& pattern, uint
   return std::nullopt;
 }
 
-// From `from` on, for the next names the search will come to, before it comes to them: only the
-// names a search reaches cost a question, and those are asked at once (in parallel where the
-// host can), not one by one.
-void DosDirectory::KnowStatuses(const SearchPattern& pattern, size_t from) {
-  constexpr size_t kAtOnce = 4096;
-  std::vector<std::string_view> unknown;
-  std::vector<size_t> positions;
-  std::vector<host::FileStatus> found;
-  std::vector<host::FileError> errors;
-  auto ask = [&] {
-    found.assign(unknown.size(), host::FileStatus{});
-    errors.assign(unknown.size(), host::FileError::None);
-    files_.StatusOfEach(unknown, found, errors);
-    for (size_t k = 0; k < positions.size(); ++k) {
+std::vector<uint32_t> DosDirectory::NextStatusRound(const SearchPattern& pattern, size_t from, size_t atOnce) const {
+  std::vector<uint32_t> round;
+  for (size_t index = from; index < listing_.size() && round.size() < atOnce; ++index) {
+    if (statuses_[index].known) continue;
+    const std::string_view name = listing_.Name(index);
+    if (!MatchesHostName(pattern, name) || !CanHaveDosName(name)) continue;
+    round.push_back(static_cast<uint32_t>(index));
+  }
+  return round;
+}
+
+// Touches nothing but the statuses of the round's positions, so that it may run beside the naming.
+// The host is asked in parts of a bounded size, so that a large round costs no more memory; once
+// `enough` is set, no part after the first is begun. Returns how many were asked.
+size_t DosDirectory::AskStatuses(std::span<const uint32_t> round, const std::atomic<bool>* enough) {
+  const size_t part = std::min(round.size(), kLargestPart);
+  std::vector<std::string_view> names(part);
+  std::vector<host::FileStatus> found(part);
+  std::vector<host::FileError> errors(part);
+  size_t from = 0;
+  for (; from < round.size(); from += part) {
+    if (from > 0 && enough != nullptr && enough->load()) break;
+    const size_t count = std::min(part, round.size() - from);
+    for (size_t k = 0; k < count; ++k) names[k] = listing_.Name(round[from + k]);
+    std::fill_n(errors.begin(), count, host::FileError::None);
+    files_.StatusOfEach(std::span(names).first(count), std::span(found).first(count), std::span(errors).first(count));
+    for (size_t k = 0; k < count; ++k) {
       if (errors[k] != host::FileError::None) continue;  // asked again, one by one, when reported
       const host::FileStatus& status = found[k];
-      statuses_[positions[k]] = KnownStatus{status.size, PackDosTime(status.modified),
-                                           PackDosDate(status.modified), true, status.directory, status.readOnly};
+      statuses_[round[from + k]] = KnownStatus{status.size, PackDosTime(status.modified), PackDosDate(status.modified),
+                                               true, status.directory, status.readOnly};
     }
-    unknown.clear();
-    positions.clear();
-  };
-  for (size_t index = from; index < listing_.size() && unknown.size() < kAtOnce; ++index) {
-    if (statuses_[index].known || entryNames_[index] == kUnnamed) continue;
-    if (!MatchesHostName(pattern, listing_.Name(index))) continue;
-    unknown.push_back(listing_.Name(index));
-    positions.push_back(index);
   }
-  if (unknown.size() > 1) ask();
+  return std::min(from, round.size());
+}
+
+// From `from` on, for the next names the search will come to, before it comes to them: only the
+// names a search reaches cost a question, and those are asked at once (in parallel where the
+// host can), not one by one. Each round asks for as many as all before it, within bounds: a
+// search of the whole directory takes few rounds, and one that stops early has asked for at
+// most about twice what it reached.
+void DosDirectory::KnowStatuses(const SearchPattern& pattern, size_t from) {
+  const std::vector<uint32_t> round =
+      NextStatusRound(pattern, from, std::clamp(statusesAsked_, kFirstRound, kLargestRound));
+  if (round.size() > 1) {
+    statusesAsked_ += AskStatuses(round, nullptr);
+  } else {
+    statusesAsked_ += round.size();  // the one is asked when reached
+  }
 }
 
 void DosDirectory::NameMatches(const SearchPattern& pattern) {
@@ -171,9 +208,27 @@ void DosDirectory::NameMatches(const SearchPattern& pattern) {
       positions.push_back(static_cast<uint32_t>(index));
     }
   }
-  names_.AssignAll(std::move(unnamed));
-  for (const size_t index : positions) {
-    if (const auto number = names_.NumberOf(listing_.Name(index))) entryNames_[index] = *number;
+  if (unnamed.empty()) return;
+  // While the names are handed out, the host is asked about the names the search will report
+  // first, on threads of its own: a part at least, and more while the naming lasts, up to as
+  // many as are being named (and a file list can hold).
+  const std::vector<uint32_t> round = NextStatusRound(pattern, 0, std::min(unnamed.size(), kMostAskedWhileNaming));
+  std::atomic<bool> named{false};
+  std::future<size_t> asking;
+  if (round.size() > 1) {
+    try {
+      asking = std::async(std::launch::async, [this, &round, &named] { return AskStatuses(round, &named); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the first part is asked once the names are given.
+    }
+  }
+  const std::vector<uint32_t> numbers = names_.AssignAll(unnamed);
+  for (size_t k = 0; k < positions.size(); ++k) entryNames_[positions[k]] = numbers[k];
+  named = true;
+  if (asking.valid()) {
+    statusesAsked_ += asking.get();
+  } else if (round.size() > 1) {
+    statusesAsked_ += AskStatuses(round, &named);
   }
 }
 
@@ -191,7 +246,7 @@ std::optional<std::string> DosDirectory::DosNameOfHostFile(std::string_view host
     for (size_t at = 0; at < listing_.size(); ++at) {
       if (SameDosName(listing_.Name(at), hostName)) sameName.push_back(listing_.Name(at));
     }
-    names_.AssignAll(std::move(sameName));
+    names_.AssignAll(sameName);
     const std::string_view dosName = names_.Assign(hostName);
     if (dosName.empty()) return std::nullopt;
     return std::string(dosName);
@@ -207,7 +262,7 @@ std::optional<std::string> DosDirectory::DosNameOfHostFile(std::string_view host
       rivals.push_back(name);
     }
   }
-  names_.AssignAll(std::move(rivals));
+  names_.AssignAll(rivals);
   const std::string_view dosName = names_.Assign(hostName);
   if (dosName.empty()) return std::nullopt;
   return std::string(dosName);

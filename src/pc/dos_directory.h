@@ -1,6 +1,8 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,9 +57,16 @@ class DosDirectory {
     uint16_t time = 0, date = 0;
     bool known = false, directory = false, readOnly = false;
   };
-  static constexpr uint32_t kUnnamed = UINT32_MAX;
+  static constexpr uint32_t kUnnamed = DosNameTable::kNoNumber;
+
+  // Statuses are asked for in rounds: listing positions of names the search will reach.
+  static constexpr size_t kFirstRound = 4096, kLargestRound = 16384;
+  static constexpr size_t kMostAskedWhileNaming = 32768;
+  static constexpr size_t kLargestPart = 8192;  // of a round, asked of the host in one call
 
   const KnownStatus* StatusOf(size_t index);
+  std::vector<uint32_t> NextStatusRound(const SearchPattern& pattern, size_t from, size_t atOnce) const;
+  size_t AskStatuses(std::span<const uint32_t> round, const std::atomic<bool>* enough);
   void KnowStatuses(const SearchPattern& pattern, size_t from);
   std::optional<size_t> PositionOf(std::string_view hostName) const;
   std::string HostBaseOf(std::string_view dosBase) const;
@@ -67,6 +76,7 @@ class DosDirectory {
   host::DirectoryStamp stamp_;
   host::DirectoryListing listing_;
   std::vector<KnownStatus> statuses_;  // by listing position
+  size_t statusesAsked_ = 0;           // of this listing, in rounds
   std::vector<uint32_t> entryNames_;   // by listing position: the name's number in names_
   uint16_t listingNumber_ = 0;
   DosNameTable names_;

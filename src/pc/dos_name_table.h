@@ -29,17 +29,25 @@ class DosNameTable {
   DosNameTable();
   ~DosNameTable();
 
+  // A name given has a number that stays the same for the run: for callers that look the same
+  // name up again and again. kNoNumber stands for no name.
+  static constexpr uint32_t kNoNumber = UINT32_MAX;
+
   // The DOS name of hostName, given now when it has none yet; empty when it can have none.
   std::string_view Assign(std::string_view hostName);
+  // The same, as the name's number.
+  uint32_t AssignNumber(std::string_view hostName);
   // Gives names in an order that does not depend on the directory's: names that keep their own
-  // first, then the others, each group sorted.
-  void AssignAll(std::vector<std::string_view> hostNames);
+  // first, then the others, each group sorted. The numbers of the names, in the order given.
+  std::vector<uint32_t> AssignAll(const std::vector<std::string_view>& hostNames);
   // A DOS name already given (empty when none).
   std::string_view DosNameOf(std::string_view hostName) const;
-  // A name given, by a number that stays the same for the run: for callers that look the same
-  // name up again and again.
-  std::optional<uint32_t> NumberOf(std::string_view hostName) const { return FindName(hostName); }
+  std::optional<uint32_t> NumberOf(std::string_view hostName) const;  // of a name already given
   std::string_view DosNameByNumber(uint32_t number) const { return Shown(names_[number]); }
+  // Where DosNameByNumber reads: the name's record, and then its text. A walk that will show
+  // names in an order of its own fetches them into the cache a little ahead.
+  const void* RecordOf(uint32_t number) const { return &names_[number]; }
+  const void* TextOf(uint32_t number) const { return DosNameByNumber(number).data(); }
   // The host name a DOS name was given to, in any case; nullopt when none.
   std::optional<std::string_view> HostNameOf(std::string_view dosName) const;
   // The host base a DOS base stands for: the base an alias base was made for (as first seen),
@@ -73,19 +81,34 @@ class DosNameTable {
   std::string_view AliasOf(const AliasBase& base) const;
   std::string_view OwnerOf(const AliasBase& base) const;
   std::string_view Shown(const Name& name) const { return name.kept ? HostOf(name) : KeyOf(name); }
-  std::optional<uint32_t> FindName(std::string_view hostName) const;
-  std::optional<uint32_t> FindDos(std::string_view dosName) const;
-  std::optional<uint32_t> FindAlias(std::string_view aliasBase) const;
-  std::optional<uint32_t> FindOwner(std::string_view hostBase) const;
-  std::string_view Record(std::string_view hostName, std::string_view dosName, bool kept,
-                          std::optional<uint32_t> newAliasBaseOf);
-  std::optional<std::string> NewAliasCandidate(std::string_view hostBase);
+  // A name's hashes: of its base, and of the whole name, the one continuing the other; both
+  // ignore the case of ASCII letters, so a host name, its DOS name when it keeps its own, and a
+  // base and its alias base are each found from one pass over the name.
+  struct Hashes {
+    uint64_t base;
+    uint64_t whole;
+  };
+  static Hashes HashesOf(std::string_view name);
+  static uint64_t HashOf(std::string_view text);
+
+  std::optional<uint32_t> FindName(std::string_view hostName, uint64_t hash) const;
+  std::optional<uint32_t> FindDos(std::string_view dosName, uint64_t hash) const;
+  std::optional<uint32_t> FindAlias(std::string_view aliasBase, uint64_t hash) const;
+  std::optional<uint32_t> FindOwner(std::string_view hostBase, uint64_t hash) const;
+  uint32_t AssignHashed(std::string_view hostName, const Hashes& hashes);
+  uint32_t Record(std::string_view hostName, std::string_view dosName, bool kept,
+                  std::optional<uint32_t> newAliasBaseOf, const Hashes& hostHashes, const Hashes& dosHashes);
+  // The next free alias base of hostBase's prefix, and its hash.
+  std::optional<std::string> NewAliasCandidate(std::string_view hostBase, std::string_view aliasExtension,
+                                               uint64_t& hash);
 
   std::unique_ptr<Arena> arena_;
   std::vector<Name> names_;
   std::vector<AliasBase> aliasBases_;
   std::unique_ptr<Index> byHost_, byDos_, byAlias_, byOwner_;
   std::unordered_map<std::string, uint32_t> nextNumber_;  // alias prefix -> next number to try
+  std::string lastPrefix_;                                // the prefix last asked for, and its number
+  uint32_t* lastNext_ = nullptr;
   std::unordered_set<std::string> reserved_;              // real bases holding "~", upper case
 };
 

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "pc/dos_names.h"
 
 namespace rlx::pc {
 namespace {
@@ -94,6 +97,35 @@ TEST(DosNameTableTest, ManyNamesOfOnePrefixNumberOnwards) {
   table.AssignAll(std::vector<std::string_view>(hostNames.begin(), hostNames.end()));
   EXPECT_EQ(table.DosNameOf(hostNames.front()), "EXPERI~1.MTX");
   EXPECT_EQ(table.DosNameOf(hostNames.back()), "EX~12000.MTX");
+}
+
+TEST(DosNameTableTest, AListingIsNamedInTheOrderOfItsSortedNames) {
+  // Names that agree far into them, differ only past eight more bytes, in case, in length, or in
+  // bytes from 80h up: given in one go, each gets the name it gets given one by one in sorted
+  // order, those that keep their own first.
+  const std::vector<std::vector<std::string>> kCases = {
+      {"experiment_000002.mtx", "experiment_000010.mtx", "experiment_000001.mtx", "experiment_00000.mtx"},
+      {"a_very_long_common_start_then_x.mtx", "a_very_long_common_start_then_xy.mtx",
+       "a_very_long_common_start_then.mtx", "a_very_long_common_start_thenx.mtx"},
+      {"Run.mtx", "run.MTX", "RUN_long.mtx", "run_long.mtx", "run_Long.def"},
+      {"caf\xC3\xA9_report.txt", "cafe_report.txt", "caf\xC3\xA8_report.txt", "CAFE.txt"},
+      {"same_prefix_0123456789_a.x", "same_prefix_0123456789_b.x", "same_prefix_0123456789_.x",
+       "same_prefix_0123456789.x"},
+  };
+  for (const auto& hostNames : kCases) {
+    std::vector<std::string_view> given(hostNames.begin(), hostNames.end());
+    DosNameTable together;
+    const std::vector<uint32_t> numbers = together.AssignAll(given);
+    std::vector<std::string_view> sorted = given;
+    std::sort(sorted.begin(), sorted.end());
+    std::stable_partition(sorted.begin(), sorted.end(), [](std::string_view name) { return KeepsItsName(name); });
+    DosNameTable oneByOne;
+    for (const std::string_view name : sorted) oneByOne.Assign(name);
+    for (size_t i = 0; i < given.size(); ++i) {
+      EXPECT_EQ(together.DosNameOf(given[i]), oneByOne.DosNameOf(given[i])) << given[i];
+      EXPECT_EQ(together.DosNameByNumber(numbers[i]), together.DosNameOf(given[i])) << given[i];
+    }
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -186,7 +187,7 @@ long TemporaryOwner(std::string_view hostName) {
   return pid > 0 ? pid : 0;
 }
 
-RealFileSystem::RealFileSystem(std::string directory) : directory_(std::move(directory)) {}
+RealFileSystem::RealFileSystem(std::string directory) : directory_(std::move(directory)), user_(geteuid()) {}
 
 RealFileSystem::~RealFileSystem() {
   if (directoryFd_ >= 0) close(directoryFd_);
@@ -223,9 +224,8 @@ FileError RealFileSystem::Stamp(DirectoryStamp& stamp) {
 // system (access) would be a second call for every name listed.
 bool RealFileSystem::WritableByThisProcess(const struct stat& status) const {
   if ((status.st_mode & 0222) == 0 || directoryReadOnly_) return false;
-  const uid_t user = geteuid();
-  if (user == 0) return true;
-  if (status.st_uid == user) return (status.st_mode & S_IWUSR) != 0;
+  if (user_ == 0) return true;
+  if (status.st_uid == user_) return (status.st_mode & S_IWUSR) != 0;
   bool member = status.st_gid == getegid();
   if (!member) {
     gid_t groups[256];
@@ -304,27 +304,30 @@ FileError RealFileSystem::Status(std::string_view hostName, FileStatus& result) 
 
 void RealFileSystem::StatusOfEach(std::span<const std::string_view> hostNames, std::span<FileStatus> statuses,
                                   std::span<FileError> errors) {
-  constexpr size_t kNamesPerThread = 1024;
+  constexpr size_t kNamesPerThread = 512;
   constexpr size_t kMostThreads = 8;
+  constexpr size_t kNamesPerTurn = 64;
   const size_t threads = std::min({kMostThreads, size_t{std::max(1u, std::thread::hardware_concurrency())},
                                    (hostNames.size() + kNamesPerThread - 1) / kNamesPerThread});
-  auto slice = [&](size_t part) {
-    const size_t from = hostNames.size() * part / threads, to = hostNames.size() * (part + 1) / threads;
-    for (size_t i = from; i < to; ++i) errors[i] = Status(hostNames[i], statuses[i]);
+  // The names are taken a few at a time by whichever thread is free: on a busy machine a thread
+  // that starts late finds the work done instead of holding up the rest with its share.
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t from; (from = next.fetch_add(kNamesPerTurn, std::memory_order_relaxed)) < hostNames.size();) {
+      const size_t to = std::min(from + kNamesPerTurn, hostNames.size());
+      for (size_t i = from; i < to; ++i) errors[i] = Status(hostNames[i], statuses[i]);
+    }
   };
-  if (threads <= 1) {
-    for (size_t i = 0; i < hostNames.size(); ++i) errors[i] = Status(hostNames[i], statuses[i]);
-    return;
-  }
   std::vector<std::thread> workers;
-  workers.reserve(threads - 1);
-  try {
-    for (size_t part = 1; part < threads; ++part) workers.emplace_back(slice, part);
-  } catch (const std::system_error&) {
-    // No thread to be had: the parts not started are asked for here.
-    for (size_t part = workers.size() + 1; part < threads; ++part) slice(part);
+  if (threads > 1) {
+    workers.reserve(threads - 1);
+    try {
+      for (size_t part = 1; part < threads; ++part) workers.emplace_back(work);
+    } catch (const std::system_error&) {
+      // No more threads to be had: those running, and this one, do the rest.
+    }
   }
-  slice(0);
+  work();
   for (std::thread& worker : workers) worker.join();
 }
 

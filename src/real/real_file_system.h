@@ -59,6 +59,7 @@ class RealFileSystem : public FileSystem {
   std::vector<std::string> staleCandidates_;  // our temporaries seen by the latest List
   int directoryFd_ = -1;                      // the directory the latest List read
   bool directoryReadOnly_ = false;            // on a file system mounted read-only
+  uid_t user_;                                // this process's effective user, asked once
 };
 
 // The hidden name of a temporary report of process `pid`; and the pid in such a name (0: not one).
