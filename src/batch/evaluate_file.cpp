@@ -24,6 +24,7 @@ constexpr int16_t kDiskFile = 3;
 std::vector<std::vector<double>> ByOutput(const evaluator::NumericArray& values, int outputs, int inputs) {
   std::vector<std::vector<double>> rows(static_cast<size_t>(outputs));
   for (int o = 1; o <= outputs; ++o) {
+    rows[static_cast<size_t>(o - 1)].reserve(static_cast<size_t>(inputs));
     for (int i = 1; i <= inputs; ++i) rows[static_cast<size_t>(o - 1)].push_back(values(o, i));
   }
   return rows;
@@ -108,7 +109,10 @@ FileOutcome EvaluateFile(const std::string& given, const Options& options, bool 
       outcome.network = Collect(program, given, options);
       std::string text;
       switch (options.format) {
-        case Format::Csv: text = (csvHeader ? CsvHeader() : std::string()) + CsvRows(outcome.network, options.measure); break;
+        case Format::Csv:
+          if (csvHeader) text = CsvHeader();
+          AppendCsvRows(text, outcome.network, options.measure);
+          break;
         case Format::Json: text = JsonLine(outcome.network); break;
         default: text = SvgPicture(outcome.network, options.measure); break;
       }
