@@ -20,18 +20,44 @@ std::string CsvField(const std::string& text) {
   return quoted + "\"";
 }
 
-// Room for any value but a whole number of 16 digits or more: the shortest decimal of a double
-// takes at most 24 characters.
-constexpr size_t kValueRoom = 32;
+// The parts of a row are copied in whole chunks: each part's text is padded to them, and the table
+// keeps a chunk of room behind its end.
+constexpr size_t kChunk = 16;
 
-// The value's text at `at`, as WholeDigits or ShortestDecimal writes it; its end, or nullptr for
-// a whole number too long for the room (those take the slow path).
-char* WriteValue(char* at, double value, Measure measure) {
-  if (measure != Measure::Relevance) return std::to_chars(at, at + kValueRoom, value).ptr;
-  if (!(std::fabs(value) < 1e15)) return nullptr;
+struct Part {
+  std::string padded;
+  size_t length = 0;
+};
+
+Part PartOf(std::string text) {
+  Part part{std::move(text), 0};
+  part.length = part.padded.size();
+  part.padded.resize((part.length + kChunk - 1) / kChunk * kChunk);
+  return part;
+}
+
+char* Put(char* at, const Part& part) {
+  for (size_t k = 0; k < part.length; k += kChunk) std::memcpy(at + k, part.padded.data() + k, kChunk);
+  return at + part.length;
+}
+
+// The longest value text but a whole number beyond 15 digits: "-1000000000000000" for a whole
+// number, and "-2.2250738585072014e-308" for the shortest decimal of a double.
+size_t ValueRoom(Measure measure) { return measure == Measure::Relevance ? 17 : 24; }
+
+bool FitsValueRoom(double value, Measure measure) { return measure != Measure::Relevance || std::fabs(value) < 1e15; }
+
+// The value's text at `at`, as WholeDigits or ShortestDecimal writes it; its end.
+char* PutValue(char* at, double value, Measure measure) {
+  if (!FitsValueRoom(value, measure)) {
+    const std::string digits = WholeDigits(value);
+    std::memcpy(at, digits.data(), digits.size());
+    return at + digits.size();
+  }
+  if (measure != Measure::Relevance) return std::to_chars(at, at + ValueRoom(measure), value).ptr;
   auto whole = static_cast<long long>(value);  // toward zero; down for a negative fraction
   if (static_cast<double>(whole) > value) --whole;
-  return std::to_chars(at, at + kValueRoom, whole).ptr;
+  return std::to_chars(at, at + ValueRoom(measure), whole).ptr;
 }
 
 }  // namespace
@@ -46,40 +72,53 @@ std::string CsvRows(const Network& network, Measure measure) {
 
 void AppendCsvRows(std::string& rows, const Network& network, Measure measure) {
   const std::string file = CsvField(network.file);
-  rows.reserve(rows.size() + static_cast<size_t>(network.inputs) * static_cast<size_t>(network.outputs) * (file.size() + 32));
-  // Each row is the input's part, the output's part and the value: the parts are made once, and
-  // a row is put together in `row` behind its input's part, to go into the table in one piece.
-  std::vector<std::string> outputParts;
-  size_t longestOutputPart = 0;
-  for (int o = 1; o <= network.outputs; ++o) {
-    outputParts.push_back(std::to_string(o) + "," + CsvField(OutputLabel(network, o)) + ",");
-    longestOutputPart = std::max(longestOutputPart, outputParts.back().size());
-  }
+  const auto inputs = static_cast<size_t>(network.inputs);
+  const auto outputs = static_cast<size_t>(network.outputs);
   const std::vector<std::vector<double>>& values = measure == Measure::Relevance ? network.relevance
                                                    : measure == Measure::Signed  ? network.signedSum
                                                                                  : network.share;
-  std::string row;
-  for (int i = 1; i <= network.inputs; ++i) {
-    const size_t ii = static_cast<size_t>(i - 1);
-    row.assign(file).append(",").append(std::to_string(i)).append(",");
-    row.append(CsvField(network.inputNames.empty() ? std::string() : ShownName(network.inputNames[ii]))).append(",");
-    const size_t inputPart = row.size();
-    row.resize(inputPart + longestOutputPart + kValueRoom + 2);
-    for (size_t oi = 0; oi < outputParts.size(); ++oi) {
-      char* at = row.data() + inputPart;
-      std::memcpy(at, outputParts[oi].data(), outputParts[oi].size());
-      at += outputParts[oi].size();
-      const double value = values[oi][ii];
-      char* end = WriteValue(at, value, measure);
-      if (end == nullptr) {
-        rows.append(row.data(), static_cast<size_t>(at - row.data())).append(WholeDigits(value)).append("\r\n");
-        continue;
-      }
-      *end++ = '\r';
-      *end++ = '\n';
-      rows.append(row.data(), static_cast<size_t>(end - row.data()));
+  // Each row is its input's part, its output's part and the value: the parts are made once, and
+  // the rows are written straight into room made for the longest of them.
+  std::vector<Part> outputParts;
+  size_t longestOutputPart = 0;
+  for (int o = 1; o <= network.outputs; ++o) {
+    outputParts.push_back(PartOf(std::to_string(o) + "," + CsvField(OutputLabel(network, o)) + ","));
+    longestOutputPart = std::max(longestOutputPart, outputParts.back().length);
+  }
+  // The names once per network; the input's part is made again for each input, in one buffer.
+  std::vector<std::string> names(network.inputNames.empty() ? 0 : inputs);
+  size_t longestName = 0;
+  for (size_t i = 0; i < names.size(); ++i) {
+    names[i] = CsvField(ShownName(network.inputNames[i]));
+    longestName = std::max(longestName, names[i].size());
+  }
+  const size_t longestInputPart = file.size() + std::to_string(inputs).size() + longestName + 3;
+  size_t room = inputs * outputs * (longestInputPart + longestOutputPart + ValueRoom(measure) + 2) + kChunk;
+  for (const std::vector<double>& row : values) {
+    for (double value : row) room += FitsValueRoom(value, measure) ? 0 : WholeDigits(value).size();
+  }
+  const size_t start = rows.size();
+  rows.resize(start + room);
+  char* at = rows.data() + start;
+  Part inputPart;
+  inputPart.padded.reserve(longestInputPart + kChunk);
+  for (size_t i = 0; i < inputs; ++i) {
+    char number[24];
+    inputPart.padded.assign(file).append(1, ',').append(number, std::to_chars(number, number + sizeof number, i + 1).ptr);
+    inputPart.padded.append(1, ',');
+    if (!names.empty()) inputPart.padded.append(names[i]);
+    inputPart.padded.append(1, ',');
+    inputPart.length = inputPart.padded.size();
+    inputPart.padded.append(kChunk - 1, ' ');
+    for (size_t o = 0; o < outputs; ++o) {
+      at = Put(at, inputPart);
+      at = Put(at, outputParts[o]);
+      at = PutValue(at, values[o][i], measure);
+      *at++ = '\r';
+      *at++ = '\n';
     }
   }
+  rows.resize(static_cast<size_t>(at - rows.data()));
 }
 
 }  // namespace rlx::batch

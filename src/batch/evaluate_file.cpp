@@ -24,8 +24,10 @@ constexpr int16_t kDiskFile = 3;
 std::vector<std::vector<double>> ByOutput(const evaluator::NumericArray& values, int outputs, int inputs) {
   std::vector<std::vector<double>> rows(static_cast<size_t>(outputs));
   for (int o = 1; o <= outputs; ++o) {
-    rows[static_cast<size_t>(o - 1)].reserve(static_cast<size_t>(inputs));
-    for (int i = 1; i <= inputs; ++i) rows[static_cast<size_t>(o - 1)].push_back(values(o, i));
+    if (inputs <= 0) continue;
+    // The row of output o, inputs 1 to `inputs`.
+    const double* first = values.values.data() + static_cast<size_t>(o) * static_cast<size_t>(values.bound2 + 1) + 1;
+    rows[static_cast<size_t>(o - 1)].assign(first, first + inputs);
   }
   return rows;
 }

@@ -36,6 +36,9 @@ class Memory {
     Write8(segment, offset, static_cast<uint8_t>(value & 0xFF));
     Write8(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
   }
+  // As `count` Write16 of the value at offset, offset + 2, ...; in one pass where no observer
+  // watches and nothing wraps (the video pages are cleared this way).
+  void Fill16(uint16_t segment, uint16_t offset, uint16_t value, uint32_t count);
   uint8_t ReadLinear(uint32_t linear) const { return bytes_[linear & (kSize - 1)]; }
   void WriteLinear(uint32_t linear, uint8_t value) {
     linear &= kSize - 1;
