@@ -24,8 +24,10 @@ int RunBatch(const Options& options, std::FILE* out, std::FILE* err) {
   int status = kAllSucceeded;
   bool headerWritten = false;
   Directories directories;
+  std::string output;
   for (const std::string& file : options.files) {
-    FileOutcome outcome = EvaluateFile(file, options, options.format == Format::Csv && (options.write || !headerWritten), directories);
+    FileOutcome outcome =
+        EvaluateFile(file, options, options.format == Format::Csv && (options.write || !headerWritten), directories, output);
     if (!outcome.succeeded) {
       std::fprintf(err, "rlx: %s: %s\n", file.c_str(), outcome.failure.c_str());
       std::fflush(err);
@@ -33,7 +35,7 @@ int RunBatch(const Options& options, std::FILE* out, std::FILE* err) {
       continue;
     }
     headerWritten = headerWritten || !options.write;
-    if (!outcome.output.empty()) std::fwrite(outcome.output.data(), 1, outcome.output.size(), out);
+    if (!output.empty()) std::fwrite(output.data(), 1, output.size(), out);
   }
   // The header alone when no file gave a row: the table is still a table.
   if (options.format == Format::Csv && !options.write && !headerWritten) {

@@ -69,9 +69,11 @@ const char* ExtensionOf(Format format) {
 
 }  // namespace
 
-FileOutcome EvaluateFile(const std::string& given, const Options& options, bool csvHeader, Directories& directories) {
+FileOutcome EvaluateFile(const std::string& given, const Options& options, bool csvHeader, Directories& directories,
+                         std::string& output) {
   namespace fs = std::filesystem;
   FileOutcome outcome;
+  output.clear();
   const fs::path path(given);
   const std::string directory = path.has_parent_path() ? path.parent_path().string() : ".";
   const std::string hostName = path.filename().string();
@@ -106,10 +108,10 @@ FileOutcome EvaluateFile(const std::string& given, const Options& options, bool 
       channels.OpenOutput(kReportChannel, evaluator::ReportFileName(program));
       evaluator::WriteReport(program, evaluator::BuildHeaderLine(program));
       channels.CloseAll();
-      outcome.output = capturedReport;
+      output = std::move(capturedReport);
     } else {
       outcome.network = Collect(program, given, options);
-      std::string text;
+      std::string& text = output;
       switch (options.format) {
         case Format::Csv:
           if (csvHeader) text = CsvHeader();
@@ -119,15 +121,17 @@ FileOutcome EvaluateFile(const std::string& given, const Options& options, bool 
         default: text = SvgPicture(outcome.network, options.measure); break;
       }
       if (!options.write) {
-        outcome.output = std::move(text);
+        // The output stays where it was made.
       } else if (options.format == Format::Json) {
         // DOS names hold three characters of extension: this one is written beside the weight
         // file under its host base name.
         const fs::path target = path.parent_path() / (path.stem().string() + ExtensionOf(options.format));
         if (std::string problem = ReplaceHostFile(target.string(), text); !problem.empty()) {
+          output.clear();
           outcome.failure = "cannot write " + target.string() + ": " + problem;
           return outcome;
         }
+        output.clear();
       } else {
         channels.OpenOutput(kReportChannel, program.baseName + ExtensionOf(options.format));
         // In pieces no larger than one DOS write can carry (its byte count has 16 bits).
@@ -136,9 +140,11 @@ FileOutcome EvaluateFile(const std::string& given, const Options& options, bool 
           channels.Print(kReportChannel, std::string_view(text).substr(at, kPiece));
         }
         channels.CloseAll();
+        output.clear();
       }
     }
   } catch (const runtime::RuntimeFailure& failure) {
+    output.clear();
     program.channels.AbandonAll();
     outcome.failure = evaluator::FailureReportLine(program, failure.number());
     return outcome;
