@@ -57,6 +57,11 @@ char* PutValue(char* at, double value, Measure measure) {
   if (measure != Measure::Relevance) return std::to_chars(at, at + ValueRoom(measure), value).ptr;
   auto whole = static_cast<long long>(value);  // toward zero; down for a negative fraction
   if (static_cast<double>(whole) > value) --whole;
+  if (whole >= 0 && whole < 100) {  // most of a table's numbers
+    if (whole >= 10) *at++ = static_cast<char>('0' + whole / 10);
+    *at++ = static_cast<char>('0' + whole % 10);
+    return at;
+  }
   return std::to_chars(at, at + ValueRoom(measure), whole).ptr;
 }
 
