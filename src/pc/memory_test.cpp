@@ -76,5 +76,27 @@ TEST(MemoryTest, AFillIsThatManyWordStores) {
   }
 }
 
+// The bytes of a memory that is gone are used again: nothing of what it held may show, whichever
+// way it was stored.
+TEST(MemoryTest, ANewMemoryIsAllZeroWhateverTheOnesBeforeItHeld) {
+  const std::vector<uint8_t> zero(Memory::kSize, 0);
+  for (int round = 0; round < 3; ++round) {
+    {
+      Memory stored, filled, both;
+      for (uint32_t linear = static_cast<uint32_t>(round); linear < Memory::kSize; linear += 997) {
+        stored.WriteLinear(linear, 0xA5);
+        both.WriteLinear(Memory::kSize - 1 - linear, 0x5A);
+      }
+      filled.Fill16(0xB800, 0, 0x0720, 0x8000);
+      filled.Fill16(0x0000, 0x0FFE, 0xFFFF, 2);  // across a page boundary
+      both.Fill16(0x1000, 0x0001, 0x1234, 100);
+    }
+    const Memory fresh[3];
+    for (const Memory& memory : fresh) {
+      EXPECT_EQ(std::vector<uint8_t>(memory.Data(), memory.Data() + Memory::kSize), zero) << "round " << round;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rlx::pc
