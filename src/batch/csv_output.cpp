@@ -47,13 +47,9 @@ size_t ValueRoom(Measure measure) { return measure == Measure::Relevance ? 17 : 
 
 bool FitsValueRoom(double value, Measure measure) { return measure != Measure::Relevance || std::fabs(value) < 1e15; }
 
-// The value's text at `at`, as WholeDigits or ShortestDecimal writes it; its end.
+// The text of a value that fits the room at `at`, as WholeDigits or ShortestDecimal writes it;
+// its end.
 char* PutValue(char* at, double value, Measure measure) {
-  if (!FitsValueRoom(value, measure)) {
-    const std::string digits = WholeDigits(value);
-    std::memcpy(at, digits.data(), digits.size());
-    return at + digits.size();
-  }
   if (measure != Measure::Relevance) return std::to_chars(at, at + ValueRoom(measure), value).ptr;
   auto whole = static_cast<long long>(value);  // toward zero; down for a negative fraction
   if (static_cast<double>(whole) > value) --whole;
@@ -98,12 +94,8 @@ void AppendCsvRows(std::string& rows, const Network& network, Measure measure) {
     longestName = std::max(longestName, names[i].size());
   }
   const size_t longestInputPart = file.size() + std::to_string(inputs).size() + longestName + 3;
-  size_t room = inputs * outputs * (longestInputPart + longestOutputPart + ValueRoom(measure) + 2) + kChunk;
-  for (const std::vector<double>& row : values) {
-    for (double value : row) room += FitsValueRoom(value, measure) ? 0 : WholeDigits(value).size();
-  }
   const size_t start = rows.size();
-  rows.resize(start + room);
+  rows.resize(start + inputs * outputs * (longestInputPart + longestOutputPart + ValueRoom(measure) + 2) + kChunk);
   char* at = rows.data() + start;
   Part inputPart;
   inputPart.padded.reserve(longestInputPart + kChunk);
@@ -118,7 +110,15 @@ void AppendCsvRows(std::string& rows, const Network& network, Measure measure) {
     for (size_t o = 0; o < outputs; ++o) {
       at = Put(at, inputPart);
       at = Put(at, outputParts[o]);
-      at = PutValue(at, values[o][i], measure);
+      const double value = values[o][i];
+      if (FitsValueRoom(value, measure)) {
+        at = PutValue(at, value, measure);
+      } else {  // seldom: room for it is made when it comes
+        const std::string digits = WholeDigits(value);
+        const auto used = static_cast<size_t>(at - rows.data());
+        rows.resize(rows.size() + digits.size());
+        at = std::copy(digits.begin(), digits.end(), rows.data() + used);
+      }
       *at++ = '\r';
       *at++ = '\n';
     }
