@@ -114,7 +114,7 @@ FileOutcome EvaluateFile(const std::string& given, const Options& options, bool 
       std::string& text = output;
       switch (options.format) {
         case Format::Csv:
-          if (csvHeader) text = CsvHeader();
+          if (csvHeader) text.append(CsvHeader());  // into the room kept from the file before
           AppendCsvRows(text, outcome.network, options.measure);
           break;
         case Format::Json: text = JsonLine(outcome.network); break;
