@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <system_error>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "batch/evaluate_file.h"
 #include "batch/outputs.h"
@@ -21,11 +24,19 @@ std::string UsageProblem(const Options& options) {
 }
 
 int RunBatch(const Options& options, std::FILE* out, std::FILE* err) {
+#if defined(__GLIBC__)
+  // Every file allocates and frees the same arrays again: the memory freed stays in the process
+  // for the next one instead of going back to the system and being faulted in anew.
+  mallopt(M_MMAP_THRESHOLD, 16 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
   int status = kAllSucceeded;
   bool headerWritten = false;
   Directories directories;
+  std::string output;
   for (const std::string& file : options.files) {
-    FileOutcome outcome = EvaluateFile(file, options, options.format == Format::Csv && (options.write || !headerWritten), directories);
+    FileOutcome outcome =
+        EvaluateFile(file, options, options.format == Format::Csv && (options.write || !headerWritten), directories, output);
     if (!outcome.succeeded) {
       std::fprintf(err, "rlx: %s: %s\n", file.c_str(), outcome.failure.c_str());
       std::fflush(err);
@@ -33,7 +44,7 @@ int RunBatch(const Options& options, std::FILE* out, std::FILE* err) {
       continue;
     }
     headerWritten = headerWritten || !options.write;
-    if (!outcome.output.empty()) std::fwrite(outcome.output.data(), 1, outcome.output.size(), out);
+    if (!output.empty()) std::fwrite(output.data(), 1, output.size(), out);
   }
   // The header alone when no file gave a row: the table is still a table.
   if (options.format == Format::Csv && !options.write && !headerWritten) {

@@ -24,7 +24,10 @@ constexpr int16_t kDiskFile = 3;
 std::vector<std::vector<double>> ByOutput(const evaluator::NumericArray& values, int outputs, int inputs) {
   std::vector<std::vector<double>> rows(static_cast<size_t>(outputs));
   for (int o = 1; o <= outputs; ++o) {
-    for (int i = 1; i <= inputs; ++i) rows[static_cast<size_t>(o - 1)].push_back(values(o, i));
+    if (inputs <= 0) continue;
+    // The row of output o, inputs 1 to `inputs`.
+    const double* first = values.values.data() + static_cast<size_t>(o) * static_cast<size_t>(values.bound2 + 1) + 1;
+    rows[static_cast<size_t>(o - 1)].assign(first, first + inputs);
   }
   return rows;
 }
@@ -66,9 +69,11 @@ const char* ExtensionOf(Format format) {
 
 }  // namespace
 
-FileOutcome EvaluateFile(const std::string& given, const Options& options, bool csvHeader, Directories& directories) {
+FileOutcome EvaluateFile(const std::string& given, const Options& options, bool csvHeader, Directories& directories,
+                         std::string& output) {
   namespace fs = std::filesystem;
   FileOutcome outcome;
+  output.clear();
   const fs::path path(given);
   const std::string directory = path.has_parent_path() ? path.parent_path().string() : ".";
   const std::string hostName = path.filename().string();
@@ -103,25 +108,30 @@ FileOutcome EvaluateFile(const std::string& given, const Options& options, bool 
       channels.OpenOutput(kReportChannel, evaluator::ReportFileName(program));
       evaluator::WriteReport(program, evaluator::BuildHeaderLine(program));
       channels.CloseAll();
-      outcome.output = capturedReport;
+      output = std::move(capturedReport);
     } else {
       outcome.network = Collect(program, given, options);
-      std::string text;
+      std::string& text = output;
       switch (options.format) {
-        case Format::Csv: text = (csvHeader ? CsvHeader() : std::string()) + CsvRows(outcome.network, options.measure); break;
+        case Format::Csv:
+          if (csvHeader) text.append(CsvHeader());  // into the room kept from the file before
+          AppendCsvRows(text, outcome.network, options.measure);
+          break;
         case Format::Json: text = JsonLine(outcome.network); break;
         default: text = SvgPicture(outcome.network, options.measure); break;
       }
       if (!options.write) {
-        outcome.output = std::move(text);
+        // The output stays where it was made.
       } else if (options.format == Format::Json) {
         // DOS names hold three characters of extension: this one is written beside the weight
         // file under its host base name.
         const fs::path target = path.parent_path() / (path.stem().string() + ExtensionOf(options.format));
         if (std::string problem = ReplaceHostFile(target.string(), text); !problem.empty()) {
+          output.clear();
           outcome.failure = "cannot write " + target.string() + ": " + problem;
           return outcome;
         }
+        output.clear();
       } else {
         channels.OpenOutput(kReportChannel, program.baseName + ExtensionOf(options.format));
         // In pieces no larger than one DOS write can carry (its byte count has 16 bits).
@@ -130,9 +140,11 @@ FileOutcome EvaluateFile(const std::string& given, const Options& options, bool 
           channels.Print(kReportChannel, std::string_view(text).substr(at, kPiece));
         }
         channels.CloseAll();
+        output.clear();
       }
     }
   } catch (const runtime::RuntimeFailure& failure) {
+    output.clear();
     program.channels.AbandonAll();
     outcome.failure = evaluator::FailureReportLine(program, failure.number());
     return outcome;

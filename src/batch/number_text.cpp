@@ -12,17 +12,6 @@ std::string ShortestDecimal(double value) {
   return std::string(text, result.ptr);
 }
 
-void AppendWholeDigits(std::string& text, double value) {
-  const double whole = std::floor(value);
-  if (std::fabs(whole) < 1e15) {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(whole));
-    text.append(digits, result.ptr);
-    return;
-  }
-  text += WholeDigits(value);
-}
-
 std::string WholeDigits(double value) {
   const double whole = std::floor(value);
   if (std::fabs(whole) < 1e15) {

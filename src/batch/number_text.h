@@ -8,7 +8,5 @@ std::string ShortestDecimal(double value);
 // The greatest whole number not above value, in plain digits (the report's number, without its
 // "%" forms).
 std::string WholeDigits(double value);
-// The same, appended to text without a string of its own: for tables of thousands of values.
-void AppendWholeDigits(std::string& text, double value);
 
 }  // namespace rlx::batch

@@ -10,6 +10,8 @@ namespace rlx::batch {
 // CR LF line ends, fields quoted when they hold a comma, a quote, a CR or an LF.
 std::string CsvHeader();
 std::string CsvRows(const Network& network, Measure measure);
+// The same rows appended to `rows`: a table of thousands of rows is not copied again.
+void AppendCsvRows(std::string& rows, const Network& network, Measure measure);
 
 // One JSON object on one line, ended by a line feed (RFC 8259 escaping).
 std::string JsonLine(const Network& network);

@@ -28,6 +28,27 @@ TEST(OutputsTest, CsvQuotesFieldsAndShowsAnEmptyOutputNameAsItsHeading) {
   EXPECT_EQ(CsvRows(TwoByOne(), Measure::Signed).substr(0, 45), "\"dir/we\"\"ird,name.mtx\",1,\"a,b\",1,OUT#1,-0.5\r\n");
 }
 
+TEST(OutputsTest, CsvValuesAreTheWholeNumbersOrTheShortestDecimals) {
+  struct Case {
+    double value;
+    Measure measure;
+    const char* text;
+  } cases[] = {
+      {2.99, Measure::Relevance, "2"},        {-0.5, Measure::Relevance, "-1"},
+      {-0.0, Measure::Relevance, "0"},        {999999999999999.5, Measure::Relevance, "999999999999999"},
+      {1e20, Measure::Relevance, "100000000000000000000"}, {-1e15, Measure::Relevance, "-1000000000000000"},
+      {0.1, Measure::Signed, "0.1"},          {-2.2250738585072014e-308, Measure::Signed, "-2.2250738585072014e-308"},
+      {1e300, Measure::Share, "1e+300"},
+  };
+  for (const Case& c : cases) {
+    Network network;
+    network.file = "n.mtx";
+    network.inputs = network.outputs = network.hidden = 1;
+    network.relevance = network.signedSum = network.share = {{c.value}};
+    EXPECT_EQ(CsvRows(network, c.measure), std::string("n.mtx,1,,1,OUT#1,") + c.text + "\r\n") << c.value;
+  }
+}
+
 TEST(OutputsTest, JsonEscapesAndCarriesAllThreeMeasures) {
   EXPECT_EQ(JsonLine(TwoByOne()),
             "{\"file\":\"dir/we\\\"ird,name.mtx\",\"inputs\":2,\"hidden\":1,\"outputs\":1,"

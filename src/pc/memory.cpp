@@ -1,7 +1,69 @@
 #include "pc/memory.h"
 
-namespace rlx::pc {
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <vector>
 
-Memory::Memory(StoreObserver* observer) : bytes_(kSize, 0), observer_(observer) {}
+namespace rlx::pc {
+namespace {
+
+// Blocks of Memory::kSize bytes, every one of them zero, left by memories that are gone.
+class ZeroBlocks {
+ public:
+  std::unique_ptr<uint8_t[]> Take() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!blocks_.empty()) {
+        std::unique_ptr<uint8_t[]> block = std::move(blocks_.back());
+        blocks_.pop_back();
+        return block;
+      }
+    }
+    return std::make_unique<uint8_t[]>(Memory::kSize);  // value-initialised: zero
+  }
+  void Give(std::unique_ptr<uint8_t[]> block) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (blocks_.size() < kKept) blocks_.push_back(std::move(block));
+  }
+
+ private:
+  static constexpr size_t kKept = 4;
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<uint8_t[]>> blocks_;
+};
+
+// Never destroyed: a memory destroyed late at exit still finds it.
+ZeroBlocks& Spare() {
+  static ZeroBlocks* const blocks = new ZeroBlocks;
+  return *blocks;
+}
+
+}  // namespace
+
+Memory::Memory(StoreObserver* observer) : bytes_(Spare().Take()), observer_(observer) {}
+
+Memory::~Memory() {
+  for (size_t page = 0; page < written_.size(); ++page) {
+    if (written_[page]) std::memset(bytes_.get() + page * kPageSize, 0, kPageSize);
+  }
+  Spare().Give(std::move(bytes_));
+}
+
+void Memory::Fill16(uint16_t segment, uint16_t offset, uint16_t value, uint32_t count) {
+  const uint32_t start = Linear(segment, offset);
+  if (observer_ != nullptr || offset + 2 * count > 0x10000 || start + 2 * count > kSize) {
+    for (uint32_t k = 0; k < count; ++k) Write16(segment, static_cast<uint16_t>(offset + 2 * k), value);
+    return;
+  }
+  // The first word, then what is filled copied after itself until the run is whole.
+  uint8_t* at = bytes_.get() + start;
+  const size_t length = size_t{2} * count;
+  if (length == 0) return;
+  for (size_t page = start / kPageSize; page <= (start + length - 1) / kPageSize; ++page) written_[page] = true;
+  at[0] = static_cast<uint8_t>(value & 0xFF);
+  at[1] = static_cast<uint8_t>(value >> 8);
+  for (size_t filled = 2; filled < length; filled *= 2) std::memcpy(at + filled, at, std::min(filled, length - filled));
+}
 
 }  // namespace rlx::pc

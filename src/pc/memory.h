@@ -1,6 +1,7 @@
 #pragma once
+#include <array>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "pc/store_observer.h"
 
@@ -13,17 +14,23 @@ struct FarPtr {
 };
 
 // The PC's 1 MiB of memory. Linear address = segment x 16 + offset, wrapping at 1 MiB; a word
-// is two bytes, low byte first, each byte address wrapping on its own.
+// is two bytes, low byte first, each byte address wrapping on its own. Every memory starts all
+// zero. The bytes of a memory that is gone are zeroed again where they were written and kept for
+// the next one: a batch run builds a fresh PC for each file, and most of its MiB is never touched.
 class Memory {
  public:
   static constexpr uint32_t kSize = 1u << 20;
+  static constexpr uint32_t kPageSize = 1u << 12;  // the unit in which written bytes are zeroed again
   static uint32_t Linear(uint16_t segment, uint16_t offset) {
     return ((uint32_t{segment} << 4) + offset) & (kSize - 1);
   }
 
   explicit Memory(StoreObserver* observer = nullptr);
+  ~Memory();
+  Memory(const Memory&) = delete;
+  Memory& operator=(const Memory&) = delete;
   // Defined here, so that the many small accesses of the BIOS, DOS and video code inline.
-  uint8_t Read8(uint16_t segment, uint16_t offset) const { return bytes_[Linear(segment, offset)]; }
+  uint8_t Read8(uint16_t segment, uint16_t offset) const { return bytes_.get()[Linear(segment, offset)]; }
   // The high byte of a word lies at the next offset of the same segment: an offset of FFFFh
   // wraps to 0000h, as on the 8086.
   uint16_t Read16(uint16_t segment, uint16_t offset) const {
@@ -36,16 +43,21 @@ class Memory {
     Write8(segment, offset, static_cast<uint8_t>(value & 0xFF));
     Write8(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
   }
-  uint8_t ReadLinear(uint32_t linear) const { return bytes_[linear & (kSize - 1)]; }
+  // As `count` Write16 of the value at offset, offset + 2, ...; in one pass where no observer
+  // watches and nothing wraps (the video pages are cleared this way).
+  void Fill16(uint16_t segment, uint16_t offset, uint16_t value, uint32_t count);
+  uint8_t ReadLinear(uint32_t linear) const { return bytes_.get()[linear & (kSize - 1)]; }
   void WriteLinear(uint32_t linear, uint8_t value) {
     linear &= kSize - 1;
-    bytes_[linear] = value;
+    bytes_.get()[linear] = value;
+    written_[linear / kPageSize] = true;
     if (observer_) observer_->Stored(linear);
   }
-  const uint8_t* Data() const { return bytes_.data(); }
+  const uint8_t* Data() const { return bytes_.get(); }
 
  private:
-  std::vector<uint8_t> bytes_;
+  std::unique_ptr<uint8_t[]> bytes_;
+  std::array<bool, kSize / kPageSize> written_{};  // the pages a store has reached
   StoreObserver* observer_;
 };
 

@@ -36,7 +36,7 @@ void VideoBios::Reset() {
   const uint16_t paragraphs = kRegenLength >> 4;
   for (int page = 0; page < adapter_.pageCount(); ++page) {
     const auto segment = static_cast<uint16_t>(adapter_.videoSegment() + page * paragraphs);
-    for (int cell = 0; cell < kColumns * kRows; ++cell) memory_.Write16(segment, static_cast<uint16_t>(2 * cell), kBlankCell);
+    memory_.Fill16(segment, 0, kBlankCell, kColumns * kRows);
   }
 }
 
