@@ -32,11 +32,10 @@ int RunBatch(const Options& options, std::FILE* out, std::FILE* err) {
 #endif
   int status = kAllSucceeded;
   bool headerWritten = false;
-  Directories directories;
-  std::string output;
+  BatchResources run;
   for (const std::string& file : options.files) {
     FileOutcome outcome =
-        EvaluateFile(file, options, options.format == Format::Csv && (options.write || !headerWritten), directories, output);
+        EvaluateFile(file, options, options.format == Format::Csv && (options.write || !headerWritten), run);
     if (!outcome.succeeded) {
       std::fprintf(err, "rlx: %s: %s\n", file.c_str(), outcome.failure.c_str());
       std::fflush(err);
@@ -44,7 +43,7 @@ int RunBatch(const Options& options, std::FILE* out, std::FILE* err) {
       continue;
     }
     headerWritten = headerWritten || !options.write;
-    if (!output.empty()) std::fwrite(output.data(), 1, output.size(), out);
+    if (!run.output.empty()) std::fwrite(run.output.data(), 1, run.output.size(), out);
   }
   // The header alone when no file gave a row: the table is still a table.
   if (options.format == Format::Csv && !options.write && !headerWritten) {

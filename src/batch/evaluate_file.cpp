@@ -69,16 +69,16 @@ const char* ExtensionOf(Format format) {
 
 }  // namespace
 
-FileOutcome EvaluateFile(const std::string& given, const Options& options, bool csvHeader, Directories& directories,
-                         std::string& output) {
+FileOutcome EvaluateFile(const std::string& given, const Options& options, bool csvHeader, BatchResources& run) {
   namespace fs = std::filesystem;
   FileOutcome outcome;
+  std::string& output = run.output;
   output.clear();
   const fs::path path(given);
   const std::string directory = path.has_parent_path() ? path.parent_path().string() : ".";
   const std::string hostName = path.filename().string();
 
-  host::FileSystem& disk = directories.Of(directory);
+  host::FileSystem& disk = run.directories.Of(directory);
   std::string capturedReport;
   CapturedReport captured(disk, capturedReport);
   const bool reportToStandardOutput = options.format == Format::Rlx && !options.write;
@@ -88,7 +88,8 @@ FileOutcome EvaluateFile(const std::string& given, const Options& options, bool 
   host::RealClock clock;
   SilentSpeaker speaker;
   pc::Machine machine(pc::HostServices{keys, display, reportToStandardOutput ? static_cast<host::FileSystem&>(captured) : disk,
-                                       printer, clock, speaker, true, true});
+                                       printer, clock, speaker, true, true},
+                      pc::AdapterKind::VgaColour, &run.memoryBlocks);
   evaluator::Program program(machine);
   program.channels.Install();
   // A name the directory does not hold goes to the DOS as it is, which fails it as the program would.

@@ -4,8 +4,18 @@
 #include "batch/directories.h"
 #include "batch/network.h"
 #include "batch/options.h"
+#include "pc/memory_blocks.h"
 
 namespace rlx::batch {
+
+// What a batch run keeps from file to file: its host directories (one listing serves all files of
+// a directory while it is unchanged), the blocks its fresh PCs' memories are made over, and the
+// room for what goes to standard output (made once for a table of thousands of rows).
+struct BatchResources {
+  Directories directories;
+  pc::MemoryBlocks memoryBlocks;
+  std::string output;
+};
 
 struct FileOutcome {
   bool succeeded = false;
@@ -17,10 +27,7 @@ struct FileOutcome {
 // sees the file's directory, with the same routines the interactive program runs. With --write
 // the output goes into a file beside the weight file, through the emulated DOS's report file
 // replacement; nothing is written for a file that fails. csvHeader: put the CSV header first.
-// directories: the run's host directories, shared by its files. output: what goes to standard
-// output (left empty with --write or a failure), kept by the run from file to file so that room
-// for a table of thousands of rows is made once.
-FileOutcome EvaluateFile(const std::string& given, const Options& options, bool csvHeader, Directories& directories,
-                         std::string& output);
+// What goes to standard output is left in run.output (empty with --write or a failure).
+FileOutcome EvaluateFile(const std::string& given, const Options& options, bool csvHeader, BatchResources& run);
 
 }  // namespace rlx::batch

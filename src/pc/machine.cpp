@@ -11,19 +11,20 @@ constexpr uint16_t kFirstPrinterPort = 0x378;
 constexpr int kOverflowBeepHertz = 800;
 }  // namespace
 
-Machine::Machine(HostServices host, AdapterKind adapter) : Machine(host, std::make_unique<AdapterModel>(adapter)) {}
+Machine::Machine(HostServices host, AdapterKind adapter, MemoryBlocks* memoryBlocks)
+    : Machine(host, std::make_unique<AdapterModel>(adapter), memoryBlocks) {}
 
-Machine::Machine(HostServices host, Devices devices) : Machine(host, devices.adapter, devices.stores) {}
+Machine::Machine(HostServices host, Devices devices) : Machine(host, devices.adapter, devices.stores, nullptr) {}
 
-Machine::Machine(HostServices host, std::unique_ptr<AdapterModel> ownAdapter)
-    : Machine(host, *ownAdapter, nullptr) {
+Machine::Machine(HostServices host, std::unique_ptr<AdapterModel> ownAdapter, MemoryBlocks* memoryBlocks)
+    : Machine(host, *ownAdapter, nullptr, memoryBlocks) {
   ownAdapter_ = std::move(ownAdapter);
 }
 
-Machine::Machine(HostServices host, AdapterModel& adapter, StoreObserver* stores)
+Machine::Machine(HostServices host, AdapterModel& adapter, StoreObserver* stores, MemoryBlocks* memoryBlocks)
     : host_(host),
       adapter_(adapter),
-      memory_(stores),
+      memory_(stores, memoryBlocks),
       cpu_(adapter_),
       video_(memory_, adapter_),
       timer_(host_.clock, host_.speaker),

@@ -42,8 +42,10 @@ struct Devices {
 // else 0. Every keyboard wait first shows the active page on the host display.
 class Machine {
  public:
-  // A machine with an adapter model of its own and no store observer.
-  explicit Machine(HostServices host, AdapterKind adapter = AdapterKind::VgaColour);
+  // A machine with an adapter model of its own and no store observer; its memory is made over
+  // `memoryBlocks` when given (which must outlive it).
+  explicit Machine(HostServices host, AdapterKind adapter = AdapterKind::VgaColour,
+                   MemoryBlocks* memoryBlocks = nullptr);
   Machine(HostServices host, Devices devices);
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
@@ -64,8 +66,8 @@ class Machine {
   const HostServices& host() const { return host_; }
 
  private:
-  Machine(HostServices host, std::unique_ptr<AdapterModel> ownAdapter);
-  Machine(HostServices host, AdapterModel& adapter, StoreObserver* stores);
+  Machine(HostServices host, std::unique_ptr<AdapterModel> ownAdapter, MemoryBlocks* memoryBlocks);
+  Machine(HostServices host, AdapterModel& adapter, StoreObserver* stores, MemoryBlocks* memoryBlocks);
   void OverflowBeep();
   // Construction follows this order: each part is built over the ones above it.
   HostServices host_;

@@ -2,52 +2,19 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
-#include <vector>
 
 namespace rlx::pc {
-namespace {
 
-// Blocks of Memory::kSize bytes, every one of them zero, left by memories that are gone.
-class ZeroBlocks {
- public:
-  std::unique_ptr<uint8_t[]> Take() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (!blocks_.empty()) {
-        std::unique_ptr<uint8_t[]> block = std::move(blocks_.back());
-        blocks_.pop_back();
-        return block;
-      }
-    }
-    return std::make_unique<uint8_t[]>(Memory::kSize);  // value-initialised: zero
-  }
-  void Give(std::unique_ptr<uint8_t[]> block) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (blocks_.size() < kKept) blocks_.push_back(std::move(block));
-  }
-
- private:
-  static constexpr size_t kKept = 4;
-  std::mutex mutex_;
-  std::vector<std::unique_ptr<uint8_t[]>> blocks_;
-};
-
-// Never destroyed: a memory destroyed late at exit still finds it.
-ZeroBlocks& Spare() {
-  static ZeroBlocks* const blocks = new ZeroBlocks;
-  return *blocks;
-}
-
-}  // namespace
-
-Memory::Memory(StoreObserver* observer) : bytes_(Spare().Take()), observer_(observer) {}
+Memory::Memory(StoreObserver* observer, MemoryBlocks* blocks)
+    : blocks_(blocks), bytes_(blocks != nullptr ? blocks->Take(kSize) : std::make_unique<uint8_t[]>(kSize)),
+      observer_(observer) {}
 
 Memory::~Memory() {
+  if (blocks_ == nullptr) return;
   for (size_t page = 0; page < written_.size(); ++page) {
     if (written_[page]) std::memset(bytes_.get() + page * kPageSize, 0, kPageSize);
   }
-  Spare().Give(std::move(bytes_));
+  blocks_->Give(std::move(bytes_), kSize);
 }
 
 void Memory::Fill16(uint16_t segment, uint16_t offset, uint16_t value, uint32_t count) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "pc/memory_blocks.h"
 #include "pc/store_observer.h"
 
 namespace rlx::pc {
@@ -15,8 +16,9 @@ struct FarPtr {
 
 // The PC's 1 MiB of memory. Linear address = segment x 16 + offset, wrapping at 1 MiB; a word
 // is two bytes, low byte first, each byte address wrapping on its own. Every memory starts all
-// zero. The bytes of a memory that is gone are zeroed again where they were written and kept for
-// the next one: a batch run builds a fresh PC for each file, and most of its MiB is never touched.
+// zero. A memory built over kept blocks gives its bytes back when it is gone, zeroed again where
+// they were written: a batch run builds a fresh PC for each file, and most of its MiB is never
+// touched.
 class Memory {
  public:
   static constexpr uint32_t kSize = 1u << 20;
@@ -25,7 +27,7 @@ class Memory {
     return ((uint32_t{segment} << 4) + offset) & (kSize - 1);
   }
 
-  explicit Memory(StoreObserver* observer = nullptr);
+  explicit Memory(StoreObserver* observer = nullptr, MemoryBlocks* blocks = nullptr);
   ~Memory();
   Memory(const Memory&) = delete;
   Memory& operator=(const Memory&) = delete;
@@ -56,6 +58,7 @@ class Memory {
   const uint8_t* Data() const { return bytes_.get(); }
 
  private:
+  MemoryBlocks* blocks_;  // where the bytes came from and go back to; null: their own
   std::unique_ptr<uint8_t[]> bytes_;
   std::array<bool, kSize / kPageSize> written_{};  // the pages a store has reached
   StoreObserver* observer_;

@@ -80,9 +80,10 @@ TEST(MemoryTest, AFillIsThatManyWordStores) {
 // way it was stored.
 TEST(MemoryTest, ANewMemoryIsAllZeroWhateverTheOnesBeforeItHeld) {
   const std::vector<uint8_t> zero(Memory::kSize, 0);
+  MemoryBlocks blocks;
   for (int round = 0; round < 3; ++round) {
     {
-      Memory stored, filled, both;
+      Memory stored(nullptr, &blocks), filled(nullptr, &blocks), both(nullptr, &blocks);
       for (uint32_t linear = static_cast<uint32_t>(round); linear < Memory::kSize; linear += 997) {
         stored.WriteLinear(linear, 0xA5);
         both.WriteLinear(Memory::kSize - 1 - linear, 0x5A);
@@ -91,7 +92,7 @@ TEST(MemoryTest, ANewMemoryIsAllZeroWhateverTheOnesBeforeItHeld) {
       filled.Fill16(0x0000, 0x0FFE, 0xFFFF, 2);  // across a page boundary
       both.Fill16(0x1000, 0x0001, 0x1234, 100);
     }
-    const Memory fresh[3];
+    const Memory fresh[3] = {Memory(nullptr, &blocks), Memory(nullptr, &blocks), Memory(nullptr, &blocks)};
     for (const Memory& memory : fresh) {
       EXPECT_EQ(std::vector<uint8_t>(memory.Data(), memory.Data() + Memory::kSize), zero) << "round " << round;
     }
