@@ -3,12 +3,13 @@
 
 #include "batch/number_text.h"
 #include "batch/outputs.h"
+#include "batch/valid_utf8.h"
 
 namespace rlx::batch {
 namespace {
 
-// Names are valid UTF-8 (built from glyphs); the file as given may hold any bytes, which pass
-// through as they are.
+// Names are valid UTF-8 (built from glyphs); the file as given may hold any bytes, so it is made
+// valid first.
 std::string JsonString(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
@@ -59,7 +60,7 @@ std::string JsonMatrix(const std::vector<std::vector<double>>& values) {
 }  // namespace
 
 std::string JsonLine(const Network& network) {
-  return "{\"file\":" + JsonString(network.file) + ",\"inputs\":" + std::to_string(network.inputs) +
+  return "{\"file\":" + JsonString(ValidUtf8(network.file)) + ",\"inputs\":" + std::to_string(network.inputs) +
          ",\"hidden\":" + std::to_string(network.hidden) + ",\"outputs\":" + std::to_string(network.outputs) +
          ",\"inputNames\":" + JsonNames(network.inputNames, network.inputs) +
          ",\"outputNames\":" + JsonNames(network.outputNames, network.outputs) +

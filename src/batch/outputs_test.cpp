@@ -57,6 +57,16 @@ TEST(OutputsTest, JsonEscapesAndCarriesAllThreeMeasures) {
             "\"share\":[[4.049999872830004e-06,99.99999595000013]]}\n");
 }
 
+// A file name is bytes; the JSON line and the picture must still be UTF-8, or nothing reads them.
+TEST(OutputsTest, AFileNameThatIsNotUtf8IsMadeValidInJsonAndSvg) {
+  Network network = TwoByOne();
+  network.file = "r\xE9seau.mtx";
+  EXPECT_EQ(JsonLine(network).substr(0, 22), "{\"file\":\"r\xEF\xBF\xBDseau.mtx\"");
+  const std::string svg = SvgPicture(network, Measure::Relevance);
+  EXPECT_NE(svg.find("(r\xEF\xBF\xBDseau.mtx)"), std::string::npos);
+  EXPECT_EQ(svg.find("r\xE9s"), std::string::npos);
+}
+
 TEST(OutputsTest, SharesOfAnOutputWithoutRelevanceAreZero) {
   EXPECT_EQ(SharesOf({{0.0, 0.0}, {1.0, 3.0}}), (std::vector<std::vector<double>>{{0, 0}, {25, 75}}));
 }

@@ -5,6 +5,7 @@
 #include "batch/number_text.h"
 #include "batch/outputs.h"
 #include "batch/svg_picture.h"
+#include "batch/valid_utf8.h"
 
 namespace rlx::batch {
 namespace {
@@ -126,7 +127,7 @@ std::string SvgPicture(const Network& network, Measure measure) {
   svg += "<g font-size=\"14\" font-weight=\"bold\">" +
          Text(SvgLayout::kMargin, SvgLayout::kMargin + 14, std::string("NETHERLOOM VARIABLE EVALUATOR: ") + MeasureTitle(measure)) +
          "</g>\n";
-  svg += Text(SvgLayout::kMargin, SvgLayout::kMargin + 32, ShownName(stamp) + "  (" + network.file + ")");
+  svg += Text(SvgLayout::kMargin, SvgLayout::kMargin + 32, ShownName(stamp) + "  (" + ValidUtf8(network.file) + ")");
 
   const int headerBaseline = layout.GridTop() - 7;
   for (int o = 1; o <= network.outputs; ++o) {
