@@ -1,7 +1,9 @@
 #include "evaluator/report.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "evaluator/cycle.h"
@@ -74,6 +76,24 @@ std::string NumberText(int value) { return (value < 0 ? "-" : " ") + std::to_str
 std::string ValueField(double relevance) {
   double whole = std::floor(relevance);
   char text[48];
+  // The common case, a whole number from 0 up to eight digits, is written as the integer it is:
+  // the same characters as the floating-point forms below give it, at a fraction of their cost.
+  if (whole >= 0.0 && whole < 100000000.0 && !std::signbit(whole)) {
+    const bool marked = whole >= 10000.0;
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int32_t>(whole)).ptr;
+    const auto length = static_cast<size_t>(end - digits);
+    std::string field;
+    field.reserve(16);
+    if (marked) {
+      field += '%';
+    } else {
+      field.append(4 - length, ' ');
+    }
+    field.append(digits, length);
+    field += "    ";
+    return field;
+  }
   if (whole < 10000.0) {
     std::snprintf(text, sizeof text, "%4.0f", whole);
   } else if (whole < 100000000.0) {

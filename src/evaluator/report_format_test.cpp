@@ -28,7 +28,9 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, ValueFieldTest,
                                            ValueCase{123456789.0, "% 123D+06    "},
                                            // Rounding to three digits may carry into a new digit.
                                            ValueCase{999600000.0, "% 100D+07    "},
-                                           ValueCase{1.5e300, "% 150D+298    "}));
+                                           ValueCase{1.5e300, "% 150D+298    "},
+                                           // A negative zero keeps the sign the general form gives it.
+                                           ValueCase{-0.0, "  -0    "}));
 
 TEST(NumberTextTest, BlankForTheSignAndATrailingBlank) {
   EXPECT_EQ(NumberText(7), " 7 ");

@@ -6,7 +6,7 @@
 namespace rlx::pc {
 
 Memory::Memory(StoreObserver* observer, MemoryBlocks* blocks)
-    : blocks_(blocks), bytes_(blocks != nullptr ? blocks->Take(kSize) : std::make_unique<uint8_t[]>(kSize)),
+    : blocks_(blocks), bytes_(blocks != nullptr ? blocks->Take(kSize) : AllocateZeroBytes(kSize)),
       observer_(observer) {}
 
 Memory::~Memory() {

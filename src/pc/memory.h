@@ -59,7 +59,7 @@ class Memory {
 
  private:
   MemoryBlocks* blocks_;  // where the bytes came from and go back to; null: their own
-  std::unique_ptr<uint8_t[]> bytes_;
+  ZeroBytes bytes_;
   std::array<bool, kSize / kPageSize> written_{};  // the pages a store has reached
   StoreObserver* observer_;
 };

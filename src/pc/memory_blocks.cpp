@@ -1,19 +1,26 @@
 #include "pc/memory_blocks.h"
 
+#include <new>
 #include <utility>
 
 namespace rlx::pc {
 
-std::unique_ptr<uint8_t[]> MemoryBlocks::Take(size_t size) {
+ZeroBytes AllocateZeroBytes(size_t size) {
+  auto* bytes = static_cast<uint8_t*>(std::calloc(size, 1));
+  if (bytes == nullptr) throw std::bad_alloc();
+  return ZeroBytes(bytes);
+}
+
+ZeroBytes MemoryBlocks::Take(size_t size) {
   if (size == size_ && !blocks_.empty()) {
-    std::unique_ptr<uint8_t[]> block = std::move(blocks_.back());
+    ZeroBytes block = std::move(blocks_.back());
     blocks_.pop_back();
     return block;
   }
-  return std::make_unique<uint8_t[]>(size);  // value-initialised: zero
+  return AllocateZeroBytes(size);
 }
 
-void MemoryBlocks::Give(std::unique_ptr<uint8_t[]> block, size_t size) {
+void MemoryBlocks::Give(ZeroBytes block, size_t size) {
   if (size != size_) {
     blocks_.clear();
     size_ = size;
