@@ -17,8 +17,12 @@ bool BarOnRow(const PtySession& session, int row) {
   return cell.background == 4;
 }
 
-void ReachListOfTwo(PtySession& session, TempDirectory& directory) {
-  (void)directory;
+void WriteTwoNetworks(TempDirectory& directory) {
+  directory.Write("a.mtx", kSampleNetwork);
+  directory.Write("b.mtx", kSampleNetwork);
+}
+
+void ReachListOfTwo(PtySession& session) {
   ReachFileSelection(session);
   ASSERT_TRUE(session.WaitFor([&] { return BarOnRow(session, 10); })) << session.Screen();
 }
@@ -27,10 +31,9 @@ void ReachListOfTwo(PtySession& session, TempDirectory& directory) {
 // and the program's again, picture and all, when it continues.
 TEST(StopAndContinue, TerminalStopGivesTheTerminalBackUntilContinued) {
   TempDirectory directory;
-  directory.Write("a.mtx", kSampleNetwork);
-  directory.Write("b.mtx", kSampleNetwork);
+  WriteTwoNetworks(directory);
   PtySession session(directory.path());
-  ReachListOfTwo(session, directory);
+  ReachListOfTwo(session);
 
   session.Signal(SIGTSTP);
   ASSERT_TRUE(session.WaitFor([&] { return !session.AlternateScreen() && ModesRestored(session); }))
@@ -49,10 +52,9 @@ TEST(StopAndContinue, TerminalStopGivesTheTerminalBackUntilContinued) {
 // At SIGCONT the program takes the terminal again and repaints.
 TEST(StopAndContinue, UncatchableStopThenContinueRepaintsInRawMode) {
   TempDirectory directory;
-  directory.Write("a.mtx", kSampleNetwork);
-  directory.Write("b.mtx", kSampleNetwork);
+  WriteTwoNetworks(directory);
   PtySession session(directory.path());
-  ReachListOfTwo(session, directory);
+  ReachListOfTwo(session);
 
   session.Signal(SIGSTOP);
   session.Settle(100ms);
