@@ -76,9 +76,19 @@ void NoteResize(int) {
   errno = savedErrno;
 }
 
+// Runs with SIGCONT blocked, so a continue cannot interleave its writes with the give-back.
 void Stop(int) {
   const int savedErrno = errno;
   GiveTerminalBack();
+  // A continue sent while the terminal was being given back (kill -TSTP then kill -CONT from a
+  // script) has already asked for the run to go on: stopping now would lose it for good, since a
+  // stop discards a pending continue. Its handler runs when this one returns.
+  sigset_t pending;
+  sigemptyset(&pending);
+  if (sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) == 1) {
+    errno = savedErrno;
+    return;
+  }
   // SIGSTOP, not SIGTSTP again: the kernel drops SIGTSTP for a process group that no shell
   // controls, and the terminal has been given back already. SIGCONT's handler takes it again.
   raise(SIGSTOP);
@@ -112,10 +122,11 @@ void Fault(int signal) {
   raise(signal);  // sent with kill, or a fault: either way the process ends by it here
 }
 
-void Install(int signal, void (*handler)(int), int flags) {
+void Install(int signal, void (*handler)(int), int flags, int alsoBlocked = 0) {
   struct sigaction action{};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
+  if (alsoBlocked != 0) sigaddset(&action.sa_mask, alsoBlocked);
   action.sa_flags = flags;
   Installed entry{signal, {}};
   if (sigaction(signal, &action, &entry.previous) == 0) previousActions.push_back(entry);
@@ -145,7 +156,7 @@ TerminalSignals::TerminalSignals() {
   for (int signal : kEndSignals) Install(signal, NoteEnd, SA_RESTART);
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) Install(signal, NoteEnd, SA_RESTART);
   Install(SIGWINCH, NoteResize, SA_RESTART);
-  Install(SIGTSTP, Stop, SA_RESTART);
+  Install(SIGTSTP, Stop, SA_RESTART, SIGCONT);
   Install(SIGCONT, Continue, SA_RESTART);
   for (int signal : kFaults) Install(signal, Fault, SA_ONSTACK | SA_NODEFER);
   installed = 1;

@@ -304,6 +304,15 @@ void PtySession::Signal(int signal) {
   if (child_ > 0 && !status_) kill(child_, signal);
 }
 
+bool PtySession::Stopped() const {
+  if (child_ <= 0 || status_) return false;
+  std::ifstream stat("/proc/" + std::to_string(child_) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t nameEnd = line.rfind(')');  // the command name may hold blanks and parentheses
+  return nameEnd != std::string::npos && nameEnd + 2 < line.size() && line[nameEnd + 2] == 'T';
+}
+
 void PtySession::HangUp() {
   if (master_ >= 0) close(master_);
   master_ = -1;
@@ -458,6 +467,8 @@ termios PtySession::Modes() const {
 }
 
 void PtySession::SetModes(const termios& modes) { tcsetattr(slave_, TCSANOW, &modes); }
+
+void PtySession::HoldOutput(bool held) { tcflow(slave_, held ? TCOOFF : TCOON); }
 
 void PtySession::ShellWrites(std::string_view bytes) {
   [[maybe_unused]] const ssize_t wrote = write(slave_, bytes.data(), bytes.size());

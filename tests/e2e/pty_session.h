@@ -89,6 +89,8 @@ class PtySession {
 
   void Type(std::string_view bytes);
   void Signal(int signal);
+  // The process is stopped by job control, as a shell's wait sees it before it offers `fg`.
+  bool Stopped() const;
   void HangUp();  // closes the terminal, as a closed terminal window does; the screen is gone then
   void Resize(int rows, int columns);  // the window and the emulator, as a terminal window does
 
@@ -121,6 +123,8 @@ class PtySession {
   termios ModesAtStart() const { return modesAtStart_; }
   termios Modes() const;                 // the terminal's modes now
   void SetModes(const termios& modes);   // as a shell sets them while the program is stopped
+  // Held, the program's writes to the terminal wait, as at a terminal that sent XOFF or a slow link.
+  void HoldOutput(bool held);
   void ShellWrites(std::string_view bytes);  // output of another process on the same terminal
   bool ProcessGroupGone() const;         // nothing of the program's session is left running
   std::string StandardError();           // with stderrToPipe: what the program wrote there

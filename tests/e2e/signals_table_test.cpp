@@ -39,6 +39,7 @@ TEST(StopAndContinue, TerminalStopGivesTheTerminalBackUntilContinued) {
   ASSERT_TRUE(session.WaitFor([&] { return !session.AlternateScreen() && ModesRestored(session); }))
       << session.Screen();
   EXPECT_TRUE(session.CursorVisible());
+  ASSERT_TRUE(session.WaitFor([&] { return session.Stopped(); }));
 
   session.Signal(SIGCONT);
   ASSERT_TRUE(session.WaitFor([&] { return session.AlternateScreen(); }));
@@ -57,7 +58,7 @@ TEST(StopAndContinue, UncatchableStopThenContinueRepaintsInRawMode) {
   ReachListOfTwo(session);
 
   session.Signal(SIGSTOP);
-  session.Settle(100ms);
+  ASSERT_TRUE(session.WaitFor([&] { return session.Stopped(); }));
   session.SetModes(session.ModesAtStart());  // as an interactive shell does at the prompt
   session.ShellWrites("\x1b[H\x1b[2J$ ");      // and its own output over the picture
   session.Signal(SIGCONT);
@@ -92,6 +93,29 @@ TEST_P(EndedDuringPrintTest, EndsWithinASecondAndEndsTheCommand) {
 const SignalCase kEndSignals[] = {
     {"Term", SIGTERM}, {"Hangup", SIGHUP}, {"Interrupt", SIGINT}, {"Quit", SIGQUIT},
 };
+// A continue that arrives while the terminal is still being given back (a slow terminal, or
+// kill -TSTP then kill -CONT from a script) is not lost: the run goes on, the terminal taken again.
+TEST(StopAndContinue, ContinueDuringTheGiveBackIsNotLost) {
+  TempDirectory directory;
+  WriteTwoNetworks(directory);
+  PtySession session(directory.path());
+  ReachListOfTwo(session);
+
+  session.HoldOutput(true);
+  session.Signal(SIGTSTP);
+  session.Settle(100ms);  // the give-back waits on the held terminal
+  session.Signal(SIGCONT);
+  session.Settle(100ms);
+  session.HoldOutput(false);
+
+  ASSERT_TRUE(session.WaitFor([&] { return session.AlternateScreen() && !ModesRestored(session); }))
+      << session.Screen();
+  EXPECT_FALSE(session.Stopped());
+  ASSERT_TRUE(FileSelectionShown(session)) << session.Screen();
+  session.Type(keys::kDown);
+  EXPECT_TRUE(session.WaitFor([&] { return BarOnRow(session, 11); })) << session.Screen();
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, EndedDuringPrintTest, ::testing::ValuesIn(kEndSignals),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
