@@ -107,42 +107,36 @@ void BM_InProcessReadAndCompute(benchmark::State& state) {
 }
 BENCHMARK(BM_InProcessReadAndCompute)->Unit(benchmark::kMillisecond);
 
+// Times each run of a whole process, the time shared out over the networks it evaluates.
+void TimeRuns(benchmark::State& state, const std::vector<std::string>& arguments, const char* failure,
+              int networks = 1) {
+  for (auto _ : state) {
+    const double seconds = RunProcess(arguments);
+    if (seconds < 0) state.SkipWithError(failure);
+    state.SetIterationTime(seconds / networks);
+  }
+}
+
 void BM_BatchCsvPerNetwork(benchmark::State& state) {
   std::vector<std::string> arguments{RLX_BINARY, "--format=csv"};
   for (const std::string& file : Files()) arguments.push_back(file);
-  for (auto _ : state) {
-    const double seconds = RunProcess(arguments);
-    if (seconds < 0) state.SkipWithError("rlx failed");
-    state.SetIterationTime(seconds / kNetworks);
-  }
+  TimeRuns(state, arguments, "rlx failed", kNetworks);
 }
 BENCHMARK(BM_BatchCsvPerNetwork)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WholeProcessOneFile(benchmark::State& state) {
-  for (auto _ : state) {
-    const double seconds = RunProcess({RLX_BINARY, "--format=csv", "N0000.mtx"});
-    if (seconds < 0) state.SkipWithError("rlx failed");
-    state.SetIterationTime(seconds);
-  }
+  TimeRuns(state, {RLX_BINARY, "--format=csv", "N0000.mtx"}, "rlx failed");
 }
 BENCHMARK(BM_WholeProcessOneFile)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same file in a directory of its own: what the directory listings of the 1,000 cost.
 void BM_WholeProcessOneFileAlone(benchmark::State& state) {
-  for (auto _ : state) {
-    const double seconds = RunProcess({RLX_BINARY, "--format=csv", "alone/N0000.mtx"});
-    if (seconds < 0) state.SkipWithError("rlx failed");
-    state.SetIterationTime(seconds);
-  }
+  TimeRuns(state, {RLX_BINARY, "--format=csv", "alone/N0000.mtx"}, "rlx failed");
 }
 BENCHMARK(BM_WholeProcessOneFileAlone)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_NaiveProgramOneFile(benchmark::State& state) {
-  for (auto _ : state) {
-    const double seconds = RunProcess({NAIVE_BINARY, "N0000.mtx"});
-    if (seconds < 0) state.SkipWithError("naive program failed");
-    state.SetIterationTime(seconds);
-  }
+  TimeRuns(state, {NAIVE_BINARY, "N0000.mtx"}, "naive program failed");
 }
 BENCHMARK(BM_NaiveProgramOneFile)->UseManualTime()->Unit(benchmark::kMillisecond);
 

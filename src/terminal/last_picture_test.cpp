@@ -46,6 +46,13 @@ std::vector<std::string> Rows(const std::string& text) {
   return rows;
 }
 
+// The one row a picture of one row writes, as a user reads it.
+std::string OnlyRow(const std::string& text) {
+  const auto rows = Rows(text);
+  EXPECT_EQ(rows.size(), 1u);
+  return rows.size() == 1 ? rows[0] : std::string();
+}
+
 TEST(LastPicture, EmptyScreenWritesNothing) {
   Picture picture;
   EXPECT_EQ(picture.Text(), "");
@@ -115,9 +122,7 @@ TEST(LastPicture, InvisibleTextCountsAsBlank) {
   picture.Put(0, 0, "SHOWN");
   picture.Put(23, 4, "Use cursor keys to select file then press <ENTER>", 0x00);
   picture.view.cursorRow = 1;
-  const auto rows = Rows(picture.Text());
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0], "SHOWN");
+  EXPECT_EQ(OnlyRow(picture.Text()), "SHOWN");
 }
 
 TEST(LastPicture, MonochromeInvisibleCellsAreWrittenAsBlanks) {
@@ -126,27 +131,21 @@ TEST(LastPicture, MonochromeInvisibleCellsAreWrittenAsBlanks) {
   picture.Put(0, 0, "XY", 0x00);
   picture.Put(0, 2, "Z", 0x70);
   picture.view.cursorRow = 1;
-  const auto rows = Rows(picture.Text());
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0], "  Z");
+  EXPECT_EQ(OnlyRow(picture.Text()), "  Z");
 }
 
 TEST(LastPicture, RowsAreCutToTheTerminalWidth) {
   Picture picture;
   picture.Put(0, 35, "0123456789");
   picture.view.cursorRow = 1;
-  const auto rows = Rows(picture.Text(40));
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0], std::string(35, ' ') + "01234");
+  EXPECT_EQ(OnlyRow(picture.Text(40)), std::string(35, ' ') + "01234");
 }
 
 TEST(LastPicture, GlyphsComeFromTheCodePage) {
   Picture picture;
   picture.Put(0, 0, std::string("\xC9\xCD\xBB") + std::string(1, '\0') + "x");
   picture.view.cursorRow = 1;
-  const auto rows = Rows(picture.Text());
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0], "\u2554\u2550\u2557 x");
+  EXPECT_EQ(OnlyRow(picture.Text()), "\u2554\u2550\u2557 x");
 }
 
 TEST(LastPicture, InPlaceStartsAtTheTopAndErasesTheRest) {
