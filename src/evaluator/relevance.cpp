@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "evaluator/extended_float.h"
+#include "arithmetic/extended_float.h"
 #include "runtime/failures.h"
 
 namespace rlx::evaluator {
@@ -55,7 +55,7 @@ void ComputeRelevance(Program& program) {
   for (int o = 1; o <= network.nOutputs; ++o) {
     for (int i = 1; i <= network.nInputs; ++i) {
       for (int h = 1; h <= network.nHidden; ++h) {
-        const double sum = AccumulateProduct(network.relevance(o, i), std::fabs(network.weightsIH(h, i)),
+        const double sum = arithmetic::AccumulateProduct(network.relevance(o, i), std::fabs(network.weightsIH(h, i)),
                                              std::fabs(network.weightsHO(o, h)));
         if (std::isinf(sum)) throw runtime::RuntimeFailure(failure::kOverflow);
         network.relevance(o, i) = sum;

@@ -1,6 +1,6 @@
 #include "evaluator/signed_sum.h"
 
-#include "evaluator/extended_float.h"
+#include "arithmetic/extended_float.h"
 
 namespace rlx::evaluator {
 
@@ -10,7 +10,7 @@ NumericArray ComputeSignedSum(const Network& network) {
   for (int o = 1; o <= network.nOutputs; ++o) {
     for (int i = 1; i <= network.nInputs; ++i) {
       for (int h = 1; h <= network.nHidden; ++h) {
-        sums(o, i) = AccumulateSignedProduct(sums(o, i), network.weightsIH(h, i), network.weightsHO(o, h));
+        sums(o, i) = arithmetic::AccumulateSignedProduct(sums(o, i), network.weightsIH(h, i), network.weightsHO(o, h));
       }
     }
   }

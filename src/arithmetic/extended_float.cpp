@@ -1,11 +1,11 @@
-#include "evaluator/extended_float.h"
+#include "arithmetic/extended_float.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <utility>
 
-namespace rlx::evaluator {
+namespace rlx::arithmetic {
 namespace {
 
 // A non-negative value significand x 2^exponent; the significand has its bit 63 set, or is 0.
@@ -121,4 +121,4 @@ double AccumulateProductSoftware(double sum, double a, double b) {
   return ToDouble(AddRounded(FromDouble(sum), MultiplyRounded(FromDouble(a), FromDouble(b))));
 }
 
-}  // namespace rlx::evaluator
+}  // namespace rlx::arithmetic

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <limits>
 
-namespace rlx::evaluator {
+namespace rlx::arithmetic {
 
 // One step of a relevance sum, sum + a x b for non-negative finite doubles, computed as the
 // floating-point unit of the machine the program was designed for computes it: the product and
@@ -40,4 +40,4 @@ inline double AccumulateSignedProduct(double sum, double a, double b) {
   }
 }
 
-}  // namespace rlx::evaluator
+}  // namespace rlx::arithmetic

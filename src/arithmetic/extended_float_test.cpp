@@ -1,4 +1,4 @@
-#include "evaluator/extended_float.h"
+#include "arithmetic/extended_float.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <limits>
 #include <random>
 
-namespace rlx::evaluator {
+namespace rlx::arithmetic {
 namespace {
 
 const double kLargest = std::numeric_limits<double>::max();
@@ -89,4 +89,4 @@ TEST(AccumulateProductSoftwareTest, AgreesWithLongDoubleBitForBit) {
 }
 
 }  // namespace
-}  // namespace rlx::evaluator
+}  // namespace rlx::arithmetic
