@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
+#include <string>
 #include <thread>
 
 #include "journey.h"
@@ -31,10 +33,10 @@ std::string Slurp(const fs::path& path) {
 class PrintingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* dir = std::getenv("RLX_SCHEDULER_DIR");
-    if (dir == nullptr) GTEST_SKIP() << "no scheduler: run through ctest";
-    scheduler_ = dir;
-    if (fs::exists(scheduler_ / "skipped")) GTEST_SKIP() << Slurp(scheduler_ / "skipped");
+    const std::optional<std::string> absent = SchedulerAbsent();
+    // In CI a scheduler that is not there is a fault of the set-up, not a reason to skip.
+    if (absent && std::getenv("CI") != nullptr) FAIL() << *absent << " (CI is set)";
+    if (absent) GTEST_SKIP() << *absent;
     for (const char* device : {"/dev/usb/lp0", "/dev/lp0"}) {
       if (fs::exists(device)) GTEST_SKIP() << device << " would take the jobs before the queue";
     }
@@ -42,6 +44,20 @@ class PrintingTest : public ::testing::Test {
     ASSERT_EQ(Admin("lpadmin -p office -E -v capture:/").status, 0);
     network_.Write("NINENAME.mtx", Slurp(fs::path(RLX_SOURCE_DIR) / "tests/golden/NINENAME.mtx"));
     network_.Write("NINENAME.DEF", Slurp(fs::path(RLX_SOURCE_DIR) / "tests/golden/NINENAME.DEF"));
+  }
+
+  // Why the private scheduler cannot be reached, if it cannot: the fixture `scheduler start`
+  // did not run (the tests were run by hand, or ctest was told to leave it out), or could not
+  // start it.
+  std::optional<std::string> SchedulerAbsent() {
+    const char* dir = std::getenv("RLX_SCHEDULER_DIR");
+    if (dir == nullptr) return "no scheduler: RLX_SCHEDULER_DIR is not set (ctest sets it)";
+    scheduler_ = dir;
+    if (fs::exists(scheduler_ / "skipped")) return Slurp(scheduler_ / "skipped");
+    if (!fs::exists(socket())) {
+      return "no scheduler at " + socket().string() + ": the test printing.scheduler_start did not run";
+    }
+    return std::nullopt;
   }
 
   struct Result {
