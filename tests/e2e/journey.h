@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <ostream>
 #include <set>
 #include <string>
 
@@ -77,13 +76,6 @@ inline void ChooseDestination(PtySession& session, int item) {
 
 // Whether the terminal's modes are those found before the program started, in what matters to
 // the shell: line editing, echo, signals from keys, CR to NL on input, output processing.
-// A signal sent from outside, named for the test's name.
-struct SignalCase {
-  const char* name;
-  int signal;
-};
-inline void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
-
 inline bool ModesRestored(const PtySession& session) {
   const termios before = session.ModesAtStart();
   const termios after = session.Modes();

@@ -11,14 +11,21 @@
 namespace rlx::e2e {
 namespace {
 
-// The row of the file list's highlight bar (light grey on blue), 0 when none shows.
-int BarRow(const PtySession& session) {
+// The place in the list of the name under the bar, counted from 0 (seven names to a column, the
+// columns 14 apart from column 8), -1 when no bar shows.
+int BarIndex(const PtySession& session) {
   for (int row = 10; row <= 16; ++row) {
     for (int column = 2; column < 79; ++column) {
-      if (session.Cell(row, column).background == 4) return row;
+      if (session.Cell(row, column).background == 4) return (column - 2) / 14 * 7 + (row - 10);
     }
   }
-  return 0;
+  return -1;
+}
+
+// The row of the bar, 0 when none shows.
+int BarRow(const PtySession& session) {
+  const int index = BarIndex(session);
+  return index < 0 ? 0 : 10 + index % 7;
 }
 
 class KeysAtTheFileList : public ::testing::Test {
@@ -59,16 +66,17 @@ TEST_F(KeysAtTheFileList, LoneEscEndsTheRunAfterOneWait) {
   EXPECT_EQ(session.WaitForExit(), 0);
 }
 
-// A paste queues no more than the keyboard buffer holds: 100 Downs move the bar 16 times at most
-// (one taken at once, 15 buffered), not to the 20th name in row 15.
+// A paste queues no more than the keyboard buffer holds: of 100 Downs the bar moves 15 or 16
+// times (one key may be taken at once, 15 are buffered), from the first name to the 16th or 17th,
+// not to the last of the 20.
 TEST_F(KeysAtTheFileList, PasteActsOnFifteenKeysAtMost) {
   std::string paste;
   for (int i = 0; i < 100; ++i) paste += keys::kDown;
   session.Type(paste);
   session.Settle(300ms);
-  const int row = BarRow(session);
-  EXPECT_GE(row, 10);
-  EXPECT_LE(row, 12) << session.Screen();
+  const int index = BarIndex(session);
+  EXPECT_GE(index, 15) << session.Screen();
+  EXPECT_LE(index, 16) << session.Screen();
   EXPECT_TRUE(session.Running());
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "journey.h"
 #include "pty_session.h"
@@ -10,10 +12,42 @@
 namespace rlx::e2e {
 namespace {
 
-class SignalTest : public ::testing::TestWithParam<SignalCase> {};
+// How a signal whose default ends a process ends the run.
+enum class Ending {
+  kAsked,  // a user's request to end it (kill, a closed window's hang-up, the keys' signals)
+  kOther,  // any other: the run ends as when asked
+  kFault,  // the terminal given back, then the process ended by the signal at once: no last picture
+};
+
+struct EndingSignal {
+  const char* name;
+  int signal;
+  Ending ending;
+};
+void PrintTo(const EndingSignal& c, std::ostream* os) { *os << c.name; }
+
+const EndingSignal kEndingSignals[] = {
+    {"Term", SIGTERM, Ending::kAsked},   {"Hangup", SIGHUP, Ending::kAsked}, {"Interrupt", SIGINT, Ending::kAsked},
+    {"Quit", SIGQUIT, Ending::kAsked},   {"User1", SIGUSR1, Ending::kOther}, {"User2", SIGUSR2, Ending::kOther},
+    {"Alarm", SIGALRM, Ending::kOther},  {"Pipe", SIGPIPE, Ending::kOther},  {"Segv", SIGSEGV, Ending::kFault},
+    {"Abort", SIGABRT, Ending::kFault},
+};
+
+std::vector<EndingSignal> Asked() {
+  std::vector<EndingSignal> asked;
+  for (const EndingSignal& c : kEndingSignals) {
+    if (c.ending == Ending::kAsked) asked.push_back(c);
+  }
+  return asked;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<EndingSignal>& caseInfo) { return caseInfo.param.name; }
+
+class SignalTest : public ::testing::TestWithParam<EndingSignal> {};
 
 // A signal while the program waits for a key ends it with 128 + the signal's number, the
-// terminal given back in its modes and the picture kept on the normal screen.
+// terminal given back in its modes and, unless the signal is a fault, the picture kept on the
+// normal screen.
 TEST_P(SignalTest, EndsTheWaitAndRestoresTheTerminal) {
   TempDirectory directory;
   PtySession session(directory.path());
@@ -24,17 +58,36 @@ TEST_P(SignalTest, EndsTheWaitAndRestoresTheTerminal) {
   EXPECT_TRUE(ModesRestored(session));
   EXPECT_TRUE(session.ProcessGroupGone());
   EXPECT_FALSE(session.AlternateScreen());
+  EXPECT_TRUE(session.CursorVisible());
+  if (GetParam().ending == Ending::kFault) return;
   EXPECT_EQ(session.Text(14, 21, 10), "NETHERLOOM") << session.Screen();
   EXPECT_EQ(session.Text(23, 78, 1), "\u255D");
-  EXPECT_TRUE(session.CursorVisible());
 }
 
-const SignalCase kSignals[] = {
-    {"Term", SIGTERM}, {"Hangup", SIGHUP}, {"Interrupt", SIGINT}, {"Quit", SIGQUIT},
-};
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::ValuesIn(kEndingSignals), CaseName);
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::ValuesIn(kSignals),
-                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+class EndedDuringPrintTest : public ::testing::TestWithParam<EndingSignal> {};
+
+// A print command that takes its time does not hold the end back: the command is ended too.
+TEST_P(EndedDuringPrintTest, EndsWithinASecondAndEndsTheCommand) {
+  TempDirectory directory;
+  directory.Write("sample.mtx", kSampleNetwork);
+  PtySession::Options options;
+  options.environment["RLX_PRINTER_COMMAND"] = "sleep 40";
+  PtySession session(directory.path(), options);
+  ChooseFirstWeightFile(session);
+  ChooseDestination(session, 2);
+  session.Settle(300ms);  // the report is written; the command now has it
+  ASSERT_TRUE(session.Running());
+  const auto sent = std::chrono::steady_clock::now();
+  session.Signal(GetParam().signal);
+  EXPECT_EQ(session.WaitForExit(), 128 + GetParam().signal);
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
+  EXPECT_TRUE(session.ProcessGroupGone());
+  EXPECT_TRUE(ModesRestored(session));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndedDuringPrintTest, ::testing::ValuesIn(Asked()), CaseName);
 
 TEST(Signals, ClosingTheTerminalEndsTheRun) {
   TempDirectory directory;
@@ -45,8 +98,6 @@ TEST(Signals, ClosingTheTerminalEndsTheRun) {
   EXPECT_TRUE(session.ProcessGroupGone());
 }
 
-// Ended from outside while the report waits for its key: the report file was never closed, so it
-// does not replace the one already there.
 // Once the save notice shows, the new report is in its place: ending the run there, even by a
 // signal that cannot be caught, keeps it, and leaves nothing else beside it.
 TEST(Signals, ReportIsSavedWhileItsNoticeShows) {

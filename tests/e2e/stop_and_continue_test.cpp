@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
-#include <ostream>
-#include <string>
-
 #include "journey.h"
 #include "pty_session.h"
 
@@ -69,30 +65,6 @@ TEST(StopAndContinue, UncatchableStopThenContinueRepaintsInRawMode) {
   EXPECT_EQ(session.Modes().c_lflag & ECHO, 0u);
 }
 
-class EndedDuringPrintTest : public ::testing::TestWithParam<SignalCase> {};
-
-// A print command that takes its time does not hold the end back: the command is ended too.
-TEST_P(EndedDuringPrintTest, EndsWithinASecondAndEndsTheCommand) {
-  TempDirectory directory;
-  directory.Write("sample.mtx", kSampleNetwork);
-  PtySession::Options options;
-  options.environment["RLX_PRINTER_COMMAND"] = "sleep 40";
-  PtySession session(directory.path(), options);
-  ChooseFirstWeightFile(session);
-  ChooseDestination(session, 2);
-  session.Settle(300ms);  // the report is written; the command now has it
-  ASSERT_TRUE(session.Running());
-  const auto sent = std::chrono::steady_clock::now();
-  session.Signal(GetParam().signal);
-  EXPECT_EQ(session.WaitForExit(), 128 + GetParam().signal);
-  EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
-  EXPECT_TRUE(session.ProcessGroupGone());
-  EXPECT_TRUE(ModesRestored(session));
-}
-
-const SignalCase kEndSignals[] = {
-    {"Term", SIGTERM}, {"Hangup", SIGHUP}, {"Interrupt", SIGINT}, {"Quit", SIGQUIT},
-};
 // A continue that arrives while the terminal is still being given back (a slow terminal, or
 // kill -TSTP then kill -CONT from a script) is not lost: the run goes on, the terminal taken again.
 TEST(StopAndContinue, ContinueDuringTheGiveBackIsNotLost) {
@@ -115,32 +87,6 @@ TEST(StopAndContinue, ContinueDuringTheGiveBackIsNotLost) {
   session.Type(keys::kDown);
   EXPECT_TRUE(session.WaitFor([&] { return BarOnRow(session, 11); })) << session.Screen();
 }
-
-INSTANTIATE_TEST_SUITE_P(Signals, EndedDuringPrintTest, ::testing::ValuesIn(kEndSignals),
-                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
-
-class OtherSignalTest : public ::testing::TestWithParam<SignalCase> {};
-
-// Signals that end a process by default end the run as the termination signals do.
-TEST_P(OtherSignalTest, EndsTheRunWithTheTerminalGivenBack) {
-  TempDirectory directory;
-  directory.Write("sample.mtx", kSampleNetwork);
-  PtySession session(directory.path());
-  ReachFileSelection(session);
-  session.Signal(GetParam().signal);
-  EXPECT_EQ(session.WaitForExit(), 128 + GetParam().signal);
-  EXPECT_TRUE(ModesRestored(session));
-  EXPECT_TRUE(session.CursorVisible());
-  EXPECT_FALSE(session.AlternateScreen());
-}
-
-const SignalCase kOtherSignals[] = {
-    {"User1", SIGUSR1}, {"User2", SIGUSR2}, {"Alarm", SIGALRM}, {"Pipe", SIGPIPE},
-    // Faults: the terminal is given back, then the process ends by the signal itself.
-    {"Segv", SIGSEGV}, {"Abort", SIGABRT},
-};
-INSTANTIATE_TEST_SUITE_P(Signals, OtherSignalTest, ::testing::ValuesIn(kOtherSignals),
-                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace
 }  // namespace rlx::e2e
