@@ -57,8 +57,9 @@ fuzz_minimise() {
 }
 
 # fuzz_executed log_dir: the inputs all workers of a run executed.
+# A worker that left no log (it could not start) counts nothing, and does not end the script.
 fuzz_executed() {
-  cat "$1"/worker-*.log | awk '/^stat::number_of_executed_units:/ { total += $2 } END { print total + 0 }'
+  awk '/^stat::number_of_executed_units:/ { total += $2 } END { print total + 0 }' "$1"/worker-*.log 2>/dev/null || true
 }
 
 # fuzz_coverage name: "cov ft" of the committed corpus, the coverage it reaches when replayed.
