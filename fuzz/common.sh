@@ -14,12 +14,12 @@ fuzz_binary() { echo "$fuzz_build/fuzz/$1_fuzz"; }
 
 # Installs what is missing (libFuzzer comes with clang's runtime package, in the test command's
 # list) and builds the targets with clang, the libraries carrying the coverage counters and both
-# sanitizers.
+# sanitizers, with RLX_JOBS jobs as the test command's other builds (default every core).
 fuzz_build_targets() {
   "$root/scripts/ensure-packages" test
   cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DRLX_FUZZERS=ON -DRLX_SANITIZE=ON -DRLX_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
-  cmake --build "$fuzz_build" --target fuzzers
+  cmake --build "$fuzz_build" --target fuzzers -j "${RLX_JOBS:-$(nproc)}"
 }
 
 # fuzz_start name max_len seconds workers new_dir log_dir: starts the workers in the background,
