@@ -46,8 +46,7 @@ std::string BaseNameOf(const std::string& listed) {
 void OpenNetwork(Program& program) {
   At(program, step::kOpen);
   program.channels.OpenInput(1, NameToOpen(program.fileName));
-  program.fileName = BaseNameOf(program.fileName);
-  program.baseName = program.fileName;
+  program.baseName = BaseNameOf(program.fileName);
   ReadLayerSizes(program);
 }
 
