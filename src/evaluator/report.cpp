@@ -75,7 +75,7 @@ std::string ValueField(double relevance) {
   double whole = std::floor(relevance);
   char text[48];
   // The common case, a whole number from 0 up to eight digits, is written as the integer it is:
-  // the same characters as the floating-point forms below give it, at a fraction of their cost.
+  // the same characters as "%4.0f", or "%" and "%.0f", give it, at a fraction of their cost.
   if (whole >= 0.0 && whole < 100000000.0 && !std::signbit(whole)) {
     const bool marked = whole >= 10000.0;
     char digits[16];
