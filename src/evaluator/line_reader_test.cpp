@@ -25,22 +25,23 @@ void PrintTo(const LinesCase& c, std::ostream* os) { *os << c.what; }
 
 class ReadTextLineTest : public ::testing::TestWithParam<LinesCase> {};
 
-TEST_P(ReadTextLineTest, GivesTheLinesThenFailsAtTheEnd) {
+// Reads the case's lines with `read`, then the end: for good, every further read fails the same way.
+template <typename Read>
+void ExpectLinesThenTheEnd(const LinesCase& c, Read read) {
   ProgramOverFiles files;
-  files.OpenOnChannel1("LINES.TXT", GetParam().bytes);
-  for (const std::string& expected : GetParam().lines) EXPECT_EQ(ReadTextLine(files.program, 1), expected);
-  // The end is for good: every further read fails the same way.
-  EXPECT_EQ(FailureOf([&] { ReadTextLine(files.program, 1); }), 62);
-  EXPECT_EQ(FailureOf([&] { ReadTextLine(files.program, 1); }), 62);
+  files.OpenOnChannel1("LINES.TXT", c.bytes);
+  for (const std::string& expected : c.lines) EXPECT_EQ(read(files.program), expected);
+  EXPECT_EQ(FailureOf([&] { read(files.program); }), 62);
+  EXPECT_EQ(FailureOf([&] { read(files.program); }), 62);
+}
+
+TEST_P(ReadTextLineTest, GivesTheLinesThenFailsAtTheEnd) {
+  ExpectLinesThenTheEnd(GetParam(), [](Program& program) { return std::string(ReadTextLine(program, 1)); });
 }
 
 // The view in place gives the very lines the copying reader gives, with the same end.
 TEST_P(ReadTextLineTest, InPlaceGivesTheSameLinesThenFailsAtTheEnd) {
-  ProgramOverFiles files;
-  files.OpenOnChannel1("LINES.TXT", GetParam().bytes);
-  for (const std::string& expected : GetParam().lines) EXPECT_EQ(ReadTextLineInPlace(files.program, 1), expected);
-  EXPECT_EQ(FailureOf([&] { ReadTextLineInPlace(files.program, 1); }), 62);
-  EXPECT_EQ(FailureOf([&] { ReadTextLineInPlace(files.program, 1); }), 62);
+  ExpectLinesThenTheEnd(GetParam(), [](Program& program) { return std::string(ReadTextLineInPlace(program, 1)); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
