@@ -16,7 +16,7 @@ namespace detail {
 // The real directory, made before the forwarding base that is given it.
 struct OwnedDisk {
   explicit OwnedDisk(const std::string& path) : disk(path) {}
-  host::RealFileSystem disk;
+  real::RealFileSystem disk;
 };
 }  // namespace detail
 

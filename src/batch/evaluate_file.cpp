@@ -42,7 +42,7 @@ struct BatchPc {
   EverReadyKeys keys;
   NoDisplay display;
   NoPrinter printer;
-  host::RealClock clock;
+  real::RealClock clock;
   SilentSpeaker speaker;
   pc::Machine machine;
   evaluator::Program program;

@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace rlx::host {
+namespace rlx::real {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -283,4 +283,4 @@ bool OnPath(const std::string& program) {
   return false;
 }
 
-}  // namespace rlx::host
+}  // namespace rlx::real
