@@ -1,7 +1,7 @@
 #include "evaluator/cycle.h"
 
 #include "evaluator/file_selection.h"
-#include "evaluator/name_dictionary.h"
+#include "evaluator/definition_file.h"
 #include "evaluator/output_control.h"
 #include "evaluator/relevance.h"
 #include "evaluator/report.h"
