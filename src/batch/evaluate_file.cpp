@@ -4,6 +4,7 @@
 #include <span>
 
 #include "batch/captured_report.h"
+#include "batch/host_file_dos_name.h"
 #include "batch/outputs.h"
 #include "batch/quiet_host.h"
 #include "evaluator/cycle.h"
@@ -52,7 +53,7 @@ struct BatchPc {
 // The limit message for a network the program cannot handle, else empty.
 std::string_view EvaluateOnTheEmulatedPc(evaluator::Program& program, const std::string& hostName) {
   // A name the directory does not hold goes to the DOS as it is, which fails it as the program would.
-  program.fileName = program.machine.dos().DosNameOfHostFile(hostName).value_or(hostName);
+  program.fileName = DosNameOfHostFile(program.machine.dos(), hostName).value_or(hostName);
   evaluator::OpenNetwork(program);
   if (std::string_view limit = evaluator::ExceededLimit(program); !limit.empty()) return limit;
   evaluator::ReadNetwork(program);

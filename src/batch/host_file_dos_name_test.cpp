@@ -1,4 +1,4 @@
-#include "batch/dos_name.h"
+#include "batch/host_file_dos_name.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
