@@ -35,7 +35,7 @@ void OutputControl(Program& program) {
 
   const int16_t top = 7, left = 30, bottom = 13, right = 45, singleLine = 1, keepColours = -1, activePage = -1;
   screen::DrawBox(program.screen, top, left, bottom, right, singleLine, keepColours, activePage);
-  const int16_t initialChoice = 1, normalAttr = 23, highlightAttr = 112, rowsPerColumn = 3, columns = 1,
+  const int16_t initialChoice = 1, normalAttr = 23, highlightAttr = 112, rowsPerColumn = destination::kCount, columns = 1,
                 columnGap = 3, menuTop = 9, menuLeft = 33;
   int16_t key = 0;
   // The menu takes the number of items in the choice and gives back the one chosen.
