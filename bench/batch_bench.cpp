@@ -30,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace host = rlx::host;
+namespace real = rlx::real;
 namespace pc = rlx::pc;
 constexpr int kNetworks = 1000;
 
@@ -92,9 +93,9 @@ double RunProcess(const std::vector<std::string>& arguments) {
 
 void BM_InProcessReadAndCompute(benchmark::State& state) {
   const std::vector<std::string> files = Files();
-  host::RealFileSystem disk(Directory().string());
+  real::RealFileSystem disk(Directory().string());
   rlx::testing::TestMachine fakes;
-  host::RealClock clock;
+  real::RealClock clock;
   pc::Machine machine(pc::HostServices{fakes.keys, fakes.display, disk, fakes.printer, clock, fakes.speaker, true, true});
   size_t next = 0;
   for (auto _ : state) {

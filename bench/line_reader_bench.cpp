@@ -72,7 +72,7 @@ const PreambleOnDisk& Preamble() {
 struct PcOverDisk {
   testing::ScriptedKeys keys;
   testing::RecordingDisplay display;
-  host::RealFileSystem files{Preamble().directory.string()};
+  real::RealFileSystem files{Preamble().directory.string()};
   testing::RecordingPrinter printer;
   testing::FixedClock clock;
   testing::RecordingSpeaker speaker;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "evaluator/line_reader.h"
-#include "evaluator/name_dictionary.h"
+#include "evaluator/definition_file.h"
 #include "evaluator/relevance.h"
 #include "fuzz_check.h"
 #include "shared_machine.h"

@@ -10,6 +10,9 @@
 // RLX_DISPLAY names no display adapter.
 #include <signal.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cstdio>
 #include <exception>
@@ -58,12 +61,12 @@ pc::AdapterKind ChosenAdapter(const std::optional<pc::AdapterKind>& setting, con
 
 RunResult Run(host::Terminal& terminal, pc::AdapterKind adapter) {
   RunResult result;
-  host::RealFileSystem files;
+  real::RealFileSystem files;
   files.EndReadsWhen([&terminal] { return terminal.ShutdownSignal() != 0; });
-  host::RealPrinter printer(host::FindPrinter());
+  real::RealPrinter printer(real::FindPrinter());
   printer.EndCommandsWhen([&terminal] { return terminal.ShutdownSignal() != 0; });
-  host::RealClock clock;
-  host::RealSpeaker speaker([&terminal] { terminal.Bell(); });
+  real::RealClock clock;
+  real::RealSpeaker speaker([&terminal] { terminal.Bell(); });
   pc::Machine machine(pc::HostServices{terminal, terminal, files, printer, clock, speaker,
                                        isatty(STDIN_FILENO) == 0, isatty(STDOUT_FILENO) == 0},
                       adapter);
@@ -81,13 +84,25 @@ RunResult Run(host::Terminal& terminal, pc::AdapterKind adapter) {
     result.status = 1;
     result.unexpected = failure.what();
   }
-  machine.Present();
+  machine.ShowOnDisplay();
   return result;
+}
+
+// The allocator's settings for the whole process. A batch run gives every weight file a fresh
+// PC, whose memory and arrays are allocated and freed again file after file (as a new network
+// in the full-screen program is): what is freed stays in the process for the next one, instead
+// of going back to the system and being faulted in anew.
+void TuneTheAllocator() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 16 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  TuneTheAllocator();
   // Options, weight files on the command line: no terminal is needed or touched.
   if (const auto status = cli::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), RLX_VERSION,
                                               stdout, stderr)) {

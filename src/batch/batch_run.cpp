@@ -2,9 +2,6 @@
 
 #include <filesystem>
 #include <system_error>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "batch/evaluate_file.h"
 #include "batch/outputs.h"
@@ -24,12 +21,6 @@ std::string UsageProblem(const Options& options) {
 }
 
 int RunBatch(const Options& options, std::FILE* out, std::FILE* err) {
-#if defined(__GLIBC__)
-  // Every file allocates and frees the same arrays again: the memory freed stays in the process
-  // for the next one instead of going back to the system and being faulted in anew.
-  mallopt(M_MMAP_THRESHOLD, 16 << 20);
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
-#endif
   int status = kAllSucceeded;
   bool headerWritten = false;
   BatchResources run;

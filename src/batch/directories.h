@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "host/file_system.h"
+#include "host/forwarding_file_system.h"
 #include "real/real_file_system.h"
 
 namespace rlx::batch {
@@ -12,28 +12,21 @@ namespace rlx::batch {
 // PC, whose DOS lists the directory anew, but the host answers from the listing it read last
 // while the directory's stamp shows it unchanged, so a thousand networks in one directory cost
 // one reading of it, not a thousand. Everything else goes to the real directory.
-class SharedDirectory : public host::FileSystem {
- public:
-  explicit SharedDirectory(const std::string& path) : disk_(path) {}
+namespace detail {
+// The real directory, made before the forwarding base that is given it.
+struct OwnedDisk {
+  explicit OwnedDisk(const std::string& path) : disk(path) {}
+  real::RealFileSystem disk;
+};
+}  // namespace detail
 
-  host::FileError Stamp(host::DirectoryStamp& stamp) override { return disk_.Stamp(stamp); }
+class SharedDirectory : private detail::OwnedDisk, public host::ForwardingFileSystem {
+ public:
+  explicit SharedDirectory(const std::string& path) : OwnedDisk(path), ForwardingFileSystem(disk) {}
+
   host::FileError List(host::DirectoryListing& listing) override;
-  host::FileError Status(std::string_view hostName, host::FileStatus& status) override {
-    return disk_.Status(hostName, status);
-  }
-  void StatusOfEach(std::span<const std::string_view> hostNames, std::span<host::FileStatus> statuses,
-                    std::span<host::FileError> errors) override {
-    disk_.StatusOfEach(hostNames, statuses, errors);
-  }
-  host::FileError OpenRead(std::string_view hostName, std::unique_ptr<host::HostFile>& file) override {
-    return disk_.OpenRead(hostName, file);
-  }
-  host::FileError CreateReplace(std::string_view hostName, std::unique_ptr<host::HostFile>& file) override {
-    return disk_.CreateReplace(hostName, file);
-  }
 
  private:
-  host::RealFileSystem disk_;
   bool listed_ = false;
   host::DirectoryStamp stamp_;
   host::DirectoryListing listing_;

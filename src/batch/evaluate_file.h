@@ -24,10 +24,13 @@ struct FileOutcome {
 };
 
 // Evaluates one weight file, named as on the command line, on a fresh emulated PC whose DOS
-// sees the file's directory, with the same routines the interactive program runs. With --write
-// the output goes into a file beside the weight file, through the emulated DOS's report file
-// replacement; nothing is written for a file that fails. csvHeader: put the CSV header first.
-// What goes to standard output is left in run.output (empty with --write or a failure).
+// sees the file's directory, with the same routines the interactive program runs: its steps are
+// where the file lies, the PC, the evaluation on it, then the output. With --write the output
+// goes into a file beside the weight file through the emulated DOS (a JSON file, whose extension
+// DOS cannot hold, through the directory itself), replaced whole; nothing is written for a file
+// that fails, and a write that fails is a failure of the report unit in the program's words.
+// csvHeader: put the CSV header first. What goes to standard output is left in run.output
+// (empty with --write or a failure).
 FileOutcome EvaluateFile(const std::string& given, const Options& options, bool csvHeader, BatchResources& run);
 
 }  // namespace rlx::batch

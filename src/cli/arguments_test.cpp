@@ -27,6 +27,16 @@ TEST(ArgumentsTest, ActionsAndProblems) {
       {{"--"}, Action::Interactive, ""},
       {{"--", "-h", "-"}, Action::Batch, ""},
       {{"a.mtx"}, Action::Batch, ""},
+      {{"--version=1"}, Action::UsageError, "option '--version' takes no value"},
+      {{"--write=yes", "a.mtx"}, Action::UsageError, "option '--write' takes no value"},
+      {{"--format=csv"}, Action::UsageError, "no weight file given"},
+      {{"--format", "csv"}, Action::UsageError, "no weight file given"},
+      {{"--format", "a.mtx"}, Action::UsageError, "unknown format 'a.mtx' (rlx, csv, json or svg)"},
+      {{"--measure"}, Action::UsageError, "option '--measure' needs a value"},
+      {{"-hq"}, Action::Help, ""},
+      {{"-qh"}, Action::UsageError, "unknown option '-q'"},
+      {{"--frob=1", "--help"}, Action::UsageError, "unknown option '--frob'"},
+      {{"--", "--format=csv"}, Action::Batch, ""},
   };
   for (const Case& c : cases) {
     const Arguments parsed = ParseArguments(c.arguments);

@@ -41,7 +41,7 @@ Exit status: 0 every end of the full-screen program, and a batch run whose files
 succeeded; 1 a batch run in which any file failed, no usable terminal, or a run that broke
 off; 2 a usage error; 128+n ended by signal n (129 when the terminal closed).
 
-More in the manual: man rlx
+More in the manual: man rlx (installed), or man -l doc/rlx.1 (in a checkout)
 )";
 }
 

@@ -1,7 +1,7 @@
 #include "evaluator/cycle.h"
 
 #include "evaluator/file_selection.h"
-#include "evaluator/name_dictionary.h"
+#include "evaluator/definition_file.h"
 #include "evaluator/output_control.h"
 #include "evaluator/relevance.h"
 #include "evaluator/report.h"
@@ -46,8 +46,7 @@ std::string BaseNameOf(const std::string& listed) {
 void OpenNetwork(Program& program) {
   At(program, step::kOpen);
   program.channels.OpenInput(1, NameToOpen(program.fileName));
-  program.fileName = BaseNameOf(program.fileName);
-  program.baseName = program.fileName;
+  program.baseName = BaseNameOf(program.fileName);
   ReadLayerSizes(program);
 }
 

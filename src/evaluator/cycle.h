@@ -14,7 +14,7 @@ namespace rlx::evaluator {
 void ShowTitleScreen(Program& program);
 
 // One network, in the steps every pass takes. OpenNetwork opens the file named by fileName (a
-// listed name) as channel 1, cuts fileName to baseName and reads the layer sizes. ExceededLimit
+// listed name) as channel 1, cuts it to baseName and reads the layer sizes. ExceededLimit
 // gives the limit warning's message for sizes the program cannot handle, empty when none.
 // ReadNetwork then reads the weights, computes the relevance, closes the file and takes the
 // names. Failures raise runtime::RuntimeFailure with program.location set.

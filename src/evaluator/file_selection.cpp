@@ -7,9 +7,19 @@
 #include "screen/toolkit.h"
 
 namespace rlx::evaluator {
+namespace {
+
+namespace step {
+inline constexpr uint16_t kList = 0x0010;
+inline constexpr uint16_t kPick = 0x0020;
+}  // namespace step
+
+constexpr int16_t kEscape = 27;
+
+}  // namespace
 
 void FileSelection(Program& program, std::string& fileName) {
-  program.location = {unit::kFileSelection, 0x0010};
+  program.location = {unit::kFileSelection, step::kList};
   pc::Console& console = program.machine.console();
   console.Locate(25, 1);
   console.SetCursorVisible(false);
@@ -30,12 +40,13 @@ void FileSelection(Program& program, std::string& fileName) {
   console.Write("< Arrow keys move cursor.  Enter Selects   Esc Exits >");
   console.LineEnd();
 
-  program.location = {unit::kFileSelection, 0x0020};
+  program.location = {unit::kFileSelection, step::kPick};
   int16_t key = 0;
   const int16_t textAttr = 0, normalAttr = 112, highlightAttr = 23, frameAttr = 118;
-  screen::PickFile(program.screen, nameList[1], fileCount, key, textAttr, normalAttr, highlightAttr, frameAttr);
-  if (key == 27) EndProgram(program);
-  fileName = nameList[static_cast<size_t>(fileCount)];
+  int16_t chosen = fileCount;  // the picker takes the number of items and gives back the one chosen
+  screen::PickFile(program.screen, nameList[1], chosen, key, textAttr, normalAttr, highlightAttr, frameAttr);
+  if (key == kEscape) EndProgram(program);
+  fileName = nameList[static_cast<size_t>(chosen)];
 }
 
 }  // namespace rlx::evaluator

@@ -39,7 +39,7 @@ class HostFailureTest : public ::testing::TestWithParam<ErrnoCase> {};
 TEST_P(HostFailureTest, OpeningTheWeightFile) {
   ProgramRun run;
   run.test.files.AddFile("TINY.mtx", kTiny);
-  run.test.files.FailNext(Operation::OpenRead, host::FileErrorFromErrno(GetParam().error, host::IoDirection::Reading));
+  run.test.files.FailNext(Operation::OpenRead, real::FileErrorFromErrno(GetParam().error, real::IoDirection::Reading));
   run.test.keys.PushKeys({kEnter, kEnter});
   run.test.keys.PushAfterWait(kEnter);
   run.Run();
@@ -49,7 +49,7 @@ TEST_P(HostFailureTest, OpeningTheWeightFile) {
 TEST_P(HostFailureTest, WritingTheReportFile) {
   ProgramRun run;
   run.test.files.AddFile("TINY.mtx", kTiny);
-  run.test.files.FailNext(Operation::Write, host::FileErrorFromErrno(GetParam().error, host::IoDirection::Writing));
+  run.test.files.FailNext(Operation::Write, real::FileErrorFromErrno(GetParam().error, real::IoDirection::Writing));
   run.test.keys.PushKeys({kEnter, kEnter, kDown, kDown, kEnter});
   run.test.keys.PushAfterWait(kEnter);
   run.Run();

@@ -91,4 +91,15 @@ const std::string& ReadTextLine(Program& program, int channel) {
   return line;
 }
 
+std::string_view ReadTextLineInPlace(Program& program, int channel) {
+  runtime::Channels::InputFile& input = program.channels.Input(channel);
+  const std::span<const uint8_t> bytes = input.Buffered();
+  const size_t run = PlainRun(bytes);
+  if (run <= kLongestText && run + 1 < bytes.size() && bytes[run] == kCr && bytes[run + 1] == kLf) {
+    input.Take(run + 2);  // the block stays where it is until the next read
+    return {reinterpret_cast<const char*>(bytes.data()), run};
+  }
+  return ReadTextLine(program, channel);
+}
+
 }  // namespace rlx::evaluator

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "evaluator/program.h"
 
@@ -17,5 +18,10 @@ inline constexpr size_t kLongestText = 32'767;
 // starts afresh. The line is the channel's own, reused for its next line and gone when the
 // channel is closed: a caller that keeps it copies it. Channel failures come from Channels.
 const std::string& ReadTextLine(Program& program, int channel);
+
+// The same line, read the same way, seen where it lies: in the channel's buffer when it is plain
+// text there up to its CR LF (the common case, which copies nothing), else in the channel's own
+// line. Either is gone at the channel's next read.
+std::string_view ReadTextLineInPlace(Program& program, int channel);
 
 }  // namespace rlx::evaluator

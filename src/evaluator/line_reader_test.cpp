@@ -25,13 +25,23 @@ void PrintTo(const LinesCase& c, std::ostream* os) { *os << c.what; }
 
 class ReadTextLineTest : public ::testing::TestWithParam<LinesCase> {};
 
-TEST_P(ReadTextLineTest, GivesTheLinesThenFailsAtTheEnd) {
+// Reads the case's lines with `read`, then the end: for good, every further read fails the same way.
+template <typename Read>
+void ExpectLinesThenTheEnd(const LinesCase& c, Read read) {
   ProgramOverFiles files;
-  files.OpenOnChannel1("LINES.TXT", GetParam().bytes);
-  for (const std::string& expected : GetParam().lines) EXPECT_EQ(ReadTextLine(files.program, 1), expected);
-  // The end is for good: every further read fails the same way.
-  EXPECT_EQ(FailureOf([&] { ReadTextLine(files.program, 1); }), 62);
-  EXPECT_EQ(FailureOf([&] { ReadTextLine(files.program, 1); }), 62);
+  files.OpenOnChannel1("LINES.TXT", c.bytes);
+  for (const std::string& expected : c.lines) EXPECT_EQ(read(files.program), expected);
+  EXPECT_EQ(FailureOf([&] { read(files.program); }), 62);
+  EXPECT_EQ(FailureOf([&] { read(files.program); }), 62);
+}
+
+TEST_P(ReadTextLineTest, GivesTheLinesThenFailsAtTheEnd) {
+  ExpectLinesThenTheEnd(GetParam(), [](Program& program) { return std::string(ReadTextLine(program, 1)); });
+}
+
+// The view in place gives the very lines the copying reader gives, with the same end.
+TEST_P(ReadTextLineTest, InPlaceGivesTheSameLinesThenFailsAtTheEnd) {
+  ExpectLinesThenTheEnd(GetParam(), [](Program& program) { return std::string(ReadTextLineInPlace(program, 1)); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,7 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"Ctrl-Z after the last line end", "abc\r\n\x1A", {"abc"}},
         LinesCase{"Ctrl-Z right after a CR", "abc\r\x1A" "def\r\n", {"abc"}},
         LinesCase{"Ctrl-Z first", "\x1A" "abc\r\n", {}},
-        LinesCase{"other code page 437 bytes kept", "\xB0\xDB\xFF\r\n", {"\xB0\xDB\xFF"}}));
+        LinesCase{"other code page 437 bytes kept", "\xB0\xDB\xFF\r\n", {"\xB0\xDB\xFF"}},
+        LinesCase{"a CR LF across the end of a block",
+                  std::string(runtime::Channels::InputFile::kBlockSize - 3, 'a') + "\r\nb\r\n",
+                  {std::string(runtime::Channels::InputFile::kBlockSize - 3, 'a'), "b"}},
+        LinesCase{"a line across the end of a block",
+                  std::string(20000, 'x') + "\r\n" + std::string(20000, 'a') + "\r\n",
+                  {std::string(20000, 'x'), std::string(20000, 'a')}}));
 
 TEST(ReadTextLineLengthTest, ALineLongerThanTheLongestTextFailsWithOutOfStringSpace) {
   const std::string longest(kLongestText, 'x');
@@ -60,6 +76,14 @@ TEST(ReadTextLineLengthTest, ALineLongerThanTheLongestTextFailsWithOutOfStringSp
   files.OpenOnChannel1("LONG.TXT", longest + "\0\r\n"s + longest + "y\r\n");
   EXPECT_EQ(ReadTextLine(files.program, 1), longest);
   EXPECT_EQ(FailureOf([&] { ReadTextLine(files.program, 1); }), 14);
+}
+
+TEST(ReadTextLineLengthTest, InPlaceTooALineLongerThanTheLongestTextFails) {
+  const std::string longest(kLongestText, 'x');
+  ProgramOverFiles files;
+  files.OpenOnChannel1("LONG.TXT", longest + "\r\n" + longest + "y\r\n");
+  EXPECT_EQ(ReadTextLineInPlace(files.program, 1), longest);
+  EXPECT_EQ(FailureOf([&] { ReadTextLineInPlace(files.program, 1); }), 14);
 }
 
 TEST(ReadTextLineLengthTest, AHugeFileWithoutLineEndsFailsInsteadOfFillingTheMemory) {

@@ -5,7 +5,7 @@
 
 namespace rlx::evaluator {
 
-// Asks where the report goes and opens channel 4 there: "SCRN:", "LPT1:" or baseName + ".RLX".
+// Asks where the report goes and opens the report channel there: "SCRN:", "LPT1:" or baseName + ".RLX".
 void OutputControl(Program& program);
 
 // The report file of the network read: baseName + ".RLX".

@@ -11,6 +11,17 @@
 
 namespace rlx::evaluator {
 
+// The channel the report goes out on, whatever its destination.
+inline constexpr int kReportChannel = 4;
+
+// Where the report goes, as the output control screen numbers its items (`outputChoice`).
+namespace destination {
+inline constexpr int16_t kScreen = 1;
+inline constexpr int16_t kPrinter = 2;
+inline constexpr int16_t kDiskFile = 3;
+inline constexpr int16_t kCount = 3;
+}  // namespace destination
+
 // What the program keeps for the whole run; each pass overwrites it. What lives for one step
 // only (the name reader's lines, the report's header line and line count) stays in that step.
 struct Program {
@@ -21,11 +32,11 @@ struct Program {
   screen::Screen screen;
   dosfiles::FileServices files;
 
-  std::string fileName;  // 12 characters from the file selection; cut to the base name once open
-  std::string baseName;
+  std::string fileName;  // the listed name chosen in the file selection, 12 characters blank-filled
+  std::string baseName;  // fileName up to its first point, once the file is open
   Network network;
 
-  int16_t outputChoice = 0;  // set by the output control screen: 1 Screen, 2 Printer, 3 Disk File
+  int16_t outputChoice = 0;  // set by the output control screen: one of the destinations above
   int16_t pageLength = 0;    // the screen report pauses when its line count passes this
 
   CodeLocation location;

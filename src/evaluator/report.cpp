@@ -7,13 +7,12 @@
 #include <cstdio>
 
 #include "evaluator/cycle.h"
+#include "evaluator/output_control.h"
 #include "pc/machine.h"
 
 namespace rlx::evaluator {
 namespace {
 
-constexpr int kReportChannel = 4;
-constexpr int16_t kScreen = 1, kPrinter = 2, kDiskFile = 3;
 constexpr std::string_view kTitleLine = "   NETHERLOOM VARIABLE EVALUATOR";
 
 std::string TwoDigits(int value) {
@@ -52,7 +51,7 @@ void WriteLine(runtime::Channels& channels, std::string_view text) {
 void ShowSaveNotice(Program& program) {
   pc::Console& console = program.machine.console();
   for (const std::string& line : {std::string(kTitleLine), std::string(), StampLine(program), std::string(),
-                                  "   Saving File: " + program.baseName + ".RLX"}) {
+                                  "   Saving File: " + ReportFileName(program)}) {
     console.Write(line);
     console.LineEnd();
   }
@@ -60,7 +59,6 @@ void ShowSaveNotice(Program& program) {
 
 }  // namespace
 
-// "   " + base name + ": " + mm-dd-yyyy + " @ " + hh:mm:ss, from the system clock now.
 std::string StampLine(Program& program) {
   pc::Dos& dos = program.machine.dos();
   pc::DosDate date = dos.GetDate();
@@ -77,7 +75,7 @@ std::string ValueField(double relevance) {
   double whole = std::floor(relevance);
   char text[48];
   // The common case, a whole number from 0 up to eight digits, is written as the integer it is:
-  // the same characters as the floating-point forms below give it, at a fraction of their cost.
+  // the same characters as "%4.0f", or "%" and "%.0f", give it, at a fraction of their cost.
   if (whole >= 0.0 && whole < 100000000.0 && !std::signbit(whole)) {
     const bool marked = whole >= 10000.0;
     char digits[16];
@@ -94,10 +92,9 @@ std::string ValueField(double relevance) {
     field += "    ";
     return field;
   }
+  // What is left: below zero, and from 100,000,000 up (or not a number).
   if (whole < 10000.0) {
     std::snprintf(text, sizeof text, "%4.0f", whole);
-  } else if (whole < 100000000.0) {
-    std::snprintf(text, sizeof text, "%%%.0f", whole);
   } else {
     // Three significant digits, rounded; the exponent makes them times ten to it equal the value.
     char scientific[32];
@@ -128,31 +125,31 @@ std::string BuildHeaderLine(const Program& program) {
 }
 
 void WriteReport(Program& program, std::string_view headerLine) {
-  program.location = {unit::kReport, 0x0010};
+  program.location = {unit::kReport, report_step::kNotice};
   runtime::Channels& channels = program.channels;
-  if (program.outputChoice == kDiskFile) ShowSaveNotice(program);
+  if (program.outputChoice == destination::kDiskFile) ShowSaveNotice(program);
   int16_t lineCount = 3;
-  program.location = {unit::kReport, 0x0020};
+  program.location = {unit::kReport, report_step::kHeading};
   WriteLine(channels, kTitleLine);
   WriteLine(channels, StampLine(program));
   WriteLine(channels, " ");
   WriteLine(channels, headerLine);
-  program.location = {unit::kReport, 0x0030};
+  program.location = {unit::kReport, report_step::kRows};
   for (int input = 1; input <= program.network.nInputs; ++input) {
     WriteInputRow(program, input);
     ++lineCount;
-    if (program.outputChoice == kScreen && lineCount > program.pageLength) {
+    if (program.outputChoice == destination::kScreen && lineCount > program.pageLength) {
       WaitForKey(program);
       lineCount = 3;
     }
   }
-  program.location = {unit::kReport, 0x0040};
-  if (program.outputChoice == kPrinter) {
+  program.location = {unit::kReport, report_step::kEnd};
+  if (program.outputChoice == destination::kPrinter) {
     channels.PrintToPrinter("\x0C\r\n");
   } else {
     // The report file is in place before the wait, so that what the notice says holds even
     // when the run is ended during it.
-    if (program.outputChoice == kDiskFile) channels.Commit(4);
+    if (program.outputChoice == destination::kDiskFile) channels.Commit(kReportChannel);
     WaitForKey(program);
   }
 }

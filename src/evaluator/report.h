@@ -6,11 +6,20 @@
 
 namespace rlx::evaluator {
 
+// The report unit's steps, where its failures are placed. A batch run writes its other outputs
+// in the same steps: opened at the notice, written with the rows, closed at the end.
+namespace report_step {
+inline constexpr uint16_t kNotice = 0x0010;   // the Disk File's notice; the output file opened
+inline constexpr uint16_t kHeading = 0x0020;  // the title, stamp and header lines
+inline constexpr uint16_t kRows = 0x0030;     // a line per input
+inline constexpr uint16_t kEnd = 0x0040;      // the page eject, or the file put in place and the wait
+}  // namespace report_step
+
 // The report's header line: OUT#k headings, or the output names when the definition file gave
 // them. Built before the output control screen, for WriteReport after it.
 std::string BuildHeaderLine(const Program& program);
 
-// Writes the relevance report to channel 4 (opened by the output control screen) under the
+// Writes the relevance report to the report channel (opened by the output control screen) under the
 // header line given, with the screen pauses, the final wait or the printer's page eject.
 void WriteReport(Program& program, std::string_view headerLine);
 

@@ -1,6 +1,8 @@
 #include "evaluator/weight_file.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "evaluator/line_reader.h"
@@ -30,6 +32,29 @@ double RoundHalfToEven(double value) {
 
 }  // namespace
 
+namespace {
+
+constexpr size_t kHeaderFields = 6;
+constexpr std::string_view kWeightsField = "weights ";
+
+// What SplitHeaderFields asks of every line, without taking the fields apart: the blanks are
+// counted eight bytes at a time (a preamble line has its sixth blank well inside it).
+void CheckHeaderBlanks(std::string_view line) {
+  constexpr uint64_t kOnes = 0x0101'0101'0101'0101, kLow7 = 0x7F7F'7F7F'7F7F'7F7F, kHighBits = ~kLow7;
+  size_t blanks = 0, k = 0;
+  for (; k + 8 <= line.size() && blanks < kHeaderFields; k += 8) {
+    uint64_t word;
+    std::memcpy(&word, line.data() + k, sizeof word);
+    const uint64_t x = word ^ (kOnes * ' ');  // a blank becomes a zero byte
+    const uint64_t marks = (~(((x & kLow7) + kLow7) | x) & kHighBits) >> 7;  // 1 in each blank's byte
+    blanks += static_cast<size_t>((marks * kOnes) >> 56);                       // their sum, in the top byte
+  }
+  for (; k < line.size() && blanks < kHeaderFields; ++k) blanks += line[k] == ' ' ? 1 : 0;
+  if (blanks < kHeaderFields) throw runtime::RuntimeFailure(failure::kIllegalFunctionCall);
+}
+
+}  // namespace
+
 std::array<std::string_view, 6> SplitHeaderFields(std::string_view line) {
   std::array<std::string_view, 6> fields;
   size_t position = 0;
@@ -54,16 +79,18 @@ std::string_view WeightColumn(std::string_view line, int column) {
   return line.substr(start, kColumnWidth);
 }
 
+// Each line is looked at where the reader holds it; only the weights line is taken apart (its
+// first field is "weights" when it starts with that and a blank).
 void ReadLayerSizes(Program& program) {
-  std::string line;
-  std::array<std::string_view, 6> fields;
+  std::string_view line;
   do {
     program.location = {unit::kWeightFile, step::kScanLine};
-    line = ReadTextLine(program, kChannel);
+    line = ReadTextLineInPlace(program, kChannel);
     program.location = {unit::kWeightFile, step::kSplitLine};
-    fields = SplitHeaderFields(line);
-  } while (fields[0] != "weights");
+    CheckHeaderBlanks(line);
+  } while (!line.starts_with(kWeightsField));
 
+  const std::array<std::string_view, 6> fields = SplitHeaderFields(line);
   program.location = {unit::kWeightFile, step::kSizes};
   Network& network = program.network;
   network.nOutputs = SizeOf(fields[5]);

@@ -155,6 +155,11 @@ INSTANTIATE_TEST_SUITE_P(
         ScanFailureCase{"no blank after the last field", "weights 0 3 2 4 1\r\n", 5},
         ScanFailureCase{"a preamble line with five blanks", "a b c d e f\r\nweights 0 3 2 4 1 \r\n", 5},
         ScanFailureCase{"an empty preamble line", "\r\nweights 0 3 2 4 1 \r\n", 5},
+        ScanFailureCase{"five blanks in a long line", "abcdefgh ijklmnop qrstuvwx yz012345 6789ABCD EFGH\r\n"
+                                                      "weights 0 3 2 4 1 \r\n", 5},
+        ScanFailureCase{"five blanks together", "12345678     12345678\r\nweights 0 3 2 4 1 \r\n", 5},
+        ScanFailureCase{"six blanks, then the file ends", "abcdefghijklmnopqrstu      \r\n", 62},
+        ScanFailureCase{"six blanks across a word, then the end", "abcdef  \x80\xFF    x\r\n", 62},
         ScanFailureCase{"only a capitalised weights line", "Weights 0 3 2 4 1 \r\n", 62},
         ScanFailureCase{"empty file", "", 62},
         ScanFailureCase{"a size beyond 16 bits", "weights 0 3 2 4 40000 \r\n", 6},

@@ -8,6 +8,8 @@ struct DateTime {
   int hour = 0, minute = 0, second = 0, hundredths = 0;
 };
 
+// The host's time. Called from the emulated PC's thread only; owns nothing of the caller's and
+// never fails (a host clock that cannot be read gives its last reading).
 class Clock {
  public:
   virtual ~Clock() = default;

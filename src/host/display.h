@@ -16,10 +16,13 @@ struct ScreenView {
   bool monochrome = false;  // attributes mean underline/intense/reverse instead of colours
 };
 
+// Called from the emulated PC's thread only. Never fails: a display that cannot show the picture
+// (a terminal gone) says so at the next key wait, by HostShutdown.
 class Display {
  public:
   virtual ~Display() = default;
-  // Makes the terminal show exactly this picture.
+  // Makes the terminal show exactly this picture. The view's cells are the PC's, lent for the
+  // call: a display that needs them later copies them.
   virtual void Show(const ScreenView& view) = 0;
 };
 

@@ -72,11 +72,17 @@ struct FileStatus {
   DateTime modified;
 };
 
+// An open file, owned by whoever opened it; the file system it came from outlives it. Called
+// from one thread at a time. A failed call leaves the file open: the caller may go on or drop it.
 class HostFile {
  public:
   virtual ~HostFile() = default;  // a new file that was never committed is removed; the old one stays
-  // Reads up to bytes.size(); sets got (0 at the end of the file).
+  // Reads up to bytes.size(); sets got (0 at the end of the file). ReadFailed when the device
+  // failed; a file opened by CreateReplace is NotPermitted.
   virtual FileError Read(std::span<uint8_t> bytes, size_t& got) = 0;
+  // All of bytes, or a failure (NoSpace, WriteFailed, ...) after which part of them may be in
+  // the new file: a caller that met one does not commit it. A file opened for reading is
+  // NotPermitted.
   virtual FileError Write(std::span<const uint8_t> bytes) = 0;
   // For a file opened by CreateReplace: everything is on disk and the new file has taken the
   // old one's place; writing after that is NotPermitted, and a second Commit does nothing. A
@@ -87,6 +93,14 @@ class HostFile {
 // One host directory. Names are host names, byte for byte: how they look to DOS is the emulated
 // DOS's business. A name is a plain entry of this directory (no separator, not "." or ".."); any
 // other is BadPath, so nothing outside the directory is ever reached.
+//
+// Threads: every call comes from the emulated PC's thread, except StatusOfEach, which the DOS
+// may make from a thread of its own while the PC's thread makes no call here; an implementation
+// may serve it on several threads at once (the real one does). Ownership: the caller owns what
+// it is handed (listings, statuses, open files); the file system keeps nothing of the caller's.
+// Errors: a call that fails has changed nothing on the host, and what it was to fill is left
+// empty or as it was; a failure is never thrown, except HostShutdown from a read when the run
+// is to end.
 class FileSystem {
  public:
   // The names every file system takes: not empty, not "." or "..", no separator, no NUL.
@@ -96,13 +110,16 @@ class FileSystem {
   }
 
   virtual ~FileSystem() = default;
+  // Who the directory is and when it changed; a failure (NotFound, BadPath, ...) means it cannot
+  // be listed either.
   virtual FileError Stamp(DirectoryStamp& stamp) = 0;
   // Regular files and directories (links followed); other kinds and "." and ".." are left out.
   virtual FileError List(DirectoryListing& listing) = 0;
   // NotFound when the name is gone or is of a kind List leaves out.
   virtual FileError Status(std::string_view hostName, FileStatus& status) = 0;
   // Status of each name, into the same positions of statuses and errors (both as long as
-  // hostNames). A file system may ask for them in any order or at once.
+  // hostNames), each as Status gives it. A file system may ask for them in any order or at once;
+  // it returns when all are in. The one call that may come from another thread (see above).
   virtual void StatusOfEach(std::span<const std::string_view> hostNames, std::span<FileStatus> statuses,
                             std::span<FileError> errors) {
     for (size_t i = 0; i < hostNames.size(); ++i) errors[i] = Status(hostNames[i], statuses[i]);

@@ -7,7 +7,8 @@
 namespace rlx::host {
 
 // Where keystrokes come from, as key events: the host hands out what was pressed, and the
-// emulated PC's keyboard decides what, if anything, it reports for it.
+// emulated PC's keyboard decides what, if anything, it reports for it. Called from the emulated
+// PC's thread only; a key event is the caller's once handed out.
 class KeySource {
  public:
   virtual ~KeySource() = default;

@@ -2,7 +2,8 @@
 
 namespace rlx::host {
 
-// The PC speaker. The emulated timer decides when a tone starts and stops.
+// The PC speaker. The emulated timer decides when a tone starts and stops. Called from the
+// emulated PC's thread only; never fails (a host without a speaker stays silent).
 class Speaker {
  public:
   virtual ~Speaker() = default;

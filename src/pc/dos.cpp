@@ -286,9 +286,9 @@ DosResult Dos::FindNext() {
   return impl_->Search(*state);
 }
 
-std::optional<std::string> Dos::DosNameOfHostFile(std::string_view hostName) {
-  if (impl_->Refresh().carry) return std::nullopt;
-  return impl_->directory.DosNameOfHostFile(hostName);
+DosDirectory* Dos::ListedDirectory() {
+  if (impl_->Refresh().carry) return nullptr;
+  return &impl_->directory;
 }
 
 FarPtr Dos::GetVector(uint8_t interrupt) const { return impl_->Vector(interrupt); }

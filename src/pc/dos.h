@@ -76,6 +76,8 @@ struct DosTime { int hour, minute, second, hundredths; };
 // (a full disk at create or close: kDiskFull), except that a write the host cannot complete for
 // lack of space reports 0 bytes written without the carry, the short count DOS gives.
 // The routine is called after this DOS has brought its own state in order, so it may throw.
+class DosDirectory;
+
 class Dos {
  public:
   static constexpr uint16_t kFirstFileHandle = 5;  // 0-4 are the standard handles
@@ -118,11 +120,10 @@ class Dos {
   DosResult FindFirst(FarPtr asciizName, uint16_t attributes);
   DosResult FindNext();
 
-  // The DOS name a listing shows for the host file hostName of this directory, handed out as a
-  // search for the files of its extension would hand it out; nullopt when the directory holds no
-  // such entry (or one of a kind that is never listed). Not a DOS function: how a front end that
-  // is given host names finds the name the program knows the file by.
-  std::optional<std::string> DosNameOfHostFile(std::string_view hostName);
+  // The current directory as this DOS sees it, read anew when it has changed; nullptr when the
+  // host cannot list it. Not a DOS function: for a front end that is given host names, to find
+  // the name the program knows a file by.
+  DosDirectory* ListedDirectory();
 
   // 35h and 25h. The vector table lives in memory at 0000:0000, four bytes each.
   FarPtr GetVector(uint8_t interrupt) const;

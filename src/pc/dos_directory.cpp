@@ -232,40 +232,4 @@ void DosDirectory::NameMatches(const SearchPattern& pattern) {
   }
 }
 
-std::optional<std::string> DosDirectory::DosNameOfHostFile(std::string_view hostName) {
-  const auto index = PositionOf(hostName);
-  if (!index || !CanHaveDosName(hostName)) return std::nullopt;
-  // A search of the files of its extension would name them all, in sorted order; only those
-  // whose aliases would start with the same characters can take the number this one gets, so
-  // only they are named now (a directory of a thousand networks names one, not a thousand).
-  const HostNameParts parts = SplitHostName(hostName);
-  if (KeepsItsName(hostName)) {
-    // Only the same name in another case can take a name of its own from it (aliases never
-    // equal a name that keeps its own).
-    std::vector<std::string_view> sameName;
-    for (size_t at = 0; at < listing_.size(); ++at) {
-      if (SameDosName(listing_.Name(at), hostName)) sameName.push_back(listing_.Name(at));
-    }
-    names_.AssignAll(sameName);
-    const std::string_view dosName = names_.Assign(hostName);
-    if (dosName.empty()) return std::nullopt;
-    return std::string(dosName);
-  }
-  const SearchPattern sameExtension =
-      ToSearchPattern(parts.extension.size() <= 3 ? "*." + std::string(parts.extension) : std::string("*.*"));
-  const std::string prefix = AliasPrefix(parts.base);
-  std::vector<std::string_view> rivals;
-  for (size_t at = 0; at < listing_.size(); ++at) {
-    const std::string_view name = listing_.Name(at);
-    if (MatchesHostName(sameExtension, name) && CanHaveDosName(name) &&
-        AliasPrefix(SplitHostName(name).base) == prefix) {
-      rivals.push_back(name);
-    }
-  }
-  names_.AssignAll(rivals);
-  const std::string_view dosName = names_.Assign(hostName);
-  if (dosName.empty()) return std::nullopt;
-  return std::string(dosName);
-}
-
 }  // namespace rlx::pc

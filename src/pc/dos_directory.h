@@ -47,8 +47,9 @@ class DosDirectory {
   // The first entry from `from` on whose own name matches the pattern and that the search finds.
   std::optional<size_t> NextMatch(const SearchPattern& pattern, uint8_t attributes, size_t from, FoundEntry& entry);
 
-  // The DOS name a search for the files of its extension would show for hostName.
-  std::optional<std::string> DosNameOfHostFile(std::string_view hostName);
+  // The run's DOS names of this directory's files. A front end that is given host names hands
+  // out the name a search would show ahead of the search, here.
+  DosNameTable& names() { return names_; }
 
  private:
   // What a search reports of a name, packed, since a directory may hold a hundred thousand.

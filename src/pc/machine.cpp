@@ -28,7 +28,7 @@ Machine::Machine(HostServices host, AdapterModel& adapter, StoreObserver* stores
       cpu_(adapter_),
       video_(memory_, adapter_),
       timer_(host_.clock, host_.speaker),
-      keyboard_(host_.keys, [this] { Present(); }, &timer_, {&host_.clock, [this] { OverflowBeep(); }}),
+      keyboard_(host_.keys, [this] { ShowOnDisplay(); }, &timer_, {&host_.clock, [this] { OverflowBeep(); }}),
       console_(memory_, video_),
       dos_(memory_, host_.files, host_.printer, host_.clock, host_.stdinRedirected, host_.stdoutRedirected) {
   memory_.Write16(bios::kDataSegment, bios::kPrinterPort1, host_.printer.Present() ? kFirstPrinterPort : 0);
@@ -51,7 +51,7 @@ host::ScreenView Machine::View() const {
   return view;
 }
 
-void Machine::Present() { host_.display.Show(View()); }
+void Machine::ShowOnDisplay() { host_.display.Show(View()); }
 
 // The BIOS beeps when a key finds its buffer full; a tone the program plays is left alone.
 void Machine::OverflowBeep() {

@@ -62,7 +62,7 @@ class Machine {
   Dos& dos() { return dos_; }
 
   host::ScreenView View() const;  // the active page as it stands in video memory
-  void Present();                 // shows it on the host display
+  void ShowOnDisplay();           // the screen as it stands now, on the host display
   const HostServices& host() const { return host_; }
 
  private:

@@ -2,53 +2,53 @@
 
 #include <cerrno>
 
-namespace rlx::host {
+namespace rlx::real {
 namespace {
 
 struct ErrnoRow {
   int error;
-  FileError reading;
-  FileError writing;
+  host::FileError reading;
+  host::FileError writing;
 };
 
 // The one table from errno values to the host's file errors, for reading and for writing (EIO
 // is a read or a write failure by direction). Any errno not listed is Failed.
 constexpr ErrnoRow kTable[] = {
-    {EROFS, FileError::ReadOnlyMedium, FileError::ReadOnlyMedium},
-    {ENXIO, FileError::NoMedium, FileError::NoMedium},
-    {ENOMEDIUM, FileError::NoMedium, FileError::NoMedium},
-    {EMEDIUMTYPE, FileError::NoMedium, FileError::NoMedium},
-    {ENODEV, FileError::NoMedium, FileError::NoMedium},
-    {EIO, FileError::ReadFailed, FileError::WriteFailed},
-    {ENOSPC, FileError::NoSpace, FileError::NoSpace},
-    {EDQUOT, FileError::NoSpace, FileError::NoSpace},
-    {EFBIG, FileError::NoSpace, FileError::NoSpace},
-    {EACCES, FileError::NotPermitted, FileError::NotPermitted},
-    {EPERM, FileError::NotPermitted, FileError::NotPermitted},
-    {EISDIR, FileError::NotPermitted, FileError::NotPermitted},
-    {ETXTBSY, FileError::NotPermitted, FileError::NotPermitted},
-    {EEXIST, FileError::NotPermitted, FileError::NotPermitted},
-    {ENOENT, FileError::NotFound, FileError::NotFound},
-    {ENOTDIR, FileError::BadPath, FileError::BadPath},
-    {ENAMETOOLONG, FileError::BadPath, FileError::BadPath},
-    {ELOOP, FileError::BadPath, FileError::BadPath},
-    {EMFILE, FileError::NoDescriptors, FileError::NoDescriptors},
-    {ENFILE, FileError::NoDescriptors, FileError::NoDescriptors},
-    {EBUSY, FileError::Busy, FileError::Busy},
-    {EAGAIN, FileError::Busy, FileError::Busy},
+    {EROFS, host::FileError::ReadOnlyMedium, host::FileError::ReadOnlyMedium},
+    {ENXIO, host::FileError::NoMedium, host::FileError::NoMedium},
+    {ENOMEDIUM, host::FileError::NoMedium, host::FileError::NoMedium},
+    {EMEDIUMTYPE, host::FileError::NoMedium, host::FileError::NoMedium},
+    {ENODEV, host::FileError::NoMedium, host::FileError::NoMedium},
+    {EIO, host::FileError::ReadFailed, host::FileError::WriteFailed},
+    {ENOSPC, host::FileError::NoSpace, host::FileError::NoSpace},
+    {EDQUOT, host::FileError::NoSpace, host::FileError::NoSpace},
+    {EFBIG, host::FileError::NoSpace, host::FileError::NoSpace},
+    {EACCES, host::FileError::NotPermitted, host::FileError::NotPermitted},
+    {EPERM, host::FileError::NotPermitted, host::FileError::NotPermitted},
+    {EISDIR, host::FileError::NotPermitted, host::FileError::NotPermitted},
+    {ETXTBSY, host::FileError::NotPermitted, host::FileError::NotPermitted},
+    {EEXIST, host::FileError::NotPermitted, host::FileError::NotPermitted},
+    {ENOENT, host::FileError::NotFound, host::FileError::NotFound},
+    {ENOTDIR, host::FileError::BadPath, host::FileError::BadPath},
+    {ENAMETOOLONG, host::FileError::BadPath, host::FileError::BadPath},
+    {ELOOP, host::FileError::BadPath, host::FileError::BadPath},
+    {EMFILE, host::FileError::NoDescriptors, host::FileError::NoDescriptors},
+    {ENFILE, host::FileError::NoDescriptors, host::FileError::NoDescriptors},
+    {EBUSY, host::FileError::Busy, host::FileError::Busy},
+    {EAGAIN, host::FileError::Busy, host::FileError::Busy},
 #if EWOULDBLOCK != EAGAIN
-    {EWOULDBLOCK, FileError::Busy, FileError::Busy},
+    {EWOULDBLOCK, host::FileError::Busy, host::FileError::Busy},
 #endif
 };
 
 }  // namespace
 
-FileError FileErrorFromErrno(int error, IoDirection direction) {
-  if (error == 0) return FileError::None;
+host::FileError FileErrorFromErrno(int error, IoDirection direction) {
+  if (error == 0) return host::FileError::None;
   for (const ErrnoRow& row : kTable) {
     if (row.error == error) return direction == IoDirection::Reading ? row.reading : row.writing;
   }
-  return FileError::Failed;
+  return host::FileError::Failed;
 }
 
-}  // namespace rlx::host
+}  // namespace rlx::real

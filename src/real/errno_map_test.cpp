@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-namespace rlx::host {
+namespace rlx::real {
 namespace {
 
 // What each errno shows the user is checked through the whole run (evaluator/host_failure_test);
 // this is the one value that is no failure at all.
 TEST(ErrnoMapTest, NoErrnoIsNoFailure) {
-  EXPECT_EQ(FileErrorFromErrno(0, IoDirection::Reading), FileError::None);
-  EXPECT_EQ(FileErrorFromErrno(0, IoDirection::Writing), FileError::None);
+  EXPECT_EQ(FileErrorFromErrno(0, IoDirection::Reading), host::FileError::None);
+  EXPECT_EQ(FileErrorFromErrno(0, IoDirection::Writing), host::FileError::None);
 }
 
 }  // namespace
-}  // namespace rlx::host
+}  // namespace rlx::real

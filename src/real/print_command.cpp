@@ -4,24 +4,24 @@
 
 #include "real/subprocess.h"
 
-namespace rlx::host {
+namespace rlx::real {
 namespace {
 
-class CommandJob : public PrintJob {
+class CommandJob : public host::PrintJob {
  public:
   CommandJob(std::vector<std::string> command, std::function<bool()> stopRequested)
       : command_(std::move(command)), stopRequested_(std::move(stopRequested)) {}
 
-  PrinterStatus Write(std::span<const uint8_t> bytes) override {
+  host::PrinterStatus Write(std::span<const uint8_t> bytes) override {
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
-    return PrinterStatus::Ok;
+    return host::PrinterStatus::Ok;
   }
 
-  PrinterStatus Finish() override {
+  host::PrinterStatus Finish() override {
     ProgramOptions options;
     options.input = bytes_;
     options.stopRequested = stopRequested_;
-    return RunProgram(command_, options).Succeeded() ? PrinterStatus::Ok : PrinterStatus::IoError;
+    return RunProgram(command_, options).Succeeded() ? host::PrinterStatus::Ok : host::PrinterStatus::IoError;
   }
 
  private:
@@ -32,8 +32,8 @@ class CommandJob : public PrintJob {
 
 }  // namespace
 
-std::unique_ptr<PrintJob> StartCommandJob(std::vector<std::string> command, std::function<bool()> stopRequested) {
+std::unique_ptr<host::PrintJob> StartCommandJob(std::vector<std::string> command, std::function<bool()> stopRequested) {
   return std::make_unique<CommandJob>(std::move(command), std::move(stopRequested));
 }
 
-}  // namespace rlx::host
+}  // namespace rlx::real

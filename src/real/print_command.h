@@ -6,11 +6,11 @@
 
 #include "host/printer.h"
 
-namespace rlx::host {
+namespace rlx::real {
 
 // A job for a program named by the person running the evaluator: it receives the whole job on
 // its standard input at Finish, and anything but a clean exit after taking all of it is an I/O
 // error. It is ended when `stopRequested` says the run is to end.
-std::unique_ptr<PrintJob> StartCommandJob(std::vector<std::string> command, std::function<bool()> stopRequested);
+std::unique_ptr<host::PrintJob> StartCommandJob(std::vector<std::string> command, std::function<bool()> stopRequested);
 
-}  // namespace rlx::host
+}  // namespace rlx::real

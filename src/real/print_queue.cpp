@@ -8,7 +8,7 @@
 #include "host/cp437.h"
 #include "real/subprocess.h"
 
-namespace rlx::host {
+namespace rlx::real {
 namespace {
 
 using namespace std::chrono_literals;
@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 // A question to the scheduler is answered at once when it is there; a job may have far to go.
 constexpr std::chrono::milliseconds kQueryTimeLimit = 10s;
 constexpr std::chrono::milliseconds kSubmitTimeLimit = 60s;
-constexpr std::string_view kRawModel = "Local Raw Printer";  // what the scheduler calls a queue without a driver
+constexpr std::string_view kRawModel = "Local Raw host::Printer";  // what the scheduler calls a queue without a driver
 
 ProgramOptions CommandOptions(const std::function<bool()>& stopRequested, std::chrono::milliseconds limit) {
   ProgramOptions options;
@@ -47,19 +47,19 @@ bool MeansNoPaper(std::string_view reason) {
   return false;
 }
 
-class QueueJob : public PrintJob {
+class QueueJob : public host::PrintJob {
  public:
   QueueJob(const PrintQueue& queue, std::string destination) : queue_(queue), destination_(std::move(destination)) {}
 
   // Nothing reaches the scheduler before Finish, so an unfinished job leaves nothing behind.
-  PrinterStatus Write(std::span<const uint8_t> bytes) override {
+  host::PrinterStatus Write(std::span<const uint8_t> bytes) override {
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
-    return PrinterStatus::Ok;
+    return host::PrinterStatus::Ok;
   }
 
-  PrinterStatus Finish() override {
+  host::PrinterStatus Finish() override {
     const PrintQueue::Destination destination = queue_.Find(destination_);
-    if (destination.status != PrinterStatus::Ok) return destination.status;
+    if (destination.status != host::PrinterStatus::Ok) return destination.status;
     return queue_.Submit(destination, bytes_);
   }
 
@@ -135,14 +135,14 @@ PrintQueue::Destination Judge(const std::map<std::string, std::string>& options)
   const auto model = options.find("printer-make-and-model");
   destination.raw = model != options.end() && model->second == kRawModel;
   if (accepting->second != "true") {
-    destination.status = PrinterStatus::WriteFault;
+    destination.status = host::PrinterStatus::WriteFault;
     return destination;
   }
-  destination.status = PrinterStatus::Ok;
+  destination.status = host::PrinterStatus::Ok;
   if (const auto reasons = options.find("printer-state-reasons"); reasons != options.end()) {
     std::istringstream list(reasons->second);
     for (std::string reason; std::getline(list, reason, ',');) {
-      if (MeansNoPaper(reason)) destination.status = PrinterStatus::OutOfPaper;
+      if (MeansNoPaper(reason)) destination.status = host::PrinterStatus::OutOfPaper;
     }
   }
   return destination;
@@ -165,7 +165,7 @@ std::string Utf8Text(std::span<const uint8_t> bytes) {
     if (byte == '\t' || byte == '\n' || byte == '\f' || byte == '\r') {
       text += static_cast<char>(byte);
     } else {
-      text += Cp437GlyphUtf8(byte);
+      text += host::Cp437GlyphUtf8(byte);
     }
   }
   return text;
@@ -185,7 +185,7 @@ PrintQueue::Destination PrintQueue::Find(const std::string& name) const {
   if (name.empty()) ask.push_back("-d");
   const std::optional<std::string> scheduler = Query(ask);
   if (!scheduler || !queue_text::SchedulerRunning(*scheduler)) {
-    destination.status = PrinterStatus::NotReady;
+    destination.status = host::PrinterStatus::NotReady;
     return destination;
   }
   std::string chosen = name;
@@ -196,7 +196,7 @@ PrintQueue::Destination PrintQueue::Find(const std::string& name) const {
   }
   const std::optional<std::string> options = Query({"lpoptions", "-p", chosen});
   if (!options) {
-    destination.status = PrinterStatus::NotReady;
+    destination.status = host::PrinterStatus::NotReady;
     return destination;
   }
   destination = queue_text::Judge(queue_text::DestinationOptions(*options));
@@ -204,30 +204,30 @@ PrintQueue::Destination PrintQueue::Find(const std::string& name) const {
   return destination;
 }
 
-PrinterStatus PrintQueue::Submit(const Destination& destination, std::span<const uint8_t> job) const {
+host::PrinterStatus PrintQueue::Submit(const Destination& destination, std::span<const uint8_t> job) const {
   const std::string text = destination.raw ? std::string() : queue_text::Utf8Text(job);
   ProgramOptions options = CommandOptions(stopRequested_, kSubmitTimeLimit);
   options.input = destination.raw ? job : std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   const ProgramRun run = RunProgram(
       {"lp", "-d", destination.name, "-o", destination.raw ? "raw" : "document-format=text/plain"}, options);
-  if (run.Succeeded()) return PrinterStatus::Ok;
+  if (run.Succeeded()) return host::PrinterStatus::Ok;
 
   // The job whole or not at all: what the scheduler already took goes again, even when the run
   // is ending (the cancel has its own time limit).
   if (const std::optional<std::string> id = queue_text::RequestId(run.output)) {
     RunProgram({"cancel", *id}, CommandOptions({}, kQueryTimeLimit));
   }
-  if (run.end == ProgramRun::End::TimedOut) return PrinterStatus::NotReady;
-  if (run.end == ProgramRun::End::Stopped) return PrinterStatus::IoError;
+  if (run.end == ProgramRun::End::TimedOut) return host::PrinterStatus::NotReady;
+  if (run.end == ProgramRun::End::Stopped) return host::PrinterStatus::IoError;
   const Destination now = Find(destination.name);
-  return now.status != PrinterStatus::Ok ? now.status : PrinterStatus::IoError;
+  return now.status != host::PrinterStatus::Ok ? now.status : host::PrinterStatus::IoError;
 }
 
-std::unique_ptr<PrintJob> PrintQueue::StartJob(PrinterStatus& status) const {
+std::unique_ptr<host::PrintJob> PrintQueue::StartJob(host::PrinterStatus& status) const {
   const Destination destination = Find();
   status = destination.status;
-  if (status != PrinterStatus::Ok) return nullptr;
+  if (status != host::PrinterStatus::Ok) return nullptr;
   return std::make_unique<QueueJob>(*this, destination.name);
 }
 
-}  // namespace rlx::host
+}  // namespace rlx::real

@@ -9,7 +9,7 @@
 
 #include "host/printer.h"
 
-namespace rlx::host {
+namespace rlx::real {
 
 // The system print queue, through the CUPS commands (`lpstat`, `lpoptions`, `lp`, `cancel`). They
 // run with LC_ALL=C, so their output is the same in every locale, without a shell, each with a
@@ -24,7 +24,7 @@ namespace rlx::host {
 class PrintQueue {
  public:
   struct Destination {
-    PrinterStatus status = PrinterStatus::Unavailable;
+    host::PrinterStatus status = host::PrinterStatus::Unavailable;
     std::string name;  // with Ok
     bool raw = false;  // a queue without a driver: it gets the printer's bytes as they are
   };
@@ -36,11 +36,11 @@ class PrintQueue {
 
   // Hands over the whole job in one submission: a raw queue gets the bytes, any other queue the
   // text in UTF-8 as text/plain. A job the scheduler took but that then failed is cancelled.
-  PrinterStatus Submit(const Destination& destination, std::span<const uint8_t> job) const;
+  host::PrinterStatus Submit(const Destination& destination, std::span<const uint8_t> job) const;
 
   // A job that collects the bytes and submits them at Finish, after the destination is checked
   // again; null with the failure when the destination cannot take one now.
-  std::unique_ptr<PrintJob> StartJob(PrinterStatus& status) const;
+  std::unique_ptr<host::PrintJob> StartJob(host::PrinterStatus& status) const;
 
  private:
   std::optional<std::string> Query(std::vector<std::string> command) const;
@@ -61,4 +61,4 @@ std::optional<std::string> RequestId(std::string_view lpOutput);
 std::string Utf8Text(std::span<const uint8_t> bytes);
 }  // namespace queue_text
 
-}  // namespace rlx::host
+}  // namespace rlx::real

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace rlx::host {
+namespace rlx::real {
 namespace {
 
 using namespace queue_text;
@@ -20,11 +20,11 @@ TEST(PrintQueueTextTest, SchedulerAndDefaultDestination) {
 
 TEST(PrintQueueTextTest, DestinationOptionsAreUnquoted) {
   const auto options = DestinationOptions(
-      "copies=1 printer-location printer-make-and-model='Local Raw Printer' printer-info=a\\ b "
+      "copies=1 printer-location printer-make-and-model='Local Raw host::Printer' printer-info=a\\ b "
       "printer-state-reasons=media-empty-error,paused note=\"say \\\"hi\\\"\"\n");
   EXPECT_EQ(options.at("copies"), "1");
   EXPECT_EQ(options.at("printer-location"), "");
-  EXPECT_EQ(options.at("printer-make-and-model"), "Local Raw Printer");
+  EXPECT_EQ(options.at("printer-make-and-model"), "Local Raw host::Printer");
   EXPECT_EQ(options.at("printer-info"), "a b");
   EXPECT_EQ(options.at("printer-state-reasons"), "media-empty-error,paused");
   EXPECT_EQ(options.at("note"), "say \"hi\"");
@@ -34,20 +34,20 @@ TEST(PrintQueueTextTest, DestinationOptionsAreUnquoted) {
 TEST(PrintQueueTextTest, StateBecomesThePrintersStatus) {
   const struct {
     const char* options;
-    PrinterStatus status;
+    host::PrinterStatus status;
     bool raw;
   } kCases[] = {
-      {"", PrinterStatus::Unavailable, false},  // what `lpoptions -p` says of no destination
-      {"printer-is-accepting-jobs=true printer-state=3 printer-state-reasons=none printer-make-and-model='Local Raw Printer'",
-       PrinterStatus::Ok, true},
+      {"", host::PrinterStatus::Unavailable, false},  // what `lpoptions -p` says of no destination
+      {"printer-is-accepting-jobs=true printer-state=3 printer-state-reasons=none printer-make-and-model='Local Raw host::Printer'",
+       host::PrinterStatus::Ok, true},
       {"printer-is-accepting-jobs=true printer-state=5 printer-state-reasons=paused printer-make-and-model='Laser 2'",
-       PrinterStatus::Ok, false},
-      {"printer-is-accepting-jobs=false printer-state=3 printer-state-reasons=media-empty-error", PrinterStatus::WriteFault, false},
-      {"printer-is-accepting-jobs=true printer-state=3 printer-state-reasons=media-empty-error", PrinterStatus::OutOfPaper, false},
-      {"printer-is-accepting-jobs=true printer-state=3 printer-state-reasons=paused,media-needed", PrinterStatus::OutOfPaper, false},
-      {"printer-is-accepting-jobs=true printer-state=3 printer-state-reasons=media-empty-warning", PrinterStatus::OutOfPaper, false},
-      {"printer-is-accepting-jobs=true printer-state=3 printer-state-reasons=media-empty-report", PrinterStatus::Ok, false},
-      {"printer-is-accepting-jobs=true printer-state=3 printer-state-reasons=media-low-warning", PrinterStatus::Ok, false},
+       host::PrinterStatus::Ok, false},
+      {"printer-is-accepting-jobs=false printer-state=3 printer-state-reasons=media-empty-error", host::PrinterStatus::WriteFault, false},
+      {"printer-is-accepting-jobs=true printer-state=3 printer-state-reasons=media-empty-error", host::PrinterStatus::OutOfPaper, false},
+      {"printer-is-accepting-jobs=true printer-state=3 printer-state-reasons=paused,media-needed", host::PrinterStatus::OutOfPaper, false},
+      {"printer-is-accepting-jobs=true printer-state=3 printer-state-reasons=media-empty-warning", host::PrinterStatus::OutOfPaper, false},
+      {"printer-is-accepting-jobs=true printer-state=3 printer-state-reasons=media-empty-report", host::PrinterStatus::Ok, false},
+      {"printer-is-accepting-jobs=true printer-state=3 printer-state-reasons=media-low-warning", host::PrinterStatus::Ok, false},
   };
   for (const auto& c : kCases) {
     const PrintQueue::Destination destination = Judge(DestinationOptions(c.options));
@@ -68,4 +68,4 @@ TEST(PrintQueueTextTest, TextKeepsThePrintersControlCodesAndConvertsTheRest) {
 }
 
 }  // namespace
-}  // namespace rlx::host
+}  // namespace rlx::real

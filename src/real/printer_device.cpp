@@ -8,26 +8,26 @@
 
 #include "real/errno_map.h"
 
-namespace rlx::host {
+namespace rlx::real {
 namespace {
 
 constexpr int kDeviceTimeoutMs = 30'000;
 
 // Through the one errno table, read as a printer: a full device is out of paper, one that is not
 // ready, missing or busy is not ready.
-PrinterStatus StatusOfErrno(int error) {
-  if (error == ETIMEDOUT) return PrinterStatus::NotReady;
+host::PrinterStatus StatusOfErrno(int error) {
+  if (error == ETIMEDOUT) return host::PrinterStatus::NotReady;
   switch (FileErrorFromErrno(error, IoDirection::Writing)) {
-    case FileError::NoSpace: return PrinterStatus::OutOfPaper;
-    case FileError::WriteFailed: return PrinterStatus::WriteFault;
-    case FileError::NoMedium:
-    case FileError::NotFound:
-    case FileError::Busy: return PrinterStatus::NotReady;
-    default: return PrinterStatus::IoError;
+    case host::FileError::NoSpace: return host::PrinterStatus::OutOfPaper;
+    case host::FileError::WriteFailed: return host::PrinterStatus::WriteFault;
+    case host::FileError::NoMedium:
+    case host::FileError::NotFound:
+    case host::FileError::Busy: return host::PrinterStatus::NotReady;
+    default: return host::PrinterStatus::IoError;
   }
 }
 
-class DeviceJob : public PrintJob {
+class DeviceJob : public host::PrintJob {
  public:
   explicit DeviceJob(int fd) : fd_(fd) {}
   ~DeviceJob() override {
@@ -36,7 +36,7 @@ class DeviceJob : public PrintJob {
   DeviceJob(const DeviceJob&) = delete;
   DeviceJob& operator=(const DeviceJob&) = delete;
 
-  PrinterStatus Write(std::span<const uint8_t> bytes) override {
+  host::PrinterStatus Write(std::span<const uint8_t> bytes) override {
     size_t done = 0;
     while (done < bytes.size()) {
       const ssize_t wrote = write(fd_, bytes.data() + done, bytes.size() - done);
@@ -47,19 +47,19 @@ class DeviceJob : public PrintJob {
       } else if (wrote < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
         pollfd ready{fd_, POLLOUT, 0};
         const int got = poll(&ready, 1, kDeviceTimeoutMs);
-        if (got == 0) return PrinterStatus::NotReady;
+        if (got == 0) return host::PrinterStatus::NotReady;
         if (got < 0 && errno != EINTR) return StatusOfErrno(errno);
       } else {
-        return wrote < 0 ? StatusOfErrno(errno) : PrinterStatus::IoError;
+        return wrote < 0 ? StatusOfErrno(errno) : host::PrinterStatus::IoError;
       }
     }
-    return PrinterStatus::Ok;
+    return host::PrinterStatus::Ok;
   }
 
-  PrinterStatus Finish() override {
+  host::PrinterStatus Finish() override {
     const int fd = fd_;
     fd_ = -1;
-    return close(fd) == 0 ? PrinterStatus::Ok : StatusOfErrno(errno);
+    return close(fd) == 0 ? host::PrinterStatus::Ok : StatusOfErrno(errno);
   }
 
  private:
@@ -68,14 +68,14 @@ class DeviceJob : public PrintJob {
 
 }  // namespace
 
-std::unique_ptr<PrintJob> StartDeviceJob(const std::string& device, PrinterStatus& status) {
+std::unique_ptr<host::PrintJob> StartDeviceJob(const std::string& device, host::PrinterStatus& status) {
   const int fd = open(device.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     status = StatusOfErrno(errno);
     return nullptr;
   }
-  status = PrinterStatus::Ok;
+  status = host::PrinterStatus::Ok;
   return std::make_unique<DeviceJob>(fd);
 }
 
-}  // namespace rlx::host
+}  // namespace rlx::real

@@ -4,14 +4,14 @@
 #include <ctime>
 #include <thread>
 
-namespace rlx::host {
+namespace rlx::real {
 
-DateTime RealClock::LocalNow() {
+host::DateTime RealClock::LocalNow() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   std::tm local{};
   localtime_r(&now.tv_sec, &local);
-  DateTime result;
+  host::DateTime result;
   result.year = local.tm_year + 1900;
   result.month = local.tm_mon + 1;
   result.day = local.tm_mday;
@@ -31,4 +31,4 @@ void RealClock::SleepMicros(uint64_t micros) {
   std::this_thread::sleep_for(std::chrono::microseconds(micros));
 }
 
-}  // namespace rlx::host
+}  // namespace rlx::real

@@ -1,14 +1,14 @@
 #pragma once
 #include "host/clock.h"
 
-namespace rlx::host {
+namespace rlx::real {
 
 // The host's wall clock in local time and its monotonic clock.
-class RealClock : public Clock {
+class RealClock : public host::Clock {
  public:
-  DateTime LocalNow() override;
+  host::DateTime LocalNow() override;
   uint64_t MonotonicMicros() override;
   void SleepMicros(uint64_t micros) override;
 };
 
-}  // namespace rlx::host
+}  // namespace rlx::real

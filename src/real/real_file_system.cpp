@@ -20,7 +20,7 @@
 #include "host/host_shutdown.h"
 #include "real/errno_map.h"
 
-namespace rlx::host {
+namespace rlx::real {
 namespace {
 
 // A directory whose times are younger than this may change again without its times moving (file
@@ -29,7 +29,7 @@ constexpr int64_t kSettleNs = 100'000'000;
 constexpr std::string_view kTemporaryPrefix = ".~rlx";
 constexpr std::string_view kTemporarySuffix = ".tmp";
 
-FileError ErrnoError(IoDirection direction) { return FileErrorFromErrno(errno, direction); }
+host::FileError ErrnoError(IoDirection direction) { return FileErrorFromErrno(errno, direction); }
 
 int64_t Nanoseconds(const timespec& time) { return int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec; }
 
@@ -41,13 +41,13 @@ bool IsReadOnly(const std::string& path, const struct stat& status) {
 // directory are mostly stamped close together, so each thread keeps the zone's offset of the
 // quarter hour it converted last (offsets, and their changes, fall on quarter hours) and counts
 // the date and time from it.
-DateTime LocalTimeOf(time_t seconds) {
+host::DateTime LocalTimeOf(time_t seconds) {
   thread_local time_t cachedQuarter = -1;
   thread_local long cachedOffset = 0;
   const time_t quarter = seconds - ((seconds % 900) + 900) % 900;
   if (quarter != cachedQuarter) {
     struct tm parts {};
-    if (localtime_r(&quarter, &parts) == nullptr) return DateTime{};
+    if (localtime_r(&quarter, &parts) == nullptr) return host::DateTime{};
     cachedQuarter = quarter;
     cachedOffset = parts.tm_gmtoff;
   }
@@ -56,37 +56,37 @@ DateTime LocalTimeOf(time_t seconds) {
   const chrono::sys_days day = chrono::floor<chrono::days>(local);
   const chrono::year_month_day date{day};
   const chrono::hh_mm_ss time{local - day};
-  return DateTime{static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+  return host::DateTime{static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
                   static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(time.hours().count()),
                   static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()), 0};
 }
 
 // Errors of the last steps of a save: a full disk is one; anything else (a sync that failed, a
 // rename refused) is a device that did not do its job.
-FileError CommitError() {
-  const FileError error = FileErrorFromErrno(errno, IoDirection::Writing);
-  return error == FileError::NoSpace ? error : FileError::Failed;
+host::FileError CommitError() {
+  const host::FileError error = FileErrorFromErrno(errno, IoDirection::Writing);
+  return error == host::FileError::NoSpace ? error : host::FileError::Failed;
 }
 
-class RealReadFile : public HostFile {
+class RealReadFile : public host::HostFile {
  public:
   RealReadFile(int fd, std::function<bool()> endRequested) : fd_(fd), endRequested_(std::move(endRequested)) {}
   ~RealReadFile() override { close(fd_); }
 
-  FileError Read(std::span<uint8_t> bytes, size_t& got) override {
+  host::FileError Read(std::span<uint8_t> bytes, size_t& got) override {
     got = 0;
     while (got < bytes.size()) {
-      if (endRequested_ && endRequested_()) throw HostShutdown();
+      if (endRequested_ && endRequested_()) throw host::HostShutdown();
       const ssize_t n = read(fd_, bytes.data() + got, bytes.size() - got);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return ErrnoError(IoDirection::Reading);
       if (n == 0) break;
       got += static_cast<size_t>(n);
     }
-    return FileError::None;
+    return host::FileError::None;
   }
-  FileError Write(std::span<const uint8_t>) override { return FileError::NotPermitted; }
-  FileError Commit() override { return FileError::None; }
+  host::FileError Write(std::span<const uint8_t>) override { return host::FileError::NotPermitted; }
+  host::FileError Commit() override { return host::FileError::None; }
 
  private:
   int fd_;
@@ -94,7 +94,7 @@ class RealReadFile : public HostFile {
 };
 
 // A new file on its way to the target's name. `temporary` is empty while the file has no name.
-class RealWriteFile : public HostFile {
+class RealWriteFile : public host::HostFile {
  public:
   RealWriteFile(int fd, std::string directory, std::string temporary, std::string target,
                 std::function<std::string()> nextTemporary)
@@ -105,30 +105,30 @@ class RealWriteFile : public HostFile {
     if (!committed_ && !temporary_.empty()) unlink(temporary_.c_str());
   }
 
-  FileError Read(std::span<uint8_t>, size_t& got) override {
+  host::FileError Read(std::span<uint8_t>, size_t& got) override {
     got = 0;
-    return FileError::NotPermitted;
+    return host::FileError::NotPermitted;
   }
 
-  FileError Write(std::span<const uint8_t> bytes) override {
-    if (fd_ < 0 || committed_) return FileError::NotPermitted;
+  host::FileError Write(std::span<const uint8_t> bytes) override {
+    if (fd_ < 0 || committed_) return host::FileError::NotPermitted;
     size_t done = 0;
     while (done < bytes.size()) {
       const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return ErrnoError(IoDirection::Writing);
-      if (n == 0) return FileError::NoSpace;
+      if (n == 0) return host::FileError::NoSpace;
       done += static_cast<size_t>(n);
     }
-    return FileError::None;
+    return host::FileError::None;
   }
 
-  FileError Commit() override {
-    if (committed_) return FileError::None;
-    if (fd_ < 0) return FileError::NotPermitted;  // an earlier commit failed part-way
+  host::FileError Commit() override {
+    if (committed_) return host::FileError::None;
+    if (fd_ < 0) return host::FileError::NotPermitted;  // an earlier commit failed part-way
     if (fsync(fd_) != 0) return CommitError();
     if (temporary_.empty()) {
-      if (const FileError error = GiveName(); error != FileError::None) return error;
+      if (const host::FileError error = GiveName(); error != host::FileError::None) return error;
     }
     const int fd = fd_;
     fd_ = -1;
@@ -136,15 +136,15 @@ class RealWriteFile : public HostFile {
     if (rename(temporary_.c_str(), target_.c_str()) != 0) return CommitError();
     committed_ = true;
     const int directoryFd = open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directoryFd < 0) return FileError::None;  // the report is in place; only its durability is unsure
+    if (directoryFd < 0) return host::FileError::None;  // the report is in place; only its durability is unsure
     const int synced = fsync(directoryFd);
     close(directoryFd);
-    return synced == 0 || errno == EINVAL ? FileError::None : CommitError();
+    return synced == 0 || errno == EINVAL ? host::FileError::None : CommitError();
   }
 
  private:
   // Links the nameless file under a fresh hidden name, the step before the rename.
-  FileError GiveName() {
+  host::FileError GiveName() {
     const std::string procPath = "/proc/self/fd/" + std::to_string(fd_);
     for (int attempt = 0; attempt < 100; ++attempt) {
       const std::string name = nextTemporary_();
@@ -152,11 +152,11 @@ class RealWriteFile : public HostFile {
       if (linked != 0 && errno == ENOENT) linked = linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
       if (linked == 0) {
         temporary_ = name;
-        return FileError::None;
+        return host::FileError::None;
       }
       if (errno != EEXIST) return CommitError();
     }
-    return FileError::Failed;
+    return host::FileError::Failed;
   }
 
   int fd_;
@@ -202,11 +202,11 @@ std::string RealFileSystem::PathOf(std::string_view hostName) const {
   return path;
 }
 
-FileError RealFileSystem::Stamp(DirectoryStamp& stamp) {
-  stamp = DirectoryStamp{};
+host::FileError RealFileSystem::Stamp(host::DirectoryStamp& stamp) {
+  stamp = host::DirectoryStamp{};
   struct stat status {};
   if (stat(directory_.c_str(), &status) != 0) {
-    return errno == ENOENT ? FileError::BadPath : ErrnoError(IoDirection::Reading);
+    return errno == ENOENT ? host::FileError::BadPath : ErrnoError(IoDirection::Reading);
   }
   stamp.device = status.st_dev;
   stamp.inode = status.st_ino;
@@ -215,7 +215,7 @@ FileError RealFileSystem::Stamp(DirectoryStamp& stamp) {
   timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
   stamp.settled = Nanoseconds(now) - std::max(stamp.modifiedNs, stamp.changedNs) > kSettleNs;
-  return FileError::None;
+  return host::FileError::None;
 }
 
 // What write permission the mode bits give this process, as the system decides it for a file
@@ -235,7 +235,7 @@ bool RealFileSystem::WritableByThisProcess(const struct stat& status) const {
   return (status.st_mode & (member ? S_IWGRP : S_IWOTH)) != 0;
 }
 
-FileError RealFileSystem::List(DirectoryListing& listing) {
+host::FileError RealFileSystem::List(host::DirectoryListing& listing) {
   listing.Clear();
   staleCandidates_.clear();
   if (directoryFd_ >= 0) close(directoryFd_);
@@ -244,11 +244,11 @@ FileError RealFileSystem::List(DirectoryListing& listing) {
   directoryReadOnly_ = directoryFd_ >= 0 && fstatvfs(directoryFd_, &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0;
   DIR* stream = opendir(directory_.c_str());
   if (stream == nullptr) {
-    if (errno == ENOENT) return FileError::BadPath;  // the directory itself has gone
+    if (errno == ENOENT) return host::FileError::BadPath;  // the directory itself has gone
     return ErrnoError(IoDirection::Reading);
   }
   const long self = getpid();
-  FileError error = FileError::None;
+  host::FileError error = host::FileError::None;
   for (;;) {
     errno = 0;
     const dirent* entry = readdir(stream);
@@ -276,34 +276,34 @@ FileError RealFileSystem::List(DirectoryListing& listing) {
   return error;
 }
 
-FileError RealFileSystem::Status(std::string_view hostName, FileStatus& result) {
-  result = FileStatus{};
-  if (!IsPlainName(hostName)) return FileError::BadPath;
+host::FileError RealFileSystem::Status(std::string_view hostName, host::FileStatus& result) {
+  result = host::FileStatus{};
+  if (!IsPlainName(hostName)) return host::FileError::BadPath;
   // Relative to the listed directory, so that each name costs one lookup, not one per component;
   // in a buffer of its own, since many names are asked for on threads that should not allocate.
   const int at = directoryFd_ >= 0 ? directoryFd_ : AT_FDCWD;
   char name[512];
   const std::string path = directoryFd_ >= 0 ? std::string() : PathOf(hostName);
   if (directoryFd_ >= 0) {
-    if (hostName.size() >= sizeof name) return FileError::NotFound;
+    if (hostName.size() >= sizeof name) return host::FileError::NotFound;
     std::copy(hostName.begin(), hostName.end(), name);
     name[hostName.size()] = '\0';
   }
   const char* const relative = directoryFd_ >= 0 ? name : path.c_str();
   struct stat status {};
   if (fstatat(at, relative, &status, 0) != 0) return ErrnoError(IoDirection::Reading);
-  if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) return FileError::NotFound;
+  if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) return host::FileError::NotFound;
   result.directory = S_ISDIR(status.st_mode);
   result.readOnly = !WritableByThisProcess(status);
   result.size = status.st_size > std::numeric_limits<uint32_t>::max()
                     ? std::numeric_limits<uint32_t>::max()
                     : static_cast<uint32_t>(status.st_size);
   result.modified = LocalTimeOf(status.st_mtime);
-  return FileError::None;
+  return host::FileError::None;
 }
 
-void RealFileSystem::StatusOfEach(std::span<const std::string_view> hostNames, std::span<FileStatus> statuses,
-                                  std::span<FileError> errors) {
+void RealFileSystem::StatusOfEach(std::span<const std::string_view> hostNames, std::span<host::FileStatus> statuses,
+                                  std::span<host::FileError> errors) {
   constexpr size_t kNamesPerThread = 512;
   constexpr size_t kMostThreads = 8;
   constexpr size_t kNamesPerTurn = 64;
@@ -331,19 +331,19 @@ void RealFileSystem::StatusOfEach(std::span<const std::string_view> hostNames, s
   for (std::thread& worker : workers) worker.join();
 }
 
-FileError RealFileSystem::OpenRead(std::string_view hostName, std::unique_ptr<HostFile>& file) {
+host::FileError RealFileSystem::OpenRead(std::string_view hostName, std::unique_ptr<host::HostFile>& file) {
   file.reset();
-  if (!IsPlainName(hostName)) return FileError::BadPath;
+  if (!IsPlainName(hostName)) return host::FileError::BadPath;
   // Non-blocking, so that an entry swapped for a pipe since the listing cannot hang the open.
   const int fd = open(PathOf(hostName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return ErrnoError(IoDirection::Reading);
   struct stat status {};
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     close(fd);
-    return FileError::NotPermitted;
+    return host::FileError::NotPermitted;
   }
   file = std::make_unique<RealReadFile>(fd, endRequested_);
-  return FileError::None;
+  return host::FileError::None;
 }
 
 void RealFileSystem::RemoveStaleTemporaries() {
@@ -354,15 +354,15 @@ void RealFileSystem::RemoveStaleTemporaries() {
   staleCandidates_.clear();
 }
 
-FileError RealFileSystem::CreateReplace(std::string_view hostName, std::unique_ptr<HostFile>& file) {
+host::FileError RealFileSystem::CreateReplace(std::string_view hostName, std::unique_ptr<host::HostFile>& file) {
   file.reset();
-  if (!IsPlainName(hostName)) return FileError::BadPath;
+  if (!IsPlainName(hostName)) return host::FileError::BadPath;
   const std::string target = PathOf(hostName);
   mode_t mode = 0644;
   bool keepMode = false;
   struct stat status {};
   if (stat(target.c_str(), &status) == 0) {
-    if (S_ISDIR(status.st_mode) || IsReadOnly(target, status)) return FileError::NotPermitted;
+    if (S_ISDIR(status.st_mode) || IsReadOnly(target, status)) return host::FileError::NotPermitted;
     mode = status.st_mode & 07777;
     keepMode = true;
   } else if (errno != ENOENT) {
@@ -385,11 +385,11 @@ FileError RealFileSystem::CreateReplace(std::string_view hostName, std::unique_p
       if (fd < 0 && errno != EEXIST) break;
     }
   }
-  if (fd < 0) return errno == EEXIST ? FileError::NotPermitted : ErrnoError(IoDirection::Writing);
+  if (fd < 0) return errno == EEXIST ? host::FileError::NotPermitted : ErrnoError(IoDirection::Writing);
   auto created = std::make_unique<RealWriteFile>(fd, directory_, temporary, target, nextTemporary);
   if (keepMode && fchmod(fd, mode) != 0) return ErrnoError(IoDirection::Writing);
   file = std::move(created);
-  return FileError::None;
+  return host::FileError::None;
 }
 
-}  // namespace rlx::host
+}  // namespace rlx::real

@@ -8,7 +8,7 @@
 
 #include "host/file_system.h"
 
-namespace rlx::host {
+namespace rlx::real {
 
 // A host directory on disk (the current directory unless told otherwise).
 //
@@ -26,22 +26,22 @@ namespace rlx::host {
 // that is gone is removed at the next CreateReplace in the directory after a List saw it. A
 // read-only target (no write permission, or no write bit at all) is NotPermitted, even for a user
 // whom the host would let write.
-class RealFileSystem : public FileSystem {
+class RealFileSystem : public host::FileSystem {
  public:
   explicit RealFileSystem(std::string directory = ".");
   ~RealFileSystem() override;
   RealFileSystem(const RealFileSystem&) = delete;
   RealFileSystem& operator=(const RealFileSystem&) = delete;
 
-  FileError Stamp(DirectoryStamp& stamp) override;
-  FileError List(DirectoryListing& listing) override;
-  FileError Status(std::string_view hostName, FileStatus& status) override;
+  host::FileError Stamp(host::DirectoryStamp& stamp) override;
+  host::FileError List(host::DirectoryListing& listing) override;
+  host::FileError Status(std::string_view hostName, host::FileStatus& status) override;
   // Many names are asked for on several threads at once: a stat costs little but a path lookup
   // in the kernel, and a directory of fifty thousand matches would wait on them one by one.
-  void StatusOfEach(std::span<const std::string_view> hostNames, std::span<FileStatus> statuses,
-                    std::span<FileError> errors) override;
-  FileError OpenRead(std::string_view hostName, std::unique_ptr<HostFile>& file) override;
-  FileError CreateReplace(std::string_view hostName, std::unique_ptr<HostFile>& file) override;
+  void StatusOfEach(std::span<const std::string_view> hostNames, std::span<host::FileStatus> statuses,
+                    std::span<host::FileError> errors) override;
+  host::FileError OpenRead(std::string_view hostName, std::unique_ptr<host::HostFile>& file) override;
+  host::FileError CreateReplace(std::string_view hostName, std::unique_ptr<host::HostFile>& file) override;
 
   // From now on, reads throw HostShutdown once `endRequested` says that the run is to end: no
   // file, however large (a sparse file of NUL bytes reads for hours), keeps a run alive that a
@@ -66,4 +66,4 @@ class RealFileSystem : public FileSystem {
 std::string TemporaryName(long pid, unsigned number);
 long TemporaryOwner(std::string_view hostName);
 
-}  // namespace rlx::host
+}  // namespace rlx::real

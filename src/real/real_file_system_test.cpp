@@ -14,23 +14,23 @@
 #include <tuple>
 
 
-namespace rlx::host {
+namespace rlx::real {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(HostFile& file) {
+std::string ReadAll(host::HostFile& file) {
   std::string text;
   uint8_t buffer[3];  // smaller than the files, so reading goes on across calls
   for (;;) {
     size_t got = 0;
-    EXPECT_EQ(file.Read(buffer, got), FileError::None);
+    EXPECT_EQ(file.Read(buffer, got), host::FileError::None);
     if (got == 0) return text;
     text.append(reinterpret_cast<const char*>(buffer), got);
   }
 }
 
-FileError WriteText(HostFile& file, std::string_view text) {
+host::FileError WriteText(host::HostFile& file, std::string_view text) {
   return file.Write({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }
 
@@ -84,8 +84,8 @@ class RealFileSystemTest : public ::testing::Test {
 
 TEST_F(RealFileSystemTest, ListsRegularFilesAndDirectoriesByTheirHostNames) {
   RealFileSystem files(dir_.string());
-  DirectoryListing listing;
-  ASSERT_EQ(files.List(listing), FileError::None);
+  host::DirectoryListing listing;
+  ASSERT_EQ(files.List(listing), host::FileError::None);
   std::set<std::pair<std::string, bool>> got;
   for (size_t i = 0; i < listing.size(); ++i) got.insert({std::string(listing.Name(i)), listing.IsDirectory(i)});
   const std::set<std::pair<std::string, bool>> expected = {
@@ -99,51 +99,51 @@ TEST_F(RealFileSystemTest, StatusOfOneName) {
   RealFileSystem files(dir_.string());
   const struct {
     const char* name;
-    FileError error;
+    host::FileError error;
     bool directory, readOnly;
     uint32_t size;
   } kCases[] = {
-      {"UPPER.MTX", FileError::None, false, false, 5}, {"RO.TXT", FileError::None, false, true, 9},
-      {"SUBDIR.MTX", FileError::None, true, false, 0}, {"upper.mtx", FileError::NotFound, false, false, 0},
-      {"pipe.mtx", FileError::NotFound, false, false, 0}, {"../UPPER.MTX", FileError::BadPath, false, false, 0},
+      {"UPPER.MTX", host::FileError::None, false, false, 5}, {"RO.TXT", host::FileError::None, false, true, 9},
+      {"SUBDIR.MTX", host::FileError::None, true, false, 0}, {"upper.mtx", host::FileError::NotFound, false, false, 0},
+      {"pipe.mtx", host::FileError::NotFound, false, false, 0}, {"../UPPER.MTX", host::FileError::BadPath, false, false, 0},
   };
   for (const auto& c : kCases) {
-    FileStatus status;
+    host::FileStatus status;
     ASSERT_EQ(files.Status(c.name, status), c.error) << c.name;
-    if (c.error != FileError::None) continue;
+    if (c.error != host::FileError::None) continue;
     EXPECT_EQ(status.directory, c.directory) << c.name;
     EXPECT_EQ(status.readOnly, c.readOnly) << c.name;
     if (!c.directory) {
       EXPECT_EQ(status.size, c.size) << c.name;
     }
   }
-  FileStatus upper;
-  ASSERT_EQ(files.Status("UPPER.MTX", upper), FileError::None);
+  host::FileStatus upper;
+  ASSERT_EQ(files.Status("UPPER.MTX", upper), host::FileError::None);
   EXPECT_EQ(std::tie(upper.modified.year, upper.modified.month, upper.modified.day), std::make_tuple(1994, 7, 15));
   EXPECT_EQ(std::tie(upper.modified.hour, upper.modified.minute, upper.modified.second), std::make_tuple(13, 45, 30));
 }
 
 TEST_F(RealFileSystemTest, StampChangesWithTheDirectoryAndSettles) {
   RealFileSystem files(dir_.string());
-  DirectoryStamp fresh;
-  ASSERT_EQ(files.Stamp(fresh), FileError::None);
+  host::DirectoryStamp fresh;
+  ASSERT_EQ(files.Stamp(fresh), host::FileError::None);
   EXPECT_FALSE(fresh.settled);  // just made: a change now might not move its times
   EXPECT_NE(fresh, fresh);
   const struct timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, dir_.c_str(), old, 0), 0);
-  DirectoryStamp settled, again;
-  ASSERT_EQ(files.Stamp(settled), FileError::None);
-  ASSERT_EQ(files.Stamp(again), FileError::None);
+  host::DirectoryStamp settled, again;
+  ASSERT_EQ(files.Stamp(settled), host::FileError::None);
+  ASSERT_EQ(files.Stamp(again), host::FileError::None);
   // utimensat moved the change time to now; wait it out as a user's directory would be.
   if (!settled.settled) {
     usleep(150'000);
-    ASSERT_EQ(files.Stamp(settled), FileError::None);
-    ASSERT_EQ(files.Stamp(again), FileError::None);
+    ASSERT_EQ(files.Stamp(settled), host::FileError::None);
+    ASSERT_EQ(files.Stamp(again), host::FileError::None);
   }
   EXPECT_EQ(settled, again);
   Put("NEW.MTX", "n");
-  DirectoryStamp changed;
-  ASSERT_EQ(files.Stamp(changed), FileError::None);
+  host::DirectoryStamp changed;
+  ASSERT_EQ(files.Stamp(changed), host::FileError::None);
   EXPECT_NE(changed, settled);
 }
 
@@ -151,42 +151,42 @@ TEST_F(RealFileSystemTest, OpensExactHostNamesOnly) {
   RealFileSystem files(dir_.string());
   const struct {
     const char* name;
-    FileError error;
+    host::FileError error;
     const char* contents;
   } kCases[] = {
-      {"UPPER.MTX", FileError::None, "upper"},
-      {"a long name.mtx", FileError::None, "long"},
-      {".hidden.mtx", FileError::None, "hidden"},
-      {"RO.TXT", FileError::None, "read only"},
-      {"upper.mtx", FileError::NotFound, ""},
-      {"MISSING.MTX", FileError::NotFound, ""},
-      {"SUBDIR.MTX", FileError::NotPermitted, ""},
-      {"../UPPER.MTX", FileError::BadPath, ""},
-      {"SUBDIR.MTX/X", FileError::BadPath, ""},
-      {"/etc/passwd", FileError::BadPath, ""},
-      {"", FileError::BadPath, ""},
+      {"UPPER.MTX", host::FileError::None, "upper"},
+      {"a long name.mtx", host::FileError::None, "long"},
+      {".hidden.mtx", host::FileError::None, "hidden"},
+      {"RO.TXT", host::FileError::None, "read only"},
+      {"upper.mtx", host::FileError::NotFound, ""},
+      {"MISSING.MTX", host::FileError::NotFound, ""},
+      {"SUBDIR.MTX", host::FileError::NotPermitted, ""},
+      {"../UPPER.MTX", host::FileError::BadPath, ""},
+      {"SUBDIR.MTX/X", host::FileError::BadPath, ""},
+      {"/etc/passwd", host::FileError::BadPath, ""},
+      {"", host::FileError::BadPath, ""},
   };
   for (const auto& c : kCases) {
-    std::unique_ptr<HostFile> file;
+    std::unique_ptr<host::HostFile> file;
     ASSERT_EQ(files.OpenRead(c.name, file), c.error) << c.name;
-    if (c.error != FileError::None) {
+    if (c.error != host::FileError::None) {
       EXPECT_EQ(file, nullptr);
       continue;
     }
     EXPECT_EQ(ReadAll(*file), c.contents) << c.name;
-    EXPECT_EQ(WriteText(*file, "x"), FileError::NotPermitted);
+    EXPECT_EQ(WriteText(*file, "x"), host::FileError::NotPermitted);
   }
   // A pipe never blocks the open.
-  std::unique_ptr<HostFile> pipe;
-  EXPECT_EQ(files.OpenRead("pipe.mtx", pipe), FileError::NotPermitted);
+  std::unique_ptr<host::HostFile> pipe;
+  EXPECT_EQ(files.OpenRead("pipe.mtx", pipe), host::FileError::NotPermitted);
 }
 
 TEST_F(RealFileSystemTest, ReplacementTakesThePlaceOnlyOnCommit) {
   RealFileSystem files(dir_.string());
   const std::set<std::string> before = HostNames();
-  std::unique_ptr<HostFile> file;
-  ASSERT_EQ(files.CreateReplace("lower.mtx", file), FileError::None);
-  ASSERT_EQ(WriteText(*file, "new contents"), FileError::None);
+  std::unique_ptr<host::HostFile> file;
+  ASSERT_EQ(files.CreateReplace("lower.mtx", file), host::FileError::None);
+  ASSERT_EQ(WriteText(*file, "new contents"), host::FileError::None);
   EXPECT_EQ(Get("lower.mtx"), "lower");
   const std::set<std::string> during = HostNames();
   ASSERT_LE(during.size(), before.size() + 1);  // none at all where the file system has nameless files
@@ -196,7 +196,7 @@ TEST_F(RealFileSystemTest, ReplacementTakesThePlaceOnlyOnCommit) {
     }
   }
 
-  ASSERT_EQ(file->Commit(), FileError::None);
+  ASSERT_EQ(file->Commit(), host::FileError::None);
   EXPECT_EQ(Get("lower.mtx"), "new contents");
   EXPECT_EQ(Mode("lower.mtx"), 0640u);
   file.reset();
@@ -205,12 +205,12 @@ TEST_F(RealFileSystemTest, ReplacementTakesThePlaceOnlyOnCommit) {
 
 TEST_F(RealFileSystemTest, NewFileGetsTheNameAsGiven) {
   RealFileSystem files(dir_.string());
-  std::unique_ptr<HostFile> file;
-  ASSERT_EQ(files.CreateReplace("Report.Rlx", file), FileError::None);
-  ASSERT_EQ(WriteText(*file, "report"), FileError::None);
+  std::unique_ptr<host::HostFile> file;
+  ASSERT_EQ(files.CreateReplace("Report.Rlx", file), host::FileError::None);
+  ASSERT_EQ(WriteText(*file, "report"), host::FileError::None);
   EXPECT_FALSE(fs::exists(dir_ / "Report.Rlx"));
-  ASSERT_EQ(file->Commit(), FileError::None);
-  EXPECT_EQ(file->Commit(), FileError::None);  // once is enough
+  ASSERT_EQ(file->Commit(), host::FileError::None);
+  EXPECT_EQ(file->Commit(), host::FileError::None);  // once is enough
   EXPECT_EQ(Get("Report.Rlx"), "report");
 }
 
@@ -218,9 +218,9 @@ TEST_F(RealFileSystemTest, UncommittedFileLeavesEverythingAsItWas) {
   RealFileSystem files(dir_.string());
   const std::set<std::string> before = HostNames();
   for (const char* name : {"UPPER.MTX", "BRANDNEW.RLX"}) {
-    std::unique_ptr<HostFile> file;
-    ASSERT_EQ(files.CreateReplace(name, file), FileError::None);
-    ASSERT_EQ(WriteText(*file, "half a report"), FileError::None);
+    std::unique_ptr<host::HostFile> file;
+    ASSERT_EQ(files.CreateReplace(name, file), host::FileError::None);
+    ASSERT_EQ(WriteText(*file, "half a report"), host::FileError::None);
   }
   EXPECT_EQ(HostNames(), before);
   EXPECT_EQ(Get("UPPER.MTX"), "upper");
@@ -230,16 +230,16 @@ TEST_F(RealFileSystemTest, RefusesWhatCannotBeReplaced) {
   RealFileSystem files(dir_.string());
   const struct {
     const char* name;
-    FileError error;
+    host::FileError error;
   } kCases[] = {
-      {"RO.TXT", FileError::NotPermitted},          // read-only, even for a user who could write it
-      {"SUBDIR.MTX", FileError::NotPermitted},
-      {"../ESCAPE.RLX", FileError::BadPath},
-      {"/tmp/ESCAPE.RLX", FileError::BadPath},
+      {"RO.TXT", host::FileError::NotPermitted},          // read-only, even for a user who could write it
+      {"SUBDIR.MTX", host::FileError::NotPermitted},
+      {"../ESCAPE.RLX", host::FileError::BadPath},
+      {"/tmp/ESCAPE.RLX", host::FileError::BadPath},
   };
   const std::set<std::string> before = HostNames();
   for (const auto& c : kCases) {
-    std::unique_ptr<HostFile> file;
+    std::unique_ptr<host::HostFile> file;
     EXPECT_EQ(files.CreateReplace(c.name, file), c.error) << c.name;
     EXPECT_EQ(file, nullptr);
   }
@@ -251,19 +251,19 @@ TEST_F(RealFileSystemTest, UnwritableDirectoryIsNotPermitted) {
   if (geteuid() == 0) GTEST_SKIP() << "the superuser may write any directory";
   ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
   RealFileSystem files(dir_.string());
-  std::unique_ptr<HostFile> file;
-  EXPECT_EQ(files.CreateReplace("UPPER.MTX", file), FileError::NotPermitted);
-  EXPECT_EQ(files.CreateReplace("NEW.RLX", file), FileError::NotPermitted);
+  std::unique_ptr<host::HostFile> file;
+  EXPECT_EQ(files.CreateReplace("UPPER.MTX", file), host::FileError::NotPermitted);
+  EXPECT_EQ(files.CreateReplace("NEW.RLX", file), host::FileError::NotPermitted);
 }
 
 TEST_F(RealFileSystemTest, MissingDirectoryIsBadPath) {
   RealFileSystem files((dir_ / "GONE").string());
-  DirectoryListing listing;
-  EXPECT_EQ(files.List(listing), FileError::BadPath);
-  DirectoryStamp stamp;
-  EXPECT_EQ(files.Stamp(stamp), FileError::BadPath);
-  std::unique_ptr<HostFile> file;
-  EXPECT_NE(files.OpenRead("UPPER.MTX", file), FileError::None);
+  host::DirectoryListing listing;
+  EXPECT_EQ(files.List(listing), host::FileError::BadPath);
+  host::DirectoryStamp stamp;
+  EXPECT_EQ(files.Stamp(stamp), host::FileError::BadPath);
+  std::unique_ptr<host::HostFile> file;
+  EXPECT_NE(files.OpenRead("UPPER.MTX", file), host::FileError::None);
 }
 
 // The stamp's local time agrees with the C library's in zones with summer time, with offsets of
@@ -281,11 +281,11 @@ TEST_F(RealFileSystemTest, ModificationTimesAreLocalTimesInEveryZone) {
         for (time_t t = start; t < start + 86'400; t += 7 * 60 + 13) {
           const struct timespec times[2] = {{t, 0}, {t, 0}};
           ASSERT_EQ(utimensat(AT_FDCWD, (dir_ / "UPPER.MTX").c_str(), times, 0), 0);
-          FileStatus status;
-          ASSERT_EQ(files.Status("UPPER.MTX", status), FileError::None);
+          host::FileStatus status;
+          ASSERT_EQ(files.Status("UPPER.MTX", status), host::FileError::None);
           struct tm expected {};
           localtime_r(&t, &expected);
-          const DateTime& got = status.modified;
+          const host::DateTime& got = status.modified;
           ASSERT_EQ(std::tie(got.year, got.month, got.day, got.hour, got.minute, got.second),
                     std::make_tuple(expected.tm_year + 1900, expected.tm_mon + 1, expected.tm_mday, expected.tm_hour,
                                     expected.tm_min, expected.tm_sec))
@@ -317,11 +317,11 @@ TEST_F(RealFileSystemTest, TemporaryOfAGoneProcessIsRemovedAtTheNextSave) {
   Put(gone, "left behind");
   Put(alive, "still being written");
   RealFileSystem files(dir_.string());
-  DirectoryListing listing;
-  ASSERT_EQ(files.List(listing), FileError::None);
+  host::DirectoryListing listing;
+  ASSERT_EQ(files.List(listing), host::FileError::None);
   EXPECT_TRUE(fs::exists(dir_ / gone));  // listing alone removes nothing
-  std::unique_ptr<HostFile> file;
-  ASSERT_EQ(files.CreateReplace("NEW.RLX", file), FileError::None);
+  std::unique_ptr<host::HostFile> file;
+  ASSERT_EQ(files.CreateReplace("NEW.RLX", file), host::FileError::None);
   EXPECT_FALSE(fs::exists(dir_ / gone));
   EXPECT_TRUE(fs::exists(dir_ / alive));
 }
@@ -329,17 +329,17 @@ TEST_F(RealFileSystemTest, TemporaryOfAGoneProcessIsRemovedAtTheNextSave) {
 TEST_F(RealFileSystemTest, CommitFailureLeavesTheOldFileAndNoTemporary) {
   RealFileSystem files(dir_.string());
   const std::set<std::string> before = HostNames();
-  std::unique_ptr<HostFile> file;
-  ASSERT_EQ(files.CreateReplace("UPPER.MTX", file), FileError::None);
-  ASSERT_EQ(WriteText(*file, "new"), FileError::None);
+  std::unique_ptr<host::HostFile> file;
+  ASSERT_EQ(files.CreateReplace("UPPER.MTX", file), host::FileError::None);
+  ASSERT_EQ(WriteText(*file, "new"), host::FileError::None);
   // The target turned into a non-empty directory: the rename cannot take its place.
   fs::remove(dir_ / "UPPER.MTX");
   fs::create_directory(dir_ / "UPPER.MTX");
   Put("UPPER.MTX/inside", "x");
-  EXPECT_EQ(file->Commit(), FileError::Failed);
+  EXPECT_EQ(file->Commit(), host::FileError::Failed);
   file.reset();
   EXPECT_EQ(HostNames(), before);
 }
 
 }  // namespace
-}  // namespace rlx::host
+}  // namespace rlx::real

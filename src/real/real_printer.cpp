@@ -11,7 +11,7 @@
 #include "real/printer_device.h"
 #include "real/subprocess.h"
 
-namespace rlx::host {
+namespace rlx::real {
 namespace {
 
 std::vector<std::string> SplitWords(const std::string& text) {
@@ -44,21 +44,21 @@ PrinterSetup FindPrinter() {
   return setup;
 }
 
-std::unique_ptr<PrintJob> RealPrinter::StartJob(PrinterStatus& status) {
+std::unique_ptr<host::PrintJob> RealPrinter::StartJob(host::PrinterStatus& status) {
   switch (setup_.kind) {
     case PrinterSetup::Kind::None:
-      status = PrinterStatus::Unavailable;
+      status = host::PrinterStatus::Unavailable;
       return nullptr;
     case PrinterSetup::Kind::Command:
-      status = PrinterStatus::Ok;
+      status = host::PrinterStatus::Ok;
       return StartCommandJob(setup_.command, endRequested_);
     case PrinterSetup::Kind::Device:
       return StartDeviceJob(setup_.device, status);
     case PrinterSetup::Kind::Queue:
       return PrintQueue(endRequested_).StartJob(status);
   }
-  status = PrinterStatus::IoError;
+  status = host::PrinterStatus::IoError;
   return nullptr;
 }
 
-}  // namespace rlx::host
+}  // namespace rlx::real

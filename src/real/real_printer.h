@@ -5,7 +5,7 @@
 
 #include "host/printer.h"
 
-namespace rlx::host {
+namespace rlx::real {
 
 // Where LPT1's output goes on this host.
 struct PrinterSetup {
@@ -28,11 +28,11 @@ struct PrinterSetup {
 PrinterSetup FindPrinter();
 
 // LPT1 over the host printer: a job goes to the device, the command or the queue of the setup.
-class RealPrinter : public Printer {
+class RealPrinter : public host::Printer {
  public:
   explicit RealPrinter(PrinterSetup setup) : setup_(std::move(setup)) {}
   bool Present() override { return setup_.kind != PrinterSetup::Kind::None; }
-  std::unique_ptr<PrintJob> StartJob(PrinterStatus& status) override;
+  std::unique_ptr<host::PrintJob> StartJob(host::PrinterStatus& status) override;
 
   // From now on, the programs a job runs are ended once `endRequested` says that the run is to
   // end, and the job fails.
@@ -43,4 +43,4 @@ class RealPrinter : public Printer {
   std::function<bool()> endRequested_;
 };
 
-}  // namespace rlx::host
+}  // namespace rlx::real

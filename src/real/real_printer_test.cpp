@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-namespace rlx::host {
+namespace rlx::real {
 namespace {
 
 namespace fs = std::filesystem;
@@ -44,31 +44,31 @@ class RealPrinterTest : public ::testing::Test {
 TEST_F(RealPrinterTest, NoPrinterIsAbsent) {
   RealPrinter printer(PrinterSetup{});
   EXPECT_FALSE(printer.Present());
-  PrinterStatus status = PrinterStatus::Ok;
+  host::PrinterStatus status = host::PrinterStatus::Ok;
   EXPECT_EQ(printer.StartJob(status), nullptr);
-  EXPECT_EQ(status, PrinterStatus::Unavailable);
+  EXPECT_EQ(status, host::PrinterStatus::Unavailable);
 }
 
 TEST_F(RealPrinterTest, CommandReceivesTheWholeJobAtFinish) {
   const fs::path out = directory_ / "job";
   RealPrinter printer(Command("cat > '" + out.string() + "'"));
   EXPECT_TRUE(printer.Present());
-  PrinterStatus status = PrinterStatus::IoError;
+  host::PrinterStatus status = host::PrinterStatus::IoError;
   auto job = printer.StartJob(status);
   ASSERT_NE(job, nullptr);
-  EXPECT_EQ(status, PrinterStatus::Ok);
+  EXPECT_EQ(status, host::PrinterStatus::Ok);
   const std::string report = std::string("Relevance\r\n\xC9\xCD\r\n") + std::string(1, '\0') + "\f";
-  EXPECT_EQ(job->Write(Bytes(report.substr(0, 5))), PrinterStatus::Ok);
-  EXPECT_EQ(job->Write(Bytes(report.substr(5))), PrinterStatus::Ok);
+  EXPECT_EQ(job->Write(Bytes(report.substr(0, 5))), host::PrinterStatus::Ok);
+  EXPECT_EQ(job->Write(Bytes(report.substr(5))), host::PrinterStatus::Ok);
   EXPECT_FALSE(fs::exists(out)) << "a queue gets the job only when it is finished";
-  EXPECT_EQ(job->Finish(), PrinterStatus::Ok);
+  EXPECT_EQ(job->Finish(), host::PrinterStatus::Ok);
   EXPECT_EQ(Read(out), report);
 }
 
 TEST_F(RealPrinterTest, UnfinishedCommandJobIsCancelled) {
   const fs::path out = directory_ / "job";
   RealPrinter printer(Command("cat > '" + out.string() + "'"));
-  PrinterStatus status;
+  host::PrinterStatus status;
   {
     auto job = printer.StartJob(status);
     ASSERT_NE(job, nullptr);
@@ -84,48 +84,48 @@ TEST_F(RealPrinterTest, CommandFailuresAreIoErrors) {
   };
   for (const PrinterSetup& setup : failing) {
     RealPrinter printer(setup);
-    PrinterStatus status;
+    host::PrinterStatus status;
     auto job = printer.StartJob(status);
     ASSERT_NE(job, nullptr);
     job->Write(Bytes("text"));
-    EXPECT_EQ(job->Finish(), PrinterStatus::IoError) << setup.command.back();
+    EXPECT_EQ(job->Finish(), host::PrinterStatus::IoError) << setup.command.back();
   }
 }
 
 TEST_F(RealPrinterTest, CommandThatStopsReadingFailsWithoutEndingTheProgram) {
   RealPrinter printer(Command("exec 0<&-; sleep 0"));
-  PrinterStatus status;
+  host::PrinterStatus status;
   auto job = printer.StartJob(status);
   ASSERT_NE(job, nullptr);
   job->Write(Bytes(std::string(1 << 20, 'x')));  // more than a pipe holds
-  EXPECT_EQ(job->Finish(), PrinterStatus::IoError);
+  EXPECT_EQ(job->Finish(), host::PrinterStatus::IoError);
 }
 
 TEST_F(RealPrinterTest, DeviceIsWrittenAsTheJobGoes) {
   const fs::path device = directory_ / "lp0";
   std::ofstream(device).close();
   RealPrinter printer(Device(device.string()));
-  PrinterStatus status;
+  host::PrinterStatus status;
   auto job = printer.StartJob(status);
   ASSERT_NE(job, nullptr);
-  EXPECT_EQ(job->Write(Bytes("line 1\r\n")), PrinterStatus::Ok);
+  EXPECT_EQ(job->Write(Bytes("line 1\r\n")), host::PrinterStatus::Ok);
   EXPECT_EQ(Read(device), "line 1\r\n");
-  EXPECT_EQ(job->Finish(), PrinterStatus::Ok);
+  EXPECT_EQ(job->Finish(), host::PrinterStatus::Ok);
 }
 
 TEST_F(RealPrinterTest, MissingDeviceIsNotReady) {
   RealPrinter printer(Device((directory_ / "gone").string()));
-  PrinterStatus status = PrinterStatus::Ok;
+  host::PrinterStatus status = host::PrinterStatus::Ok;
   EXPECT_EQ(printer.StartJob(status), nullptr);
-  EXPECT_EQ(status, PrinterStatus::NotReady);
+  EXPECT_EQ(status, host::PrinterStatus::NotReady);
 }
 
 TEST_F(RealPrinterTest, DeviceWithoutSpaceIsOutOfPaper) {
   RealPrinter printer(Device("/dev/full"));
-  PrinterStatus status;
+  host::PrinterStatus status;
   auto job = printer.StartJob(status);
   ASSERT_NE(job, nullptr);
-  EXPECT_EQ(job->Write(Bytes("x")), PrinterStatus::OutOfPaper);
+  EXPECT_EQ(job->Write(Bytes("x")), host::PrinterStatus::OutOfPaper);
 }
 
 TEST_F(RealPrinterTest, EnvironmentNamesTheCommand) {
@@ -139,11 +139,11 @@ TEST_F(RealPrinterTest, EnvironmentNamesTheCommand) {
 TEST_F(RealPrinterTest, CommandIsEndedWhenTheRunIsToEnd) {
   RealPrinter printer(Command("cat > /dev/null; sleep 60"));
   printer.EndCommandsWhen([] { return true; });
-  PrinterStatus status;
+  host::PrinterStatus status;
   auto job = printer.StartJob(status);
   ASSERT_NE(job, nullptr);
   job->Write(Bytes("text"));
-  EXPECT_EQ(job->Finish(), PrinterStatus::IoError);
+  EXPECT_EQ(job->Finish(), host::PrinterStatus::IoError);
 }
 
 // With a queue's commands on PATH (here stand-ins that say what a scheduler would), the printer
@@ -160,10 +160,10 @@ TEST_F(RealPrinterTest, QueueIsAskedAtEachJob) {
 
   const struct {
     const char* lpstat;
-    PrinterStatus status;
+    host::PrinterStatus status;
   } kCases[] = {
-      {"scheduler is not running", PrinterStatus::NotReady},
-      {"scheduler is running\nno system default destination", PrinterStatus::Unavailable},
+      {"scheduler is not running", host::PrinterStatus::NotReady},
+      {"scheduler is running\nno system default destination", host::PrinterStatus::Unavailable},
   };
   for (const auto& c : kCases) {
     std::ofstream(directory_ / "lpstat") << "#!/bin/sh\nprintf '" << c.lpstat << "\\n'\n";
@@ -174,7 +174,7 @@ TEST_F(RealPrinterTest, QueueIsAskedAtEachJob) {
     EXPECT_EQ(setup.kind, PrinterSetup::Kind::Queue);
     RealPrinter printer(setup);
     EXPECT_TRUE(printer.Present());
-    PrinterStatus status = PrinterStatus::Ok;
+    host::PrinterStatus status = host::PrinterStatus::Ok;
     EXPECT_EQ(printer.StartJob(status), nullptr) << c.lpstat;
     EXPECT_EQ(status, c.status) << c.lpstat;
   }
@@ -189,4 +189,4 @@ TEST_F(RealPrinterTest, BlankEnvironmentSettingMeansNoPrinter) {
 }
 
 }  // namespace
-}  // namespace rlx::host
+}  // namespace rlx::real

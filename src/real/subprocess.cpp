@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
+#include <span>
 #include <sstream>
 
 extern char** environ;
 
-namespace rlx::host {
+namespace rlx::real {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -147,6 +149,106 @@ class PipeSignalHeld {
   sigset_t previous_;
 };
 
+// The two pipes while the program runs: its input fed as it takes it, its output kept as it
+// comes (the first kOutputKept bytes). A pipe the program is done with is closed.
+class Exchange {
+ public:
+  Exchange(Fd& input, Fd& output, std::span<const uint8_t> bytes, ProgramRun& run)
+      : input_(input), output_(output), bytes_(bytes), run_(run) {
+    fcntl(input_.get(), F_SETFL, O_NONBLOCK);
+    fcntl(output_.get(), F_SETFL, O_NONBLOCK);
+    if (bytes_.empty()) input_.Close();
+  }
+
+  // Waits a tick at most for either pipe, then serves what is ready.
+  void Step() {
+    pollfd watched[2] = {};
+    nfds_t count = 0;
+    int outputAt = -1, inputAt = -1;
+    if (output_.get() >= 0) outputAt = Watch(watched, count, output_, POLLIN);
+    if (input_.get() >= 0) inputAt = Watch(watched, count, input_, POLLOUT);
+    if (count > 0) {
+      poll(watched, count, kTickMs);
+    } else {
+      usleep(kReapPauseUs);
+    }
+    if (outputAt >= 0 && watched[outputAt].revents != 0) ReadOutput();
+    if (inputAt >= 0 && watched[inputAt].revents != 0) WriteInput();
+  }
+
+  // After the program's end: the output it left, and whether it took all its input.
+  void Finish() {
+    if (output_.get() >= 0) ReadOutput();
+    if (input_.get() >= 0) run_.inputTaken = false;
+  }
+
+ private:
+  static int Watch(pollfd* watched, nfds_t& count, const Fd& fd, short events) {
+    watched[count] = {fd.get(), events, 0};
+    return static_cast<int>(count++);
+  }
+
+  void ReadOutput() {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t got = read(output_.get(), buffer, sizeof buffer);
+      if (got <= 0) {
+        if (got == 0 || (errno != EINTR && errno != EAGAIN)) output_.Close();
+        return;
+      }
+      const size_t room = kOutputKept - std::min(kOutputKept, run_.output.size());
+      run_.output.append(buffer, std::min(room, static_cast<size_t>(got)));
+    }
+  }
+
+  void WriteInput() {
+    const ssize_t wrote = write(input_.get(), bytes_.data() + written_, bytes_.size() - written_);
+    if (wrote > 0) {
+      written_ += static_cast<size_t>(wrote);
+      if (written_ == bytes_.size()) input_.Close();
+    } else if (wrote < 0 && errno != EINTR && errno != EAGAIN) {
+      run_.inputTaken = false;  // it closed its input before taking all of it
+      input_.Close();
+    }
+  }
+
+  Fd& input_;
+  Fd& output_;
+  std::span<const uint8_t> bytes_;
+  size_t written_ = 0;
+  ProgramRun& run_;
+};
+
+// Why the run is broken off now, if it is: a stop requested, or the time limit passed.
+std::optional<ProgramRun::End> BreakOff(const ProgramOptions& options, std::optional<Clock::time_point> deadline) {
+  if (options.stopRequested && options.stopRequested()) return ProgramRun::End::Stopped;
+  if (deadline && Clock::now() >= *deadline) return ProgramRun::End::TimedOut;
+  return std::nullopt;
+}
+
+// Serves the pipes until the program ends (its own end: a child of its own may still hold the
+// output open), or ends it when the run is broken off and says why.
+std::optional<ProgramRun::End> WaitForEnd(pid_t child, const ProgramOptions& options, Exchange& exchange, int& status) {
+  const auto deadline = options.timeLimit ? std::optional(Clock::now() + *options.timeLimit) : std::nullopt;
+  for (;;) {
+    if (const std::optional<ProgramRun::End> why = BreakOff(options, deadline)) {
+      End(child, status);
+      return why;
+    }
+    exchange.Step();
+    if (Reap(child, status, false)) return std::nullopt;
+  }
+}
+
+void RecordEnd(ProgramRun& run, int status) {
+  if (WIFEXITED(status)) {
+    run.end = ProgramRun::End::Exited;
+    run.exitStatus = WEXITSTATUS(status);
+  } else {
+    run.end = ProgramRun::End::Killed;
+  }
+}
+
 }  // namespace
 
 ProgramRun RunProgram(const std::vector<std::string>& command, const ProgramOptions& options) {
@@ -160,63 +262,14 @@ ProgramRun RunProgram(const std::vector<std::string>& command, const ProgramOpti
   if (child < 0) return run;
 
   PipeSignalHeld held;
-  fcntl(inputWrite.get(), F_SETFL, O_NONBLOCK);
-  fcntl(outputRead.get(), F_SETFL, O_NONBLOCK);
-  const auto deadline = options.timeLimit ? std::optional(Clock::now() + *options.timeLimit) : std::nullopt;
-  size_t written = 0;
-  if (options.input.empty()) inputWrite.Close();
-  auto readOutput = [&] {
-    char buffer[4096];
-    for (;;) {
-      const ssize_t got = read(outputRead.get(), buffer, sizeof buffer);
-      if (got > 0) {
-        const size_t room = kOutputKept - std::min(kOutputKept, run.output.size());
-        run.output.append(buffer, std::min(room, static_cast<size_t>(got)));
-      } else {
-        if (got == 0 || (errno != EINTR && errno != EAGAIN)) outputRead.Close();
-        return;
-      }
-    }
-  };
+  Exchange exchange(inputWrite, outputRead, options.input, run);
   int status = 0;
-  for (;;) {
-    const bool stop = options.stopRequested && options.stopRequested();
-    if (stop || (deadline && Clock::now() >= *deadline)) {
-      End(child, status);
-      run.end = stop ? ProgramRun::End::Stopped : ProgramRun::End::TimedOut;
-      return run;
-    }
-    pollfd watched[2] = {};
-    nfds_t count = 0;
-    if (outputRead.get() >= 0) watched[count++] = {outputRead.get(), POLLIN, 0};
-    if (inputWrite.get() >= 0) watched[count++] = {inputWrite.get(), POLLOUT, 0};
-    if (count > 0) {
-      poll(watched, count, kTickMs);
-    } else {
-      usleep(kReapPauseUs);
-    }
-    if (outputRead.get() >= 0 && watched[0].revents != 0) readOutput();
-    if (inputWrite.get() >= 0 && watched[count - 1].revents != 0) {
-      const ssize_t wrote = write(inputWrite.get(), options.input.data() + written, options.input.size() - written);
-      if (wrote > 0) {
-        written += static_cast<size_t>(wrote);
-        if (written == options.input.size()) inputWrite.Close();
-      } else if (wrote < 0 && errno != EINTR && errno != EAGAIN) {
-        run.inputTaken = false;  // it closed its input before taking all of it
-        inputWrite.Close();
-      }
-    }
-    // A program may leave a child of its own holding the output open: its own end is what counts.
-    if (Reap(child, status, false)) break;
+  if (const std::optional<ProgramRun::End> brokenOff = WaitForEnd(child, options, exchange, status)) {
+    run.end = *brokenOff;
+    return run;
   }
-  if (outputRead.get() >= 0) readOutput();
-  if (inputWrite.get() >= 0) run.inputTaken = false;
-  if (WIFEXITED(status)) {
-    run.end = ProgramRun::End::Exited;
-    run.exitStatus = WEXITSTATUS(status);
-  } else {
-    run.end = ProgramRun::End::Killed;
-  }
+  exchange.Finish();
+  RecordEnd(run, status);
   return run;
 }
 
@@ -230,4 +283,4 @@ bool OnPath(const std::string& program) {
   return false;
 }
 
-}  // namespace rlx::host
+}  // namespace rlx::real

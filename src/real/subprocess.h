@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace rlx::host {
+namespace rlx::real {
 
 // How a program run by RunProgram ended.
 struct ProgramRun {
@@ -37,4 +37,4 @@ ProgramRun RunProgram(const std::vector<std::string>& command, const ProgramOpti
 // Whether `program` is an executable file in a PATH directory.
 bool OnPath(const std::string& program);
 
-}  // namespace rlx::host
+}  // namespace rlx::real

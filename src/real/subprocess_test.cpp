@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 
-namespace rlx::host {
+namespace rlx::real {
 namespace {
 
 using namespace std::chrono_literals;
@@ -104,4 +104,4 @@ TEST(SubprocessTest, OnPathFindsExecutablesOnly) {
 }
 
 }  // namespace
-}  // namespace rlx::host
+}  // namespace rlx::real

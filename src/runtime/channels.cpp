@@ -10,6 +10,7 @@
 #include "pc/bios_data.h"
 #include "pc/console.h"
 #include "pc/dos.h"
+#include "pc/host_errors.h"
 #include "runtime/failures.h"
 #include "pc/memory.h"
 
@@ -61,6 +62,15 @@ int DosFailure(uint16_t code) {
     default: return failure::kDeviceIoError;
   }
 }
+
+}  // namespace
+
+int FailureOfHostFileError(host::FileError error) {
+  if (const std::optional<CriticalCode> code = pc::CriticalCodeOf(error)) return CriticalFailure(CriticalError{*code});
+  return DosFailure(pc::DosErrorOf(error));
+}
+
+namespace {
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -279,7 +289,7 @@ void Channels::OpenInput(int channel, std::string_view name) {
   Impl& s = *impl_;
   s.CheckNotOpen(channel);
   name = WithoutTrailingBlanks(name);
-  if (SameName(name, "SCRN:") || SameName(name, "LPT1:")) throw RuntimeFailure(failure::kPathFileAccessError);
+  if (SameName(name, kScreenDevice) || SameName(name, kPrinterDevice)) throw RuntimeFailure(failure::kPathFileAccessError);
   const DosResult result = s.Guarded([&] { return s.dos.Open(name, 0); });
   if (result.carry) s.Raise(result);
   Channel opened;
@@ -293,9 +303,9 @@ void Channels::OpenOutput(int channel, std::string_view name) {
   s.CheckNotOpen(channel);
   name = WithoutTrailingBlanks(name);
   Channel opened;
-  if (SameName(name, "SCRN:")) {
+  if (SameName(name, kScreenDevice)) {
     opened.destination = Destination::Screen;
-  } else if (SameName(name, "LPT1:")) {
+  } else if (SameName(name, kPrinterDevice)) {
     s.OpenPrinter();
     opened.destination = Destination::Printer;
   } else {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/file_system.h"
+
 namespace rlx::pc {
 class Console;
 class Dos;
@@ -27,6 +29,14 @@ class RuntimeFailure : public std::exception {
  private:
   int number_;
 };
+
+// The failure a disk file's host error raises, as it would through a channel: for a file the
+// program's front end writes beside the DOS (a name DOS cannot hold), in the same words.
+int FailureOfHostFileError(host::FileError error);
+
+// The device names a channel opens on the console and on the printer.
+inline constexpr std::string_view kScreenDevice = "SCRN:";
+inline constexpr std::string_view kPrinterDevice = "LPT1:";
 
 // The program's numbered file channels, over DOS handles and the console: input channels read
 // bytes, output channels print text with the destination's width rules. "SCRN:" is the console

@@ -307,6 +307,21 @@ TEST_F(CommandLineTest, AReportThatCannotBeWrittenFailsThatFileAndKeepsTheOldOne
   EXPECT_TRUE(fs::exists(dir / "NINE.RLX"));
 }
 
+// Every output that cannot be written fails in the program's own words, at the report unit's
+// step that met the failure, and leaves the old file as it was.
+TEST_F(CommandLineTest, AWriteFailureReadsTheSameInEveryFormat) {
+  for (const char* format : {"rlx", "csv", "json", "svg"}) {
+    const std::string target = std::string("NAMED.") + (std::string(format) == "rlx" ? "RLX" : format);
+    Put(target, "the previous output\r\n");
+    fs::permissions(dir / target, fs::perms::owner_read);
+    const Result result = RunRlx(dir, {std::string("--format=") + format, "--write", "NAMED.mtx"});
+    EXPECT_EQ(result.status, 1) << format;
+    EXPECT_EQ(result.err, "rlx: NAMED.mtx: Path/File access error in module RLX      at address 1500:0010\n")
+        << format;
+    EXPECT_EQ(Slurp(dir / target), "the previous output\r\n") << format;
+  }
+}
+
 TEST_F(CommandLineTest, ParallelProcessesWritingReportsInOneDirectoryNeverCollide) {
   std::vector<std::string> names;
   for (int k = 0; k < 24; ++k) {

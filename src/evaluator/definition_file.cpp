@@ -1,4 +1,4 @@
-#include "evaluator/name_dictionary.h"
+#include "evaluator/definition_file.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "evaluator/name_dictionary.h"
+#include "evaluator/definition_file.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-class NameDictionaryTest : public ::testing::Test, public ProgramOverFiles {
+class DefinitionFileTest : public ::testing::Test, public ProgramOverFiles {
  protected:
   // Creates the arrays for the sizes and reads the names of NET.DEF.
   std::optional<int> Read(int inputs, int outputs) {
@@ -34,7 +34,7 @@ class NameDictionaryTest : public ::testing::Test, public ProgramOverFiles {
   }
 };
 
-TEST_F(NameDictionaryTest, WithoutADefinitionFileThereAreNoNames) {
+TEST_F(DefinitionFileTest, WithoutADefinitionFileThereAreNoNames) {
   test.files.AddFile("OTHER.DEF", "in\r\nout\r\nminimum\r\n");
   ASSERT_EQ(Read(2, 1), std::nullopt);
   EXPECT_EQ(program.network.haveNames, 0);
@@ -51,7 +51,7 @@ struct NamesCase {
 
 void PrintTo(const NamesCase& c, std::ostream* os) { *os << c.what; }
 
-class ReadNamesTest : public NameDictionaryTest, public ::testing::WithParamInterface<NamesCase> {};
+class ReadNamesTest : public DefinitionFileTest, public ::testing::WithParamInterface<NamesCase> {};
 
 TEST_P(ReadNamesTest, TakesTheTwoLinesBeforeTheMinimumLine) {
   const NamesCase& c = GetParam();
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         NamesCase{"line feed line ends make the minimum line the only one", "in\nout\nminimum\n", 1, 1, {""},
                   {""}}));
 
-TEST_F(NameDictionaryTest, FilesWithoutAMinimumLineFailWithInputPastEnd) {
+TEST_F(DefinitionFileTest, FilesWithoutAMinimumLineFailWithInputPastEnd) {
   for (const char* contents : {"in\r\nout\r\nMINIMUM\r\n", "", "in\nout\n", "in\r\nout\r\n\x1Aminimum\r\n"}) {
     test.files.AddFile("NET.DEF", contents);
     EXPECT_EQ(Read(1, 1), 62) << '"' << contents << '"';
@@ -96,21 +96,21 @@ TEST_F(NameDictionaryTest, FilesWithoutAMinimumLineFailWithInputPastEnd) {
   }
 }
 
-TEST_F(NameDictionaryTest, AFileThatCannotBeOpenedEndsWithTheOpensFailure) {
+TEST_F(DefinitionFileTest, AFileThatCannotBeOpenedEndsWithTheOpensFailure) {
   program.channels.Install();
   test.files.AddFile("NET.DEF", "in\r\nout\r\nminimum\r\n");
   test.files.FailNext(rlx::testing::MemoryFileSystem::Operation::OpenRead, host::FileError::Busy, -1);
   EXPECT_EQ(Read(1, 1), 70);  // Permission denied
 }
 
-TEST_F(NameDictionaryTest, TheFileIsClosedAfterReading) {
+TEST_F(DefinitionFileTest, TheFileIsClosedAfterReading) {
   test.files.AddFile("NET.DEF", "in\r\nout\r\nminimum\r\nmore\r\n");
   ASSERT_EQ(Read(1, 1), std::nullopt);
   // Channel 1 is free for the next file.
   EXPECT_EQ(FailureOf([&] { program.channels.OpenInput(1, "NET.DEF"); }), std::nullopt);
 }
 
-TEST_F(NameDictionaryTest, ASmallerNetworkAfterALargerOneTakesNothingFromTheFirst) {
+TEST_F(DefinitionFileTest, ASmallerNetworkAfterALargerOneTakesNothingFromTheFirst) {
   test.files.AddFile("NET.DEF", "comment\r\nIN1     IN2     IN3\r\nOUT1    OUT2\r\nminimum\r\n");
   ASSERT_EQ(Read(3, 2), std::nullopt);
   test.files.Remove("NET.DEF");

@@ -1,4 +1,4 @@
-#include "batch/dos_name.h"
+#include "batch/host_file_dos_name.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,12 +36,12 @@ TEST(DosNameTest, TheNameTheFileListWouldShow) {
   };
   for (const Case& c : cases) {
     testing::TestMachine fakes;
-    host::RealFileSystem files(dir.string());
+    real::RealFileSystem files(dir.string());
     pc::Machine machine(pc::HostServices{fakes.keys, fakes.display, files, fakes.printer, fakes.clock, fakes.speaker});
     EXPECT_EQ(DosNameOfHostFile(machine.dos(), c.host), c.dos) << c.host;
   }
   testing::TestMachine fakes;
-  host::RealFileSystem gone((dir / "gone").string());
+  real::RealFileSystem gone((dir / "gone").string());
   pc::Machine machine(pc::HostServices{fakes.keys, fakes.display, gone, fakes.printer, fakes.clock, fakes.speaker});
   EXPECT_EQ(DosNameOfHostFile(machine.dos(), "iris.mtx"), std::nullopt);
   fs::remove_all(dir);

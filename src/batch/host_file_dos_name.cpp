@@ -1,0 +1,58 @@
+#include "batch/host_file_dos_name.h"
+
+#include <vector>
+
+#include "pc/dos.h"
+#include "pc/dos_directory.h"
+#include "pc/dos_names.h"
+#include "pc/wildcard.h"
+
+namespace rlx::batch {
+namespace {
+
+bool Listed(const pc::DosDirectory& directory, std::string_view hostName) {
+  for (size_t at = 0; at < directory.size(); ++at) {
+    if (directory.HostName(at) == hostName) return true;
+  }
+  return false;
+}
+
+// The names that could take the DOS name hostName is about to get, were the directory searched
+// first. A name that keeps its own can lose it only to the same name in another case (aliases
+// never equal a name that keeps its own). An alias's number goes to the files of its extension
+// in sorted order, and only those whose aliases start with the same characters compete for it
+// (a directory of a thousand networks names one, not a thousand).
+std::vector<std::string_view> Rivals(const pc::DosDirectory& directory, std::string_view hostName) {
+  std::vector<std::string_view> rivals;
+  if (pc::KeepsItsName(hostName)) {
+    for (size_t at = 0; at < directory.size(); ++at) {
+      if (pc::SameDosName(directory.HostName(at), hostName)) rivals.push_back(directory.HostName(at));
+    }
+    return rivals;
+  }
+  const pc::HostNameParts parts = pc::SplitHostName(hostName);
+  const pc::SearchPattern sameExtension =
+      pc::ToSearchPattern(parts.extension.size() <= 3 ? "*." + std::string(parts.extension) : std::string("*.*"));
+  const std::string prefix = pc::AliasPrefix(parts.base);
+  for (size_t at = 0; at < directory.size(); ++at) {
+    const std::string_view name = directory.HostName(at);
+    if (pc::MatchesHostName(sameExtension, name) && pc::CanHaveDosName(name) &&
+        pc::AliasPrefix(pc::SplitHostName(name).base) == prefix) {
+      rivals.push_back(name);
+    }
+  }
+  return rivals;
+}
+
+}  // namespace
+
+std::optional<std::string> DosNameOfHostFile(pc::Dos& dos, std::string_view hostName) {
+  pc::DosDirectory* directory = dos.ListedDirectory();
+  if (directory == nullptr || !Listed(*directory, hostName) || !pc::CanHaveDosName(hostName)) return std::nullopt;
+  directory->names().AssignAll(Rivals(*directory, hostName));
+  const std::string_view dosName = directory->names().Assign(hostName);
+  if (dosName.empty()) return std::nullopt;
+  return std::string(dosName);
+}
+
+}  // namespace rlx::batch

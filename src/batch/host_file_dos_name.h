@@ -1,0 +1,17 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rlx::pc { class Dos; }
+
+namespace rlx::batch {
+
+// The DOS name under which the emulated DOS shows the host file `hostName` of its directory, as
+// a search for the files of its extension would hand it out (the name the file list would show:
+// "network_a.mtx" may be "NETWOR~1.MTX"); nullopt when the directory holds no such entry, or one
+// of a kind that is never listed. The one place the batch run, which is given host names,
+// learns the name the program knows a file by.
+std::optional<std::string> DosNameOfHostFile(pc::Dos& dos, std::string_view hostName);
+
+}  // namespace rlx::batch
