@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 // A question to the scheduler is answered at once when it is there; a job may have far to go.
 constexpr std::chrono::milliseconds kQueryTimeLimit = 10s;
 constexpr std::chrono::milliseconds kSubmitTimeLimit = 60s;
-constexpr std::string_view kRawModel = "Local Raw host::Printer";  // what the scheduler calls a queue without a driver
+constexpr std::string_view kRawModel = "Local Raw Printer";  // what the scheduler calls a queue without a driver
 
 ProgramOptions CommandOptions(const std::function<bool()>& stopRequested, std::chrono::milliseconds limit) {
   ProgramOptions options;

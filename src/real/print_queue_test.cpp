@@ -20,11 +20,11 @@ TEST(PrintQueueTextTest, SchedulerAndDefaultDestination) {
 
 TEST(PrintQueueTextTest, DestinationOptionsAreUnquoted) {
   const auto options = DestinationOptions(
-      "copies=1 printer-location printer-make-and-model='Local Raw host::Printer' printer-info=a\\ b "
+      "copies=1 printer-location printer-make-and-model='Local Raw Printer' printer-info=a\\ b "
       "printer-state-reasons=media-empty-error,paused note=\"say \\\"hi\\\"\"\n");
   EXPECT_EQ(options.at("copies"), "1");
   EXPECT_EQ(options.at("printer-location"), "");
-  EXPECT_EQ(options.at("printer-make-and-model"), "Local Raw host::Printer");
+  EXPECT_EQ(options.at("printer-make-and-model"), "Local Raw Printer");
   EXPECT_EQ(options.at("printer-info"), "a b");
   EXPECT_EQ(options.at("printer-state-reasons"), "media-empty-error,paused");
   EXPECT_EQ(options.at("note"), "say \"hi\"");
@@ -38,7 +38,7 @@ TEST(PrintQueueTextTest, StateBecomesThePrintersStatus) {
     bool raw;
   } kCases[] = {
       {"", host::PrinterStatus::Unavailable, false},  // what `lpoptions -p` says of no destination
-      {"printer-is-accepting-jobs=true printer-state=3 printer-state-reasons=none printer-make-and-model='Local Raw host::Printer'",
+      {"printer-is-accepting-jobs=true printer-state=3 printer-state-reasons=none printer-make-and-model='Local Raw Printer'",
        host::PrinterStatus::Ok, true},
       {"printer-is-accepting-jobs=true printer-state=5 printer-state-reasons=paused printer-make-and-model='Laser 2'",
        host::PrinterStatus::Ok, false},
