@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -24,7 +25,8 @@ size_t ThreadsFor(Parallelism parallelism, size_t products, size_t tasks) {
   return std::max<size_t>(threads, 1);
 }
 
-// Runs task(0) .. task(count - 1) on up to `threads` threads.
+// Runs task(0) .. task(count - 1) on up to `threads` threads; on fewer where the system gives
+// no more.
 template <typename Task>
 void RunTasks(size_t count, size_t threads, const Task& task) {
   std::atomic<size_t> next{0};
@@ -32,7 +34,10 @@ void RunTasks(size_t count, size_t threads, const Task& task) {
     for (size_t k = next++; k < count; k = next++) task(k);
   };
   std::vector<std::thread> helpers;
-  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+  try {
+    for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+  } catch (const std::system_error&) {
+  }
   work();
   for (std::thread& helper : helpers) helper.join();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <stdexcept>
 
 namespace rlx::network {
 namespace {
@@ -124,6 +125,11 @@ TrainingSummary SummaryOf(const std::vector<MeasureTable>& trainings) {
   summary.networks = trainings.size();
   summary.outputs = trainings[0].rows;
   summary.inputs = trainings[0].columns;
+  for (const MeasureTable& training : trainings) {
+    if (training.rows != summary.outputs || training.columns != summary.inputs) {
+      throw std::invalid_argument("trainings of different shapes cannot be summarised together");
+    }
+  }
   const MeasureTable zeros{summary.outputs, summary.inputs, std::vector<double>(summary.outputs * summary.inputs, 0.0)};
   summary.mean = summary.minimum = summary.maximum = summary.meanRank = zeros;
   summary.standardDeviation.assign(zeros.values.size(), std::nullopt);

@@ -39,7 +39,8 @@ struct TrainingSummary {
   Figure StandardDeviation(size_t output, size_t input) const { return standardDeviation[output * inputs + input]; }
 };
 
-// The summary of the trainings' values, which must all have the same shape (at least one).
+// The summary of the trainings' values, which must all have the same shape (at least one);
+// std::invalid_argument where they do not.
 TrainingSummary SummaryOf(const std::vector<MeasureTable>& trainings);
 
 }  // namespace rlx::network
