@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -76,9 +77,20 @@ MeasureTable Multiply(const MeasureTable& left, const WeightMatrix& weights, Par
   return product;
 }
 
+// The readers build only consistent networks; one that is not is a fault of the caller's.
+void CheckShapes(const Network& network) {
+  bool consistent = network.layers.size() + 1 == network.sizes.size() && network.sizes.size() >= 3;
+  for (size_t k = 0; consistent && k < network.layers.size(); ++k) {
+    const WeightMatrix& layer = network.layers[k];
+    consistent = layer.rows == network.sizes[k + 1] && layer.columns == network.sizes[k] &&
+                 layer.values.size() == layer.rows * layer.columns;
+  }
+  if (!consistent) throw std::invalid_argument("the network's layers do not match its sizes");
+}
+
 template <typename Terms>
 MeasureTable ChainProduct(const Network& network, Parallelism parallelism) {
-  if (network.layers.empty()) return {};
+  CheckShapes(network);
   const Terms term;
   MeasureTable product = network.layers.back();
   for (double& value : product.values) value = term(value);
@@ -115,6 +127,7 @@ MeasureTable Shares(const MeasureTable& relevance) {
 }
 
 MeasureTable Garson(const Network& network) {
+  CheckShapes(network);
   if (network.layers.size() != 2) {
     throw MeasureFailure("Garson's index is defined for one hidden layer only; this network has " +
                          std::to_string(network.layers.size() - 1) + " hidden layers");

@@ -17,6 +17,9 @@ class MeasureFailure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Each measure takes a network whose layers match its sizes, with at least one hidden layer, as
+// the readers return it; std::invalid_argument for any other.
+
 // Threads for the measures: 0 lets the machine decide. The result never depends on it.
 struct Parallelism {
   size_t threads = 0;

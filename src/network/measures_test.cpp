@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #include "evaluator/reader_test_support.h"
@@ -176,6 +177,16 @@ TEST(MeasuresTest, GarsonRefusesADeeperNetwork) {
   } catch (const MeasureFailure& failure) {
     EXPECT_STREQ(failure.what(), "Garson's index is defined for one hidden layer only; this network has 2 hidden layers");
   }
+}
+
+TEST(MeasuresTest, ANetworkWhoseLayersDoNotMatchItsSizesIsRefused) {
+  Network network = TwoThreeTwoTwo();
+  network.sizes[1] = 4;
+  EXPECT_THROW(UnroundedRelevance(network), std::invalid_argument);
+  network = Network{{2, 2}, {Matrix(2, 2, {1, 2, 3, 4})}, {}, {}};
+  EXPECT_THROW(Garson(network), std::invalid_argument);
+  network.layers[0].values.pop_back();
+  EXPECT_THROW(SignedMeasure(network), std::invalid_argument);
 }
 
 TEST(MeasuresTest, NetworksBeyondThePcsArraysEvaluate) {
