@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstdio>
+#include <numeric>
 
 #include "batch/number_text.h"
 #include "batch/outputs.h"
 #include "batch/svg_picture.h"
+#include "batch/svg_text.h"
 #include "batch/valid_utf8.h"
 
 namespace rlx::batch {
@@ -20,32 +22,7 @@ constexpr std::array<Stop, 3> kDiverging{{{0.0, {33, 102, 172}}, {0.5, {247, 247
 
 const std::array<Stop, 3>& StopsOf(Measure measure) { return measure == Measure::Signed ? kDiverging : kSequential; }
 
-std::string Hex(Rgb c) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
-  return text;
-}
-
-std::string Xml(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default:
-        // XML allows no control characters other than tab and the line ends.
-        out += (static_cast<unsigned char>(c) < 0x20 && c != '\t') ? ' ' : c;
-    }
-  }
-  return out;
-}
-
-// UTF-8 characters, for the width of a label in a monospaced font.
-int CharacterCount(const std::string& text) {
-  return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
+std::string Hex(Rgb c) { return SvgColour(c.r, c.g, c.b); }
 
 const std::vector<std::vector<double>>& ValuesOf(const Network& network, Measure measure) {
   switch (measure) {
@@ -63,30 +40,198 @@ const char* MeasureTitle(Measure measure) {
   }
 }
 
-// Four significant digits: a legend label, not a value to read back.
-std::string LegendNumber(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4g", value);
-  return text;
+// The values as the tables show them, [o][i] from 0.
+std::vector<std::vector<double>> ShownValues(const Network& network, Measure measure) {
+  std::vector<std::vector<double>> shown = ValuesOf(network, measure);
+  for (auto& row : shown) {
+    for (double& value : row) value = ShownValue(measure, value);
+  }
+  return shown;
 }
 
-std::string Text(int x, int y, const std::string& text, const char* anchor = "start") {
-  return "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" text-anchor=\"" + anchor + "\">" +
-         Xml(text) + "</text>\n";
+// Inputs counted from 1, strongest first: by their largest magnitude for any output, then in
+// input order.
+std::vector<int> StrengthOrder(const std::vector<std::vector<double>>& shown, int inputs) {
+  std::vector<double> strength(static_cast<size_t>(inputs), 0.0);
+  for (const auto& row : shown) {
+    for (size_t i = 0; i < row.size(); ++i) strength[i] = std::max(strength[i], std::fabs(row[i]));
+  }
+  std::vector<int> order(static_cast<size_t>(inputs));
+  std::iota(order.begin(), order.end(), 1);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return strength[static_cast<size_t>(a - 1)] > strength[static_cast<size_t>(b - 1)];
+  });
+  return order;
+}
+
+// For each output, the value of largest magnitude among the inputs without a row of their own.
+std::vector<double> OtherInputsValues(const std::vector<std::vector<double>>& shown, const SvgLayout& layout) {
+  std::vector<bool> hasRow(shown.empty() ? 0 : shown[0].size(), false);
+  for (int input : layout.shownInputs) hasRow[static_cast<size_t>(input - 1)] = true;
+  std::vector<double> values;
+  for (const auto& row : shown) {
+    double strongest = 0.0;
+    for (size_t i = 0; i < row.size(); ++i) {
+      if (!hasRow[i] && std::fabs(row[i]) > std::fabs(strongest)) strongest = row[i];
+    }
+    values.push_back(strongest);
+  }
+  return values;
+}
+
+Scale ScaleOf(const std::vector<std::vector<double>>& shown, Measure measure) {
+  Scale scale{measure, 0.0, 0.0};
+  bool first = true;
+  for (const auto& row : shown) {
+    for (double value : row) {
+      scale.low = first ? value : std::min(scale.low, value);
+      scale.high = first ? value : std::max(scale.high, value);
+      first = false;
+    }
+  }
+  return scale;
+}
+
+std::vector<std::string> NoteLines(const SvgLayout& layout) {
+  if (layout.otherInputs == 0) return {};
+  const int inputs = static_cast<int>(layout.shownInputs.size()) + layout.otherInputs;
+  return {"The " + std::to_string(layout.shownInputs.size()) + " strongest of " + std::to_string(inputs) +
+              " inputs (largest magnitude for any output), strongest first;",
+          "the last row: the value of largest magnitude among the other " + std::to_string(layout.otherInputs) +
+              " for each output.",
+          "The CSV and JSON outputs hold every value."};
+}
+
+std::string Heading(Measure measure) { return std::string("NETHERLOOM VARIABLE EVALUATOR: ") + MeasureTitle(measure); }
+
+std::string Subheading(const Network& network) {
+  std::string stamp = network.stampLine;
+  stamp.erase(0, stamp.find_first_not_of(' '));
+  return ShownName(stamp) + "  (" + ValidUtf8(network.file) + ")";
+}
+
+std::string Cell(int x, int y, Rgb colour, const std::string& title) {
+  return "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
+         std::to_string(SvgLayout::kCellWidth) + "\" height=\"" + std::to_string(SvgLayout::kCellHeight) + "\" fill=\"" +
+         Hex(colour) + "\"><title>" + Xml(title) + "</title></rect>\n";
+}
+
+std::string OutputHeaders(const Network& network, const SvgLayout& layout) {
+  std::string svg;
+  for (int o = 1; o <= network.outputs; ++o) {
+    const int centre = layout.GridLeft() + (o - 1) * SvgLayout::kCellWidth + SvgLayout::kCellWidth / 2;
+    if (!layout.verticalHeaders) {
+      svg += SvgText(centre, layout.GridTop() - 7, OutputLabel(network, o), "middle");
+      continue;
+    }
+    const int x = centre + 4, y = layout.GridTop() - 6;
+    svg += SvgText(x, y, OutputLabel(network, o), "start",
+                   "transform=\"rotate(-90 " + std::to_string(x) + " " + std::to_string(y) + ")\"");
+  }
+  return svg;
+}
+
+std::string Row(int top, const std::string& label, const std::vector<double>& values, const Scale& scale,
+                const Network& network, const SvgLayout& layout) {
+  std::string svg = SvgText(layout.GridLeft() - 6, top + SvgLayout::kCellHeight - 3, label, "end");
+  for (int o = 1; o <= network.outputs; ++o) {
+    const double value = values[static_cast<size_t>(o - 1)];
+    svg += Cell(layout.GridLeft() + (o - 1) * SvgLayout::kCellWidth, top,
+                ScaleColour(scale.measure, scale.ColourPosition(value)),
+                label + " / " + OutputLabel(network, o) + ": " + ShownText(scale.measure, value));
+  }
+  return svg;
+}
+
+std::string Rows(const Network& network, const SvgLayout& layout, const std::vector<std::vector<double>>& shown,
+                 const Scale& scale) {
+  std::string svg;
+  int top = layout.GridTop();
+  for (int input : layout.shownInputs) {
+    std::vector<double> values;
+    for (const auto& row : shown) values.push_back(row[static_cast<size_t>(input - 1)]);
+    svg += Row(top, InputLabel(network, input), values, scale, network, layout);
+    top += SvgLayout::kCellHeight;
+  }
+  if (layout.otherInputs > 0) {
+    svg += Row(top, OtherInputsLabel(layout.otherInputs), OtherInputsValues(shown, layout), scale, network, layout);
+  }
+  return svg;
+}
+
+// The legend bar's colours between its ends: the ramp is linear in the value but for its
+// middle stop, so the gradient needs the ends and that stop where it falls between them.
+std::string LegendGradient(const Scale& scale) {
+  std::vector<std::pair<double, double>> stops{{0.0, scale.low}, {1.0, scale.high}};  // (offset, value)
+  const double middle = scale.measure == Measure::Signed ? 0.0 : (scale.low + scale.high) / 2;
+  const double at = scale.LegendPosition(middle);
+  if (at > 0.0 && at < 1.0) stops.insert(stops.begin() + 1, {at, middle});
+  std::string svg = "<defs><linearGradient id=\"scale\" x1=\"0\" y1=\"1\" x2=\"0\" y2=\"0\">";
+  for (const auto& [offset, value] : stops) {
+    svg += "<stop offset=\"" + ShortestDecimal(offset) + "\" stop-color=\"" +
+           Hex(ScaleColour(scale.measure, scale.ColourPosition(value))) + "\"/>";
+  }
+  return svg + "</linearGradient></defs>\n";
+}
+
+std::string Legend(const SvgLayout& layout, const Scale& scale) {
+  const int left = layout.LegendLeft(), top = layout.LegendTop(), bottom = top + SvgLayout::kLegendHeight;
+  std::string svg = LegendGradient(scale);
+  svg += "<rect x=\"" + std::to_string(left) + "\" y=\"" + std::to_string(top) + "\" width=\"" +
+         std::to_string(SvgLayout::kLegendWidth) + "\" height=\"" + std::to_string(SvgLayout::kLegendHeight) +
+         "\" fill=\"url(#scale)\" stroke=\"#000000\" stroke-width=\"0.5\"/>\n";
+  const int labelX = left + SvgLayout::kLegendWidth + 6;
+  svg += SvgText(labelX, top + 4, ShownText(scale.measure, scale.high));
+  svg += SvgText(labelX, bottom + 4, ShownText(scale.measure, scale.low));
+  if (scale.measure == Measure::Signed) {
+    const double zeroAt = scale.LegendPosition(0.0);
+    const int zeroY = static_cast<int>(std::lround(bottom - zeroAt * SvgLayout::kLegendHeight));
+    // Labels are 11 pixels high: the 0 is left out where it would touch an end's label.
+    if (zeroY - top >= 14 && bottom - zeroY >= 14) svg += SvgText(labelX, zeroY + 4, "0");
+  }
+  return svg;
+}
+
+int LegendLabelWidth(const Network& network, Measure measure) {
+  const Scale scale = ScaleOf(ShownValues(network, measure), measure);
+  return std::max(TextWidth(ShownText(measure, scale.low)), TextWidth(ShownText(measure, scale.high)));
 }
 
 }  // namespace
 
-SvgLayout LayoutFor(const Network& network) {
+double ShownValue(Measure measure, double value) { return measure == Measure::Relevance ? std::floor(value) : value; }
+
+std::string ShownText(Measure measure, double value) {
+  return measure == Measure::Relevance ? WholeDigits(value) : ShortestDecimal(value);
+}
+
+std::string OtherInputsLabel(int count) { return "the other " + std::to_string(count) + ": largest"; }
+
+SvgLayout LayoutFor(const Network& network, Measure measure) {
   SvgLayout layout;
-  layout.inputs = network.inputs;
   layout.outputs = network.outputs;
-  int longest = 8;
-  for (int i = 1; i <= network.inputs; ++i) longest = std::max(longest, CharacterCount(InputLabel(network, i)));
-  layout.labelWidth = 12 + longest * 7;
-  layout.width = std::max(layout.LegendLeft() + SvgLayout::kLegendWidth + 170, 560);
-  layout.height = std::max(layout.GridTop() + network.inputs * SvgLayout::kCellHeight,
-                           layout.LegendTop() + SvgLayout::kLegendHeight) + SvgLayout::kMargin;
+  layout.shownInputs = StrengthOrder(ShownValues(network, measure), network.inputs);
+  if (network.inputs <= SvgLayout::kAllInputsUpTo) {
+    std::sort(layout.shownInputs.begin(), layout.shownInputs.end());
+  } else {
+    layout.otherInputs = network.inputs - SvgLayout::kStrongestShown;
+    layout.shownInputs.resize(SvgLayout::kStrongestShown);
+  }
+  int longest = TextWidth("Input: 00");
+  for (int input : layout.shownInputs) longest = std::max(longest, TextWidth(InputLabel(network, input)));
+  if (layout.otherInputs > 0) longest = std::max(longest, TextWidth(OtherInputsLabel(layout.otherInputs)));
+  layout.labelWidth = 12 + longest;
+  int widestOutput = 0;
+  for (int o = 1; o <= network.outputs; ++o) widestOutput = std::max(widestOutput, TextWidth(OutputLabel(network, o)));
+  layout.verticalHeaders = widestOutput > SvgLayout::kCellWidth - 8;
+  if (layout.verticalHeaders) layout.headerHeight = widestOutput + 12;
+  int widest = std::max({560, TextWidth(Heading(measure), 14), TextWidth(Subheading(network))});
+  for (const std::string& line : NoteLines(layout)) widest = std::max(widest, TextWidth(line));
+  layout.width = std::max(layout.LegendLeft() + SvgLayout::kLegendWidth + 6 + LegendLabelWidth(network, measure),
+                          SvgLayout::kMargin + widest) + SvgLayout::kMargin;
+  const int notes = static_cast<int>(NoteLines(layout).size());
+  layout.height = std::max(layout.GridBottom() + (notes > 0 ? 8 + notes * SvgLayout::kNoteHeight : 0),
+                           layout.LegendTop() + SvgLayout::kLegendHeight + 8) + SvgLayout::kMargin;
   return layout;
 }
 
@@ -100,69 +245,34 @@ Rgb ScaleColour(Measure measure, double t) {
   return {mix(low.colour.r, high.colour.r), mix(low.colour.g, high.colour.g), mix(low.colour.b, high.colour.b)};
 }
 
-double ScalePosition(Measure measure, double value, double largestMagnitude) {
-  if (largestMagnitude == 0.0 || !std::isfinite(largestMagnitude)) return measure == Measure::Signed ? 0.5 : 0.0;
-  if (measure == Measure::Signed) return 0.5 + 0.5 * value / largestMagnitude;
-  return value / largestMagnitude;
+double Scale::ColourPosition(double value) const {
+  if (measure == Measure::Signed) {
+    const double largest = std::max(std::fabs(low), std::fabs(high));
+    return largest == 0.0 || !std::isfinite(largest) ? 0.5 : 0.5 + 0.5 * value / largest;
+  }
+  if (!(high > low) || !std::isfinite(high - low)) return value > 0.0 ? 1.0 : 0.0;
+  return (value - low) / (high - low);
+}
+
+double Scale::LegendPosition(double value) const {
+  if (!(high > low) || !std::isfinite(high - low)) return 0.5;
+  return (value - low) / (high - low);
 }
 
 std::string SvgPicture(const Network& network, Measure measure) {
-  const SvgLayout layout = LayoutFor(network);
-  const auto& values = ValuesOf(network, measure);
-  double largest = 0.0;
-  for (const auto& row : values) {
-    for (double value : row) largest = std::max(largest, std::fabs(value));
+  const SvgLayout layout = LayoutFor(network, measure);
+  const std::vector<std::vector<double>> shown = ShownValues(network, measure);
+  const Scale scale = ScaleOf(shown, measure);
+  std::string svg = SvgOpening(layout.width, layout.height, ShownName(network.baseName) + ": " + MeasureTitle(measure),
+                               Heading(measure), Subheading(network));
+  svg += OutputHeaders(network, layout);
+  svg += Rows(network, layout, shown, scale);
+  int baseline = layout.GridBottom() + 8 + 11;
+  for (const std::string& line : NoteLines(layout)) {
+    svg += SvgText(SvgLayout::kMargin, baseline, line);
+    baseline += SvgLayout::kNoteHeight;
   }
-  const bool diverging = measure == Measure::Signed;
-
-  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(layout.width) + "\" height=\"" +
-         std::to_string(layout.height) + "\" viewBox=\"0 0 " + std::to_string(layout.width) + " " +
-         std::to_string(layout.height) + "\" font-family=\"DejaVu Sans Mono, monospace\" font-size=\"" +
-         std::to_string(SvgLayout::kFontSize) + "\">\n";
-  std::string stamp = network.stampLine;
-  stamp.erase(0, stamp.find_first_not_of(' '));
-  svg += "<title>" + Xml(ShownName(network.baseName) + ": " + MeasureTitle(measure)) + "</title>\n";
-  svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-  svg += "<g font-size=\"14\" font-weight=\"bold\">" +
-         Text(SvgLayout::kMargin, SvgLayout::kMargin + 14, std::string("NETHERLOOM VARIABLE EVALUATOR: ") + MeasureTitle(measure)) +
-         "</g>\n";
-  svg += Text(SvgLayout::kMargin, SvgLayout::kMargin + 32, ShownName(stamp) + "  (" + ValidUtf8(network.file) + ")");
-
-  const int headerBaseline = layout.GridTop() - 7;
-  for (int o = 1; o <= network.outputs; ++o) {
-    svg += Text(layout.GridLeft() + (o - 1) * SvgLayout::kCellWidth + SvgLayout::kCellWidth / 2, headerBaseline,
-                OutputLabel(network, o), "middle");
-  }
-  for (int i = 1; i <= network.inputs; ++i) {
-    const int top = layout.GridTop() + (i - 1) * SvgLayout::kCellHeight;
-    svg += Text(layout.GridLeft() - 6, top + SvgLayout::kCellHeight - 3, InputLabel(network, i), "end");
-    for (int o = 1; o <= network.outputs; ++o) {
-      const double value = values[static_cast<size_t>(o - 1)][static_cast<size_t>(i - 1)];
-      const std::string colour = Hex(ScaleColour(measure, ScalePosition(measure, value, largest)));
-      svg += "<rect x=\"" + std::to_string(layout.GridLeft() + (o - 1) * SvgLayout::kCellWidth) + "\" y=\"" +
-             std::to_string(top) + "\" width=\"" + std::to_string(SvgLayout::kCellWidth) + "\" height=\"" +
-             std::to_string(SvgLayout::kCellHeight) + "\" fill=\"" + colour + "\"><title>" +
-             Xml(InputLabel(network, i) + " / " + OutputLabel(network, o) + ": " + ShortestDecimal(value)) +
-             "</title></rect>\n";
-    }
-  }
-
-  // The legend: the same stops as a gradient, top = largest.
-  const auto& stops = StopsOf(measure);
-  svg += "<defs><linearGradient id=\"scale\" x1=\"0\" y1=\"1\" x2=\"0\" y2=\"0\">";
-  for (const Stop& stop : stops) {
-    svg += "<stop offset=\"" + ShortestDecimal(stop.at) + "\" stop-color=\"" + Hex(stop.colour) + "\"/>";
-  }
-  svg += "</linearGradient></defs>\n";
-  const int legendLeft = layout.LegendLeft(), legendTop = layout.LegendTop();
-  svg += "<rect x=\"" + std::to_string(legendLeft) + "\" y=\"" + std::to_string(legendTop) + "\" width=\"" +
-         std::to_string(SvgLayout::kLegendWidth) + "\" height=\"" + std::to_string(SvgLayout::kLegendHeight) +
-         "\" fill=\"url(#scale)\" stroke=\"#000000\" stroke-width=\"0.5\"/>\n";
-  const int labelX = legendLeft + SvgLayout::kLegendWidth + 6;
-  svg += Text(labelX, legendTop + 4, LegendNumber(largest));
-  svg += Text(labelX, legendTop + SvgLayout::kLegendHeight / 2 + 4, diverging ? "0" : LegendNumber(largest / 2));
-  svg += Text(labelX, legendTop + SvgLayout::kLegendHeight + 4, diverging ? LegendNumber(-largest) : "0");
+  svg += Legend(layout, scale);
   svg += "</svg>\n";
   return svg;
 }

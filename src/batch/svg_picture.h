@@ -1,6 +1,6 @@
 #pragma once
-#include <array>
 #include <string>
+#include <vector>
 
 #include "batch/network.h"
 #include "batch/options.h"
@@ -8,27 +8,52 @@
 namespace rlx::batch {
 
 // Where the heat map puts things, in the picture's own pixels: rows of inputs, columns of
-// outputs, the legend bar to the right with the largest value at its top.
+// outputs, the legend bar to the right with the largest value at its top. Up to kAllInputsUpTo
+// inputs every one has its row, in input order. Beyond that the kStrongestShown inputs with the
+// largest magnitude for any output have a row each, strongest first, and one last row holds,
+// for each output, the value of largest magnitude among all the others: 784 rows would make a
+// picture no one can read, and the tables hold every value.
 struct SvgLayout {
-  static constexpr int kMargin = 16, kTitleHeight = 44, kHeaderHeight = 22, kCellWidth = 64, kCellHeight = 14;
-  static constexpr int kFontSize = 11, kLegendWidth = 18, kLegendHeight = 220, kLegendGap = 24;
-  int labelWidth = 0;  // from the longest input label
-  int inputs = 0, outputs = 0;
+  static constexpr int kMargin = 16, kTitleHeight = 44, kCellWidth = 64, kCellHeight = 14;
+  static constexpr int kLegendWidth = 18, kLegendHeight = 220, kLegendGap = 24, kNoteHeight = 16;
+  static constexpr int kAllInputsUpTo = 50, kStrongestShown = 40;
+  std::vector<int> shownInputs;  // counted from 1, in the order of their rows
+  int otherInputs = 0;           // summarised in the last row
+  int labelWidth = 0;            // from the longest row label
+  int headerHeight = 22;
+  bool verticalHeaders = false;  // output labels too wide for their column are turned upright
+  int outputs = 0;
   int width = 0, height = 0;
+  int Rows() const { return static_cast<int>(shownInputs.size()) + (otherInputs > 0 ? 1 : 0); }
   int GridLeft() const { return kMargin + labelWidth; }
-  int GridTop() const { return kMargin + kTitleHeight + kHeaderHeight; }
+  int GridTop() const { return kMargin + kTitleHeight + headerHeight; }
+  int GridBottom() const { return GridTop() + Rows() * kCellHeight; }
   int LegendLeft() const { return GridLeft() + outputs * kCellWidth + kLegendGap; }
   int LegendTop() const { return GridTop(); }
 };
 
-SvgLayout LayoutFor(const Network& network);
+// What the tables show of a value: the relevance rounded down, the other measures as they are.
+double ShownValue(Measure measure, double value);
+std::string ShownText(Measure measure, double value);
 
-// The scale: t from 0 (the legend's bottom: 0, or the most negative signed sum) to 1 (its top:
-// the largest value, or the largest magnitude for signed, which is diverging around 0).
+// The row label of the last row when inputs are summarised.
+std::string OtherInputsLabel(int count);
+
+SvgLayout LayoutFor(const Network& network, Measure measure);
+
+// The scale runs between the smallest and the largest value shown; the signed measure's colours
+// diverge around 0 (white) with the largest magnitude at full strength on both sides.
 struct Rgb {
   int r = 0, g = 0, b = 0;
 };
+struct Scale {
+  Measure measure = Measure::Relevance;
+  double low = 0.0, high = 0.0;  // the legend's ends
+  // The position on the colours' ramp, from 0 to 1.
+  double ColourPosition(double value) const;
+  // The position on the legend bar, 0 at its bottom (low) and 1 at its top (high).
+  double LegendPosition(double value) const;
+};
 Rgb ScaleColour(Measure measure, double t);
-double ScalePosition(Measure measure, double value, double largestMagnitude);
 
 }  // namespace rlx::batch

@@ -287,14 +287,20 @@ TEST_F(CommandLineTest, WriteGivesTheSameOutputsInFilesBesideTheWeightFiles) {
   }
 }
 
-TEST_F(CommandLineTest, APictureOfTheLargestNetworkIsWrittenWhole) {
+// Outputs longer than one DOS write can carry arrive whole, the picture and the table alike.
+TEST_F(CommandLineTest, OutputsOfTheLargestNetworkAreWrittenWhole) {
   fs::copy_file(fs::path(RLX_SOURCE_DIR) / "examples" / "LARGEST.mtx", dir / "LARGEST.mtx");
-  const Result result = RunRlx(dir, {"--format=svg", "--write", "LARGEST.mtx"});
-  EXPECT_EQ(result.status, 0) << result.err;
+  for (const char* format : {"svg", "csv"}) {
+    const Result shown = RunRlx(dir, {std::string("--format=") + format, "LARGEST.mtx"});
+    const Result result = RunRlx(dir, {std::string("--format=") + format, "--write", "LARGEST.mtx"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Slurp(dir / (std::string("LARGEST.") + format)), shown.out) << format;
+  }
+  EXPECT_GT(Slurp(dir / "LARGEST.csv").size(), 65536u);
   const std::string picture = Slurp(dir / "LARGEST.svg");
-  EXPECT_GT(picture.size(), 65536u);
+  EXPECT_GT(picture.size(), 4096u);
   EXPECT_TRUE(picture.ends_with("</svg>\n"));
-  EXPECT_NE(picture.find(">Input: 818</text>"), std::string::npos);
+  EXPECT_NE(picture.find(">the other 778: largest</text>"), std::string::npos);
 }
 
 TEST_F(CommandLineTest, AReportThatCannotBeWrittenFailsThatFileAndKeepsTheOldOne) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Renders rlx's heat map of a 3x2 network with known values with rsvg-convert and checks that
-the pixel at each cell's centre has the legend's colour for that cell's value, and that every
-name stands in a <text> element. Usage: svg_rendering_test.py RLX_BINARY"""
+the pixel at each cell's centre has the legend's colour for that cell's value, that the legend's
+ends are the smallest and largest values as the cells show them, and that every name stands in a
+<text> element. Usage: svg_rendering_test.py RLX_BINARY"""
 import re
 import struct
 import subprocess
@@ -63,12 +64,15 @@ def check(measure: str, work: Path, binary: str):
     cells = re.findall(r'(<rect[^>]*fill="#[0-9a-f]{6}"[^>]*>)<title>[^<]*: ([^<]*)</title>', svg)
     assert len(cells) == 6, cells
     values = [float(v) for _, v in cells]
-    largest = max(abs(v) for v in values)
+    low, high = min(values), max(values)
+    shown = {float(v): v for _, v in cells}
+    ends = re.findall(r'<text x="%d" y="(\d+)"[^>]*>([^<]*)</text>' % int(lx + lw + 6), svg)
+    assert (ends[0][1], ends[1][1]) == (shown[high], shown[low]), f"{measure}: legend {ends}, cells {low} to {high}"
     for tag, value in cells:
         cell = attributes(tag)
         cx = int(float(cell["x"]) + float(cell["width"]) / 2)
         cy = int(float(cell["y"]) + float(cell["height"]) / 2)
-        t = (0.5 + 0.5 * float(value) / largest) if measure == "signed" else float(value) / largest
+        t = (float(value) - low) / (high - low)
         # Two pixels inside the legend's outline at either end.
         ty = min(max(int(ly + lh * (1 - t)), int(ly) + 2), int(ly + lh) - 3)
         want = pixels[ty][int(lx + lw / 2)]

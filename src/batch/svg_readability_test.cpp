@@ -1,0 +1,165 @@
+// Both pictures stay readable however large the network: no label below 8 pixels, none over
+// another or beyond the picture, the heat map's legend ending at values the tables show.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "batch/number_text.h"
+#include "batch/outputs.h"
+#include "batch/summary_outputs.h"
+
+namespace rlx::batch {
+namespace {
+
+struct Box {
+  double left, top, right, bottom;
+  std::string text;
+};
+
+// Each <text>'s box in DejaVu Sans Mono: 0.602 em a character, 0.76 em above the baseline and
+// 0.24 em below; the size from an enclosing group, else the picture's.
+std::vector<Box> LabelBoxes(const std::string& svg, int& smallestSize) {
+  std::vector<Box> boxes;
+  const std::regex text(
+      R"re(<text x="(-?\d+)" y="(-?\d+)" text-anchor="(\w+)"( transform="rotate\(-90 [-\d]+ [-\d]+\)")?>([^<]*)</text>)re");
+  smallestSize = 1000;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    const size_t groupStart = svg.rfind("<g ", static_cast<size_t>(m.position(0)));
+    const bool inLargeGroup = groupStart != std::string::npos && svg.find("</g>", groupStart) > static_cast<size_t>(m.position(0)) &&
+                              svg.compare(groupStart, 17, "<g font-size=\"14\"") == 0;
+    const double size = inLargeGroup ? 14 : 11;
+    smallestSize = std::min(smallestSize, static_cast<int>(size));
+    std::string shown = std::regex_replace(m[5].str(), std::regex("&[a-z]+;"), "_");
+    size_t characters = 0;
+    for (char c : shown) characters += (c & 0xC0) != 0x80 ? 1 : 0;
+    const double width = static_cast<double>(characters) * 0.602 * size;
+    const double x = std::stod(m[1].str()), y = std::stod(m[2].str());
+    const double start = m[3] == "end" ? x - width : m[3] == "middle" ? x - width / 2 : x;
+    if (m[4].matched) {  // turned upright: the text runs up from its point
+      boxes.push_back({x - 0.76 * size, y - (start - x) - width, x + 0.24 * size, y - (start - x), shown});
+    } else {
+      boxes.push_back({start, y - 0.76 * size, start + width, y + 0.24 * size, shown});
+    }
+  }
+  return boxes;
+}
+
+void ExpectReadable(const std::string& svg) {
+  std::smatch size;
+  ASSERT_TRUE(std::regex_search(svg, size, std::regex(R"re(width="(\d+)" height="(\d+)")re")));
+  const double width = std::stod(size[1].str()), height = std::stod(size[2].str());
+  int smallest = 0;
+  const std::vector<Box> boxes = LabelBoxes(svg, smallest);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_GE(smallest, 8);
+  for (size_t a = 0; a < boxes.size(); ++a) {
+    EXPECT_TRUE(boxes[a].left >= 0 && boxes[a].top >= 0 && boxes[a].right <= width && boxes[a].bottom <= height)
+        << "outside the picture: " << boxes[a].text;
+    for (size_t b = a + 1; b < boxes.size(); ++b) {
+      const bool apart = boxes[a].right <= boxes[b].left || boxes[b].right <= boxes[a].left ||
+                         boxes[a].bottom <= boxes[b].top || boxes[b].bottom <= boxes[a].top;
+      EXPECT_TRUE(apart) << "\"" << boxes[a].text << "\" overlaps \"" << boxes[b].text << "\"";
+    }
+  }
+}
+
+// Weights that fall off from the middle of a square image, as a digit classifier's do.
+Network ImageNetwork(int side, int outputs, bool longOutputNames) {
+  Network network;
+  network.file = "examples/DIGITS.mtx";
+  network.baseName = "DIGITS";
+  network.stampLine = "DIGITS: 12-21-2026 @ 10:30:00";
+  network.inputs = side * side;
+  network.hidden = 16;
+  network.outputs = outputs;
+  for (int i = 0; i < network.inputs; ++i) network.inputNames.push_back("px" + std::to_string(i));
+  for (int o = 0; o < outputs; ++o) {
+    network.outputNames.push_back(longOutputNames ? "the digit " + std::to_string(o) + " ahead" : "d" + std::to_string(o));
+  }
+  const double middle = (side - 1) / 2.0;
+  for (int o = 0; o < outputs; ++o) {
+    std::vector<double>& row = network.relevance.emplace_back();
+    std::vector<double>& signedRow = network.signedSum.emplace_back();
+    for (int i = 0; i < network.inputs; ++i) {
+      const double r = i / side - middle, c = i % side - middle;
+      row.push_back(1000 * std::exp(-(r * r + c * c) / 50) * (1 + 0.1 * ((i * 7 + o * 13) % 10)) + 0.25);
+      signedRow.push_back(row.back() * (((i + o) % 3) - 1));
+    }
+  }
+  network.share = SharesOf(network.relevance);
+  return network;
+}
+
+TEST(SvgReadabilityTest, HeatMapsOfManyInputsAndTenOutputsHaveNoLabelOverAnother) {
+  for (bool longNames : {false, true}) {
+    for (int side : {3, 7, 28}) {
+      const Network network = ImageNetwork(side, 10, longNames);
+      for (Measure measure : {Measure::Relevance, Measure::Signed, Measure::Share}) {
+        SCOPED_TRACE(std::to_string(side * side) + " inputs, measure " + std::to_string(static_cast<int>(measure)));
+        ExpectReadable(SvgPicture(network, measure));
+      }
+    }
+  }
+}
+
+TEST(SvgReadabilityTest, ManyInputsShowTheStrongestByNameAndTheRestInOneRow) {
+  const std::string svg = SvgPicture(ImageNetwork(28, 10, false), Measure::Relevance);
+  EXPECT_NE(svg.find(">px406</text>"), std::string::npos);  // the middle of the image
+  EXPECT_EQ(svg.find(">px0</text>"), std::string::npos);    // a corner
+  EXPECT_NE(svg.find(">the other 744: largest</text>"), std::string::npos);
+  EXPECT_NE(svg.find("The 40 strongest of 784 inputs"), std::string::npos);
+}
+
+// The legend's ends are the smallest and the largest value as the CSV writes them.
+TEST(SvgReadabilityTest, TheLegendsEndsAreValuesTheTableShows) {
+  const Network network = ImageNetwork(7, 3, false);
+  for (Measure measure : {Measure::Relevance, Measure::Signed, Measure::Share}) {
+    const std::string csv = CsvRows(network, measure);
+    double low = INFINITY, high = -INFINITY;
+    std::string lowText, highText;
+    for (size_t at = 0; at < csv.size();) {
+      const size_t end = csv.find("\r\n", at);
+      const std::string value = csv.substr(csv.rfind(',', end) + 1, end - csv.rfind(',', end) - 1);
+      if (std::stod(value) < low) low = std::stod(value), lowText = value;
+      if (std::stod(value) > high) high = std::stod(value), highText = value;
+      at = end + 2;
+    }
+    const std::string svg = SvgPicture(network, measure);
+    const size_t legend = svg.find("fill=\"url(#scale)\"");
+    ASSERT_NE(legend, std::string::npos);
+    EXPECT_NE(svg.find(">" + highText + "</text>", legend), std::string::npos) << highText;
+    EXPECT_NE(svg.find(">" + lowText + "</text>", legend), std::string::npos) << lowText;
+  }
+}
+
+SummaryReport ImageTrainings(int side, int outputs) {
+  std::vector<Network> networks;
+  std::vector<network::MeasureTable> values;
+  for (int k = 0; k < 5; ++k) {
+    Network network = ImageNetwork(side, outputs, k % 2 == 0);
+    network.file = "runs/D" + std::to_string(k) + ".mtx";
+    network::MeasureTable& table = values.emplace_back(network::MeasureTable{static_cast<size_t>(outputs),
+                                                                            static_cast<size_t>(side * side), {}});
+    for (const auto& row : network.share) {
+      for (size_t i = 0; i < row.size(); ++i) table.values.push_back(row[i] * (1 + 0.05 * static_cast<double>((i + static_cast<size_t>(k)) % 4)));
+    }
+    networks.push_back(std::move(network));
+  }
+  return SummaryOfNetworks(networks, "share", values);
+}
+
+TEST(SvgReadabilityTest, SummariesOfManyInputsAndTenOutputsHaveNoLabelOverAnother) {
+  for (int side : {1, 4, 28}) {
+    for (int outputs : {1, 3, 10}) {
+      SCOPED_TRACE(std::to_string(side * side) + " inputs, " + std::to_string(outputs) + " outputs");
+      ExpectReadable(SummarySvg(ImageTrainings(side, outputs)));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rlx::batch

@@ -1,0 +1,70 @@
+#include "network/training_summary.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace rlx::network {
+namespace {
+
+MeasureTable Table(size_t outputs, size_t inputs, std::vector<double> values) { return {outputs, inputs, std::move(values)}; }
+
+// Output 1 over three trainings: (3 2 1), (4 4 1) with a tie, (2 3 1). Output 2: every value 5.
+std::vector<MeasureTable> ThreeTrainings() {
+  return {Table(2, 3, {3, 2, 1, 5, 5, 5}), Table(2, 3, {4, 4, 1, 5, 5, 5}), Table(2, 3, {2, 3, 1, 5, 5, 5})};
+}
+
+TEST(TrainingSummaryTest, ThreeTrainingsWorkedByHand) {
+  const TrainingSummary summary = SummaryOf(ThreeTrainings());
+  EXPECT_EQ(summary.networks, 3u);
+  EXPECT_EQ(summary.mean.values, (std::vector<double>{3, 3, 1, 5, 5, 5}));
+  // Input 1's deviations from 3 are 0, 1, -1: 2 / (3 - 1) = 1.
+  EXPECT_EQ(summary.standardDeviation, (std::vector<Figure>{1.0, 1.0, 0.0, 0.0, 0.0, 0.0}));
+  EXPECT_EQ(summary.minimum.values, (std::vector<double>{2, 2, 1, 5, 5, 5}));
+  EXPECT_EQ(summary.maximum.values, (std::vector<double>{4, 4, 1, 5, 5, 5}));
+  // Ranks (1 2 3), (1.5 1.5 3), (2 1 3); output 2 ties all three inputs at rank 2 each time.
+  EXPECT_EQ(summary.meanRank.values, (std::vector<double>{1.5, 1.5, 3, 2, 2, 2}));
+  // Rank sums 4.5, 4.5, 9 about their mean 6: S = 13.5; the tie of two gives T = 2^3 - 2 = 6.
+  // W = 12 x 13.5 / (3^2 (3^3 - 3) - 3 x 6) = 162 / 198.
+  ASSERT_TRUE(summary.concordance[0].has_value());
+  EXPECT_DOUBLE_EQ(*summary.concordance[0], 9.0 / 11.0);
+  EXPECT_EQ(summary.concordance[1], std::nullopt);  // every value tied
+}
+
+TEST(TrainingSummaryTest, RanksThatAllAgreeHaveAConcordanceOfOne) {
+  const TrainingSummary summary = SummaryOf({Table(1, 3, {0.3, 0.2, 0.1}), Table(1, 3, {9, 4, 1})});
+  EXPECT_EQ(summary.concordance[0], 1.0);
+  EXPECT_EQ(summary.meanRank.values, (std::vector<double>{1, 2, 3}));
+}
+
+TEST(TrainingSummaryTest, FiguresThatNeedMoreThanOneNetworkOrInputHaveNoValue) {
+  const TrainingSummary one = SummaryOf({Table(1, 2, {1, 2})});
+  EXPECT_EQ(one.standardDeviation, (std::vector<Figure>{std::nullopt, std::nullopt}));
+  EXPECT_EQ(one.concordance[0], std::nullopt);
+  EXPECT_EQ(one.meanRank.values, (std::vector<double>{2, 1}));
+  const TrainingSummary oneInput = SummaryOf({Table(1, 1, {1}), Table(1, 1, {3})});
+  EXPECT_EQ(oneInput.concordance[0], std::nullopt);
+  EXPECT_EQ(oneInput.meanRank.values, (std::vector<double>{1}));
+  EXPECT_EQ(oneInput.StandardDeviation(0, 0), std::sqrt(2.0));
+}
+
+TEST(TrainingSummaryTest, TheFirstDisagreementIsNamed) {
+  const TrainingLabels a{"A.mtx", 2, 1, {"Alcohol", "Ash"}, {"Red"}};
+  const TrainingLabels plain{"P.mtx", 2, 1, {}, {}};
+  struct Case {
+    std::vector<TrainingLabels> trainings;
+    std::string message;
+  } cases[] = {
+      {{a, plain, a}, ""},
+      {{plain, a}, ""},
+      {{a, {"B.mtx", 3, 1, {}, {}}}, "B.mtx has 3 inputs where A.mtx has 2"},
+      {{a, {"B.mtx", 2, 2, {}, {}}}, "B.mtx has 2 outputs where A.mtx has 1"},
+      {{plain, a, {"B.mtx", 2, 1, {"Alcohol", "Hue"}, {"Red"}}}, "B.mtx names input 2 \"Hue\" where A.mtx names it \"Ash\""},
+      {{a, {"B.mtx", 2, 1, {"Alcohol", "Ash"}, {"White"}}}, "B.mtx names output 1 \"White\" where A.mtx names it \"Red\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FirstDisagreement(c.trainings), c.message);
+}
+
+}  // namespace
+}  // namespace rlx::network
