@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "network/network.h"
@@ -17,11 +18,27 @@ constexpr char kNul = 0, kLf = 10, kCr = 13, kCtrlZ = 26;
 
 bool Matters(char byte) { return byte == kCr || byte == kLf || byte == kNul || byte == kCtrlZ; }
 
+// Whether any of the eight bytes of word lies below 27, where the bytes that matter are.
+bool AnyLowByte(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101'0101'0101'0101, kHighBits = 0x8080'8080'8080'8080;
+  return ((word - kOnes * (kCtrlZ + 1)) & ~word & kHighBits) != 0;
+}
+
+// The first CR, LF, NUL or Ctrl-Z in bytes[begin, end), or end. Text holds few bytes below 27,
+// so eight bytes at a time are tested for one and only a hit is looked at closely.
 size_t FindMatter(const char* bytes, size_t begin, size_t end) {
-  for (size_t k = begin; k < end; ++k) {
-    if (static_cast<unsigned char>(bytes[k]) <= static_cast<unsigned char>(kCtrlZ) && Matters(bytes[k])) return k;
+  size_t k = begin;
+  for (;;) {
+    for (; k + 8 <= end; k += 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes + k, sizeof word);
+      if (AnyLowByte(word)) break;
+    }
+    for (const size_t stop = std::min(k + 8, end); k < stop; ++k) {
+      if (Matters(bytes[k])) return k;
+    }
+    if (k == end) return end;
   }
-  return end;
 }
 
 }  // namespace

@@ -68,10 +68,46 @@ TokenStatus TokenValue(std::string_view token, double& value) {
   }
 }
 
+// The usual column read in one pass: blanks, a sign, at most 15 digits around a point, blanks;
+// the digits as an integer divided by a power of ten, as QuickValue does. False for any other
+// column, which then takes the full way.
+bool QuickColumn(std::string_view field, double& weight) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+  size_t k = 0;
+  while (k < field.size() && field[k] == ' ') ++k;
+  const bool negative = k < field.size() && field[k] == '-';
+  if (negative) ++k;
+  uint64_t digits = 0;
+  size_t digitCount = 0, point = std::string_view::npos;
+  for (; k < field.size(); ++k) {
+    const char c = field[k];
+    if (c >= '0' && c <= '9') {
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+      ++digitCount;
+    } else if (c == '.' && point == std::string_view::npos) {
+      point = k;
+    } else {
+      break;
+    }
+  }
+  const size_t end = k;
+  while (k < field.size() && field[k] == ' ') ++k;
+  if (k != field.size() || digitCount == 0) return false;
+  if (digits == 0) {
+    weight = 0.0;  // the reader gives -0 as 0
+    return true;
+  }
+  const double value = static_cast<double>(digits) / kPowers[point == std::string_view::npos ? 0 : end - point - 1];
+  weight = negative ? -value : value;
+  return true;
+}
+
 // Columns [first, last) of a line whose columns all start within it.
 bool ReadColumnPiece(std::string_view line, size_t first, size_t last, double* weights) {
   for (size_t k = first; k < last; ++k) {
-    const std::string_view token = Trimmed(line.substr(kColumnWidth * k, kColumnWidth));
+    const std::string_view field = line.substr(kColumnWidth * k, kColumnWidth);
+    if (QuickColumn(field, weights[k])) continue;
+    const std::string_view token = Trimmed(field);
     if (token.empty() || TokenValue(token, weights[k]) != TokenStatus::kNumber) return false;
   }
   return true;
