@@ -156,7 +156,7 @@ class Reader {
       }
       const LineReading reading = ReadWeightLine(*line, matrix.columns, matrix.values, workers_);
       if (!reading.form) FailLine(*line, reading.fault, matrix.columns, UnitName(block, unit, layers));
-      if (compare_ && reading.form == LineForm::kFree) CompareWithColumns(*line, matrix);
+      if (reading.form == LineForm::kFree) NoteFreeForm(*line, matrix);
     }
     return matrix;
   }
@@ -169,8 +169,13 @@ class Reader {
     Fail(lines_.number(), fault.column, "expected " + weights + " into " + unit + ", found " + found);
   }
 
+  void NoteFreeForm(std::string_view line, const WeightMatrix& matrix) {
+    if (!notes_) return;
+    if (notes_->firstFreeFormLine == 0) notes_->firstFreeFormLine = lines_.number();
+    if (compare_ && !notes_->otherReading) CompareWithColumns(line, matrix);
+  }
+
   void CompareWithColumns(std::string_view line, const WeightMatrix& matrix) {
-    if (!notes_ || notes_->otherReading) return;
     const double* native = matrix.values.data() + matrix.values.size() - matrix.columns;
     for (size_t k = 1; k <= matrix.columns; ++k) {
       const std::optional<double> program = ProgramColumnWeight(line, k);

@@ -36,7 +36,8 @@ struct WeightTextOptions {
 
 // What a reading noticed beyond its network: where the program would read the file otherwise.
 struct WeightTextNotes {
-  size_t firstLfLine = 0;  // the first line that ends with a LF alone; 0 for none
+  size_t firstLfLine = 0;        // the first line that ends with a LF alone; 0 for none
+  size_t firstFreeFormLine = 0;  // the first weight line read in free form; 0 for none
   struct OtherReading {
     size_t line = 0, column = 0, weight = 0;  // the weight counts from 1 within its line
     double native = 0.0;
