@@ -4,10 +4,8 @@
 
 namespace rlx::network {
 
-Workers::Workers(unsigned threads) {
-  if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-  for (unsigned k = 1; k < threads; ++k) helpers_.emplace_back([this] { Help(); });
-}
+Workers::Workers(unsigned threads)
+    : threads_(threads != 0 ? threads : std::clamp(std::thread::hardware_concurrency(), 1u, 8u)) {}
 
 Workers::~Workers() {
   {
@@ -42,10 +40,11 @@ void Workers::Help() {
 }
 
 void Workers::Run(size_t pieces, const std::function<void(size_t)>& piece) {
-  if (helpers_.empty() || pieces < 2) {
+  if (threads_ == 1 || pieces < 2) {
     for (size_t k = 0; k < pieces; ++k) piece(k);
     return;
   }
+  while (helpers_.size() + 1 < threads_) helpers_.emplace_back([this] { Help(); });
   std::unique_lock lock(mutex_);
   piece_ = &piece;
   pieces_ = pieces;

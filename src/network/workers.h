@@ -9,7 +9,8 @@
 namespace rlx::network {
 
 // A few threads that share out the pieces of one job at a time; the calling thread works too.
-// What a job computes must not depend on which thread takes which piece.
+// What a job computes must not depend on which thread takes which piece. The threads start with
+// the first job of more than one piece, so a reading that never needs them costs none.
 class Workers {
  public:
   // threads: how many take part, the caller included; 0 for the machine's cores (at most 8).
@@ -18,7 +19,7 @@ class Workers {
   Workers(const Workers&) = delete;
   Workers& operator=(const Workers&) = delete;
 
-  unsigned threads() const { return static_cast<unsigned>(helpers_.size()) + 1; }
+  unsigned threads() const { return threads_; }
   // Calls piece(k) for every k below pieces, and returns when all have returned. A piece must
   // not throw.
   void Run(size_t pieces, const std::function<void(size_t)>& piece);
@@ -27,6 +28,7 @@ class Workers {
   void Help();
   void TakePieces(std::unique_lock<std::mutex>& lock);
 
+  unsigned threads_;
   std::vector<std::thread> helpers_;
   std::mutex mutex_;
   std::condition_variable wake_, done_;
