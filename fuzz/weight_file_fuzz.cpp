@@ -4,6 +4,12 @@
 // when their bounds are allowed, and every relevance value is the non-negative, finite sum of
 // the weight magnitudes. A second evaluation of the same file, after another network in the
 // same program, ends the same way with the same values.
+//
+// The native reader reads the same bytes: it ends with a network or a ReadFailure, nothing else.
+// Where it reads every weight line in column form and the program reads the file to the end
+// (and the file ends its lines with CR, as the program knows them), both give the same sizes
+// and the same weights bit for bit. Where the program reads the file and the native reader
+// refuses it, the native message is one of the kinds its table of malformed files lists.
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -12,9 +18,13 @@
 #include <string_view>
 #include <vector>
 
+#include <bit>
+#include <string>
+
 #include "evaluator/relevance.h"
 #include "evaluator/weight_file.h"
 #include "fuzz_check.h"
+#include "network/weight_text.h"
 #include "shared_machine.h"
 
 namespace {
@@ -156,6 +166,65 @@ Outcome Evaluate(Program& p, std::string_view contents) {
   return outcome;
 }
 
+// The kinds of message the native reader gives a malformed file, after "line L, column C: ".
+bool IsListedFault(const std::string& message) {
+  static const char* const kKinds[] = {
+      "expected a number, found ", "expected a number within the range of a double, found ",
+      "expected a number in the seven-character column ", "expected the 1 weight into ", "expected line ",
+      "expected the separator line before ", "expected a number of ", "expected a layer count within range",
+      "expected as many layer sizes as the layer count ", "expected at least six blanks on every line",
+      "expected a weights line, found the end of the file"};
+  const size_t after = message.find(": ");
+  if (message.rfind("line ", 0) != 0 || after == std::string::npos) return false;
+  const std::string what = message.substr(after + 2);
+  for (const char* kind : kKinds) {
+    if (what.rfind(kind, 0) == 0) return true;
+  }
+  return what.rfind("expected the ", 0) == 0 && what.find(" weights into ") != std::string::npos;
+}
+
+std::vector<double> ProgramMatrix(const std::vector<double>& values, int16_t rows, int16_t columns) {
+  std::vector<double> matrix;
+  for (int r = 1; r <= rows; ++r) {
+    for (int c = 1; c <= columns; ++c) matrix.push_back(values[static_cast<size_t>(r) * (static_cast<size_t>(columns) + 1) + c]);
+  }
+  return matrix;
+}
+
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k) {
+    if (std::bit_cast<uint64_t>(a[k]) != std::bit_cast<uint64_t>(b[k])) return false;
+  }
+  return true;
+}
+
+void CheckNativeReading(std::string_view contents, const Outcome& program) {
+  const bool programRead = !program.failure && !program.limited;
+  rlx::network::WeightTextNotes notes;
+  rlx::network::Network network;
+  try {
+    rlx::network::MemorySource source(contents);
+    network = rlx::network::ReadWeightText(source, {.threads = 2}, &notes);
+  } catch (const rlx::network::ReadFailure& failure) {
+    if (programRead) FUZZ_CHECK(IsListedFault(failure.what()));
+    return;
+  }
+  FUZZ_CHECK(network.sizes.size() >= 3 && network.layers.size() + 1 == network.sizes.size());
+  for (size_t k = 0; k < network.layers.size(); ++k) {
+    const rlx::network::WeightMatrix& layer = network.layers[k];
+    FUZZ_CHECK(layer.columns == network.sizes[k] && layer.rows == network.sizes[k + 1]);
+    FUZZ_CHECK(layer.values.size() == layer.rows * layer.columns);
+    for (double weight : layer.values) FUZZ_CHECK(std::isfinite(weight));
+  }
+  if (!programRead || notes.firstFreeFormLine != 0 || notes.firstLfLine != 0) return;
+  FUZZ_CHECK(network.sizes.size() == 3);
+  FUZZ_CHECK(network.sizes[0] == static_cast<size_t>(program.nInputs) && network.sizes[1] == static_cast<size_t>(program.nHidden) &&
+             network.sizes[2] == static_cast<size_t>(program.nOutputs));
+  FUZZ_CHECK(SameBits(network.layers[0].values, ProgramMatrix(program.weightsIH, program.nHidden, program.nInputs)));
+  FUZZ_CHECK(SameBits(network.layers[1].values, ProgramMatrix(program.weightsHO, program.nOutputs, program.nHidden)));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -165,6 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Program fresh(machine);
   const Outcome first = Evaluate(fresh, contents);
   fresh.channels.AbandonAll();  // no DOS handle outlives the program that opened it
+  CheckNativeReading(contents, first);
 
   Program reused(machine);
   const Outcome earlier = Evaluate(reused, kEarlierNetwork);

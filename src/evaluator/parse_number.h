@@ -3,21 +3,8 @@
 
 namespace rlx::evaluator {
 
-// Turns a text into a number the way every number of the program's files is read.
-//
-// Decimal form: blanks, tabs, CR and LF are ignored everywhere; an optional sign; digits with at
-// most one point (a second point ends the number); an optional exponent, E or D in either case
-// with an optional sign and digits (the letter alone is exponent 0). The first character that
-// does not fit ends the number, and a text without digits is 0. Up to 18 significant digits are
-// taken, further ones only shift the point; the value is rounded correctly to the nearest double
-// (a value too small for a double gives the nearest one, or 0).
-//
-// Other bases: after leading blanks, tabs and LFs, "&H" starts a hexadecimal integer, "&O" or a
-// lone "&" an octal one, with no blanks inside. A value up to 16 bits is a signed 16-bit number
-// (&HFFFF is -1), a larger one up to 32 bits a signed 32-bit number.
-//
-// Fails with "Overflow" for a decimal value beyond the largest double and for a hexadecimal or
-// octal value beyond 32 bits.
+// The number reader of every file the program reads (arithmetic::ParseNumber), its overflow
+// ending the program as the "Overflow" failure.
 double ParseNumber(std::string_view text);
 
 }  // namespace rlx::evaluator

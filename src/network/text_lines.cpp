@@ -1,0 +1,142 @@
+#include "network/text_lines.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "network/network.h"
+
+namespace rlx::network {
+namespace {
+
+constexpr char kNul = 0, kLf = 10, kCr = 13, kCtrlZ = 26;
+
+bool Matters(char byte) { return byte == kCr || byte == kLf || byte == kNul || byte == kCtrlZ; }
+
+// Whether any of the eight bytes of word lies below 27, where the bytes that matter are.
+bool AnyLowByte(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101'0101'0101'0101, kHighBits = 0x8080'8080'8080'8080;
+  return ((word - kOnes * (kCtrlZ + 1)) & ~word & kHighBits) != 0;
+}
+
+// The first CR, LF, NUL or Ctrl-Z in bytes[begin, end), or end. Text holds few bytes below 27,
+// so eight bytes at a time are tested for one and only a hit is looked at closely.
+size_t FindMatter(const char* bytes, size_t begin, size_t end) {
+  size_t k = begin;
+  for (;;) {
+    for (; k + 8 <= end; k += 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes + k, sizeof word);
+      if (AnyLowByte(word)) break;
+    }
+    for (const size_t stop = std::min(k + 8, end); k < stop; ++k) {
+      if (Matters(bytes[k])) return k;
+    }
+    if (k == end) return end;
+  }
+}
+
+}  // namespace
+
+FileSource::FileSource(const std::string& path) {
+  descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor_ < 0) throw ReadFailure(std::strerror(errno));
+  struct stat status {};
+  if (::fstat(descriptor_, &status) == 0 && S_ISREG(status.st_mode)) remaining_ = static_cast<size_t>(status.st_size);
+}
+
+FileSource::~FileSource() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+size_t FileSource::Read(std::span<char> buffer) {
+  for (;;) {
+    const ssize_t got = ::read(descriptor_, buffer.data(), buffer.size());
+    if (got >= 0) {
+      if (remaining_) *remaining_ -= std::min(*remaining_, static_cast<size_t>(got));
+      return static_cast<size_t>(got);
+    }
+    if (errno != EINTR) throw ReadFailure(std::strerror(errno));
+  }
+}
+
+std::optional<size_t> FileSource::Remaining() const { return remaining_; }
+
+size_t MemorySource::Read(std::span<char> buffer) {
+  const size_t count = std::min(buffer.size(), text_.size());
+  std::memcpy(buffer.data(), text_.data(), count);
+  text_.remove_prefix(count);
+  return count;
+}
+
+TextLines::TextLines(ByteSource& source, size_t blockSize) : source_(source), buffer_(std::max<size_t>(blockSize, 1)) {}
+
+bool TextLines::Refill() {
+  if (physicalEnd_) return false;
+  position_ = 0;
+  filled_ = source_.Read(buffer_);
+  physicalEnd_ = filled_ == 0;
+  return !physicalEnd_;
+}
+
+std::optional<size_t> TextLines::RemainingBytes() const {
+  const std::optional<size_t> unread = source_.Remaining();
+  if (!unread) return std::nullopt;
+  return *unread + (filled_ - position_);
+}
+
+std::string_view TextLines::Finish(size_t begin, size_t end, bool copied) {
+  ++number_;
+  if (!copied) return {buffer_.data() + begin, end - begin};
+  line_.append(buffer_.data() + begin, end - begin);
+  return line_;
+}
+
+// A Ctrl-Z is never taken, so it meets every later call as the end.
+std::optional<std::string_view> TextLines::Next() {
+  if (position_ == filled_ && !Refill()) return std::nullopt;
+  if (buffer_[position_] == kCtrlZ) return std::nullopt;
+  line_.clear();
+  endedByLf_ = false;
+  bool copied = false;  // the line so far is in line_, not in the buffer
+  size_t begin = position_;
+  for (;;) {
+    const size_t at = FindMatter(buffer_.data(), position_, filled_);
+    if (at == filled_) {
+      line_.append(buffer_.data() + begin, filled_ - begin);
+      copied = true;
+      if (!Refill()) return Finish(0, 0, true);
+      begin = position_;
+      continue;
+    }
+    const char byte = buffer_[at];
+    if (byte == kNul) {
+      line_.append(buffer_.data() + begin, at - begin);
+      copied = true;
+      begin = position_ = at + 1;
+      continue;
+    }
+    if (byte == kCtrlZ) {
+      position_ = at;
+      return Finish(begin, at, copied);
+    }
+    position_ = at + 1;
+    endedByLf_ = byte == kLf;
+    if (byte == kLf || position_ < filled_) {
+      const std::string_view line = Finish(begin, at, copied);
+      if (byte == kCr && buffer_[position_] == kLf) ++position_;
+      return line;
+    }
+    // A CR at the block's end: the byte after it is in the next block.
+    line_.append(buffer_.data() + begin, at - begin);
+    if (Refill() && buffer_[position_] == kLf) ++position_;
+    return Finish(0, 0, true);
+  }
+}
+
+}  // namespace rlx::network

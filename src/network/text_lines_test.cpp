@@ -1,0 +1,65 @@
+#include "network/text_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace rlx::network {
+namespace {
+
+struct LinesCase {
+  const char* what;
+  std::string text;
+  std::vector<std::string> lines;
+  size_t firstLfLine;  // 0: no line ends with a LF alone
+};
+
+void PrintTo(const LinesCase& c, std::ostream* os) { *os << c.what; }
+
+class TextLinesTest : public ::testing::TestWithParam<LinesCase> {};
+
+// Every block size, so that each line end, NUL and Ctrl-Z also falls on a block's edge.
+TEST_P(TextLinesTest, GivesTheLinesWhateverTheBlocks) {
+  for (size_t block : {1, 2, 3, 5, 64}) {
+    SCOPED_TRACE(block);
+    MemorySource source(GetParam().text);
+    TextLines lines(source, block);
+    std::vector<std::string> got;
+    size_t firstLf = 0;
+    while (const std::optional<std::string_view> line = lines.Next()) {
+      got.emplace_back(*line);
+      EXPECT_EQ(lines.number(), got.size());
+      if (firstLf == 0 && lines.endedByLf()) firstLf = lines.number();
+    }
+    EXPECT_EQ(got, GetParam().lines);
+    EXPECT_EQ(firstLf, GetParam().firstLfLine);
+    EXPECT_FALSE(lines.Next());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TextLinesTest,
+    ::testing::Values(LinesCase{"nothing", "", {}, 0},
+                      LinesCase{"CR LF", "ab\r\ncd\r\n", {"ab", "cd"}, 0},
+                      LinesCase{"no end on the last line", "ab\r\ncd", {"ab", "cd"}, 0},
+                      LinesCase{"a lone CR", "ab\rcd\r\r\n", {"ab", "cd", ""}, 0},
+                      LinesCase{"LF alone", "ab\ncd\n\nx", {"ab", "cd", "", "x"}, 1},
+                      LinesCase{"LF then CR LF", "ab\n\r\ncd", {"ab", "", "cd"}, 1},
+                      LinesCase{"NULs dropped", std::string("a\0b\0\0\r\n\0\r\n", 10), {"ab", ""}, 0},
+                      LinesCase{"Ctrl-Z ends the text", "ab\r\ncd\x1a" "ef\r\n", {"ab", "cd"}, 0},
+                      LinesCase{"Ctrl-Z at a line's start", "ab\r\n\x1a\r\n", {"ab"}, 0},
+                      LinesCase{"an empty line at the end", "ab\r\n\r\n", {"ab", ""}, 0}));
+
+TEST(TextLinesTest, ALineLongerThanManyBlocks) {
+  const std::string line(100'000, 'x');
+  const std::string text = line + "\r\n" + line;
+  MemorySource source(text);
+  TextLines lines(source, 4096);
+  EXPECT_EQ(lines.Next(), line);
+  EXPECT_EQ(lines.Next(), line);
+  EXPECT_FALSE(lines.Next());
+}
+
+}  // namespace
+}  // namespace rlx::network
