@@ -3,7 +3,6 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -183,20 +182,6 @@ void ReadData(ByteSource& source, uint64_t bytes, const std::string& label, Take
 }  // namespace
 
 std::string ArrayName(const std::string& name) { return name.empty() ? "the array" : "array " + Printable(name); }
-
-std::string Printable(std::string_view name) {
-  std::string text;
-  for (const char c : name) {
-    if (c >= 0x20 && c < 0x7f) {
-      text += c;
-    } else {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(c));
-      text += escape;
-    }
-  }
-  return text;
-}
 
 std::string ArrayLabel(const std::string& name, const std::vector<uint64_t>& shape) {
   return ArrayName(name) + ", shape " + ShapeText(shape);

@@ -7,6 +7,7 @@
 #include "network/network.h"
 #include "numpy/byte_source.h"
 #include "numpy/npy_header.h"
+#include "numpy/printable.h"
 
 namespace rlx::numpy {
 
@@ -40,8 +41,5 @@ std::string ArrayName(const std::string& name);
 
 // "array arr_1, shape (3, 2)": how a message names an array.
 std::string ArrayLabel(const std::string& name, const std::vector<uint64_t>& shape);
-
-// A name from a file, safe to show on a terminal: every byte outside printable ASCII as \xNN.
-std::string Printable(std::string_view name);
 
 }  // namespace rlx::numpy

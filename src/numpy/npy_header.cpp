@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "network/network.h"
+#include "numpy/printable.h"
 
 namespace rlx::numpy {
 namespace {
@@ -54,7 +55,7 @@ class HeaderParser {
       shape_ = ParseShape();
     } else {
       at_ = keyAt;
-      Fail("unknown key '" + key + "'");
+      Fail("unknown key '" + Printable(key) + "'");
     }
   }
 

@@ -58,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedHeader{"{'descr': '<f4', 'fortran_order': False}", "the key 'shape' is missing, at byte 40 of the header"},
         RefusedHeader{"{'descr': '<f4', 'fortran_order': False, 'shape': (2, 3), 'extra': 1}",
                       "unknown key 'extra', at byte 58 of the header"},
+        RefusedHeader{"{'descr': '<f4', 'a\x1b[2J\0': 1}"sv, "unknown key 'a\\x1b[2J\\x00', at byte 17 of the header"},
         RefusedHeader{"{'descr': '<f4', 'descr': '<f8', 'fortran_order': False, 'shape': ()}",
                       "the key 'descr' is given twice, at byte 17 of the header"},
         RefusedHeader{"{'descr': [('a', '<f4')], 'fortran_order': False, 'shape': ()}",
