@@ -202,15 +202,28 @@ def refused():
             [("arr_0.npy", npy_bytes(w[0])), ("arr_1.npy", npy_bytes(w[1])), ("arr_1.npy", npy_bytes(w[2]))])
     archive("refused/bzip2_member.npz", [("arr_%d.npy" % i, npy_bytes(a)) for i, a in enumerate(w)],
             compression=zipfile.ZIP_BZIP2)
+    claiming_size("refused/claims_impossible_size.npz", 10_000_000)
     # 17 MiB of zeros in 17 KiB: the claim is honest, the expansion is not what weights do.
     archive("refused/zip_bomb.npz", [("arr_0.npy", npy_bytes(np.zeros((2176, 1024), "<f8"))),
                                      ("arr_1.npy", npy_bytes(np.zeros((1024, 2), "<f8")))],
             compression=zipfile.ZIP_DEFLATED)
 
 
-def archive_bytes(members):
+def claiming_size(relative, claimed):
+    """A deflated archive whose first member claims, in its local header and in the central
+    directory alike, a size far beyond what its compressed data can give."""
+    data = bytearray(archive_bytes([("arr_%d.npy" % i, npy_bytes(a)) for i, a in enumerate(weights())],
+                                   zipfile.ZIP_DEFLATED))
+    local = data.index(b"PK\x03\x04")
+    central = data.index(b"PK\x01\x02")
+    struct.pack_into("<I", data, local + 22, claimed)
+    struct.pack_into("<I", data, central + 24, claimed)
+    write(relative, bytes(data))
+
+
+def archive_bytes(members, compression=zipfile.ZIP_STORED):
     buffer = io.BytesIO()
-    with zipfile.ZipFile(buffer, "w") as zf:
+    with still_clock(), zipfile.ZipFile(buffer, "w", compression=compression) as zf:
         for name, data in members:
             zf.writestr(name, data)
     return buffer.getvalue()

@@ -15,6 +15,8 @@ using network::ReadFailure;
 
 constexpr uint64_t kExpansionAlwaysAllowed = 16 * 1024 * 1024;
 constexpr uint64_t kLargestExpansion = 100;
+// Deflate cannot make more than 1032 bytes of one (and a few bytes from none).
+constexpr uint64_t kDeflateLargestRatio = 1032, kDeflateSlack = 64;
 
 struct ZipErrorHolder {
   zip_error_t error;
@@ -119,9 +121,11 @@ Member CheckedMember(zip_t* archive, zip_uint64_t index, uint64_t archiveBytes) 
     Refuse(label + " is compressed by method " + std::to_string(stat.comp_method) +
            "; rlx reads members stored or deflated, as NumPy writes them");
   }
-  if (stat.comp_size > archiveBytes || (stat.comp_method == ZIP_CM_STORE && stat.size != stat.comp_size)) {
-    Refuse(label + " claims sizes that do not fit the archive");
-  }
+  if (stat.comp_size > archiveBytes) Refuse(label + " claims more compressed data than the archive holds");
+  const bool possible = stat.comp_method == ZIP_CM_STORE
+                            ? stat.size == stat.comp_size
+                            : stat.size / kDeflateLargestRatio <= stat.comp_size + kDeflateSlack;
+  if (!possible) Refuse(label + " claims a size that its compressed data cannot hold");
   Member member{index, name.substr(0, name.size() - 4), stat.size, std::nullopt};
   member.number = PositionalNumber(member.name);
   return member;

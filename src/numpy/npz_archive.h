@@ -14,7 +14,7 @@ namespace rlx::numpy {
 // writes its named ones first, so this is the order of the call that wrote the file.
 //
 // Before any data is read, every member must be a .npy, unencrypted, stored or deflated, its
-// sizes possible in an archive of this size; and the members together must not expand past 100
+// sizes possible (its compressed data within the archive, its size what that data can give); and the members together must not expand past 100
 // times the archive (16 MiB always allowed): trained weights barely compress, so anything beyond
 // is a zip bomb, not a network. Throws rlx::network::ReadFailure.
 std::vector<NpyArray> ReadNpzArchive(const std::filesystem::path& path);

@@ -147,6 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "a damaged zip archive: two of its members have the same name"},
         RefusedFile{"bzip2_member.npz",
                     "member arr_0.npy is compressed by method 12; rlx reads members stored or deflated, as NumPy writes them"},
+        RefusedFile{"claims_impossible_size.npz",
+                    "member arr_0.npy claims a size that its compressed data cannot hold"},
         RefusedFile{"zip_bomb.npz",
                     "the archive's members expand to more than 100 times its size: a zip bomb, not weights"}),
     [](const auto& test) { return fs::path(test.param.name).stem().string(); });
