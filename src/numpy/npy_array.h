@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "network/network.h"
+#include "numpy/byte_source.h"
+#include "numpy/npy_header.h"
+#include "numpy/printable.h"
+
+namespace rlx::numpy {
+
+// One array of an archive, as the network takes it.
+struct NpyArray {
+  std::string name;  // as the archive names it, without ".npy"
+  std::vector<uint64_t> shape;
+  // A 2-D array, its inputs along the first axis, turned into the layer's (to, from) matrix,
+  // widened exactly to double; empty for a 1-D array (a bias), whose values are not kept.
+  network::WeightMatrix weights;
+};
+
+// The start of a .npy array: its header, and the bytes up to its data.
+struct NpyPreamble {
+  NpyHeader header;
+  uint64_t length = 0;
+};
+
+// Reads the magic, version and header of the .npy array `name` (`size` bytes in all) from
+// `source`, and checks that rlx reads what it holds: floating-point elements, one or two
+// dimensions, a matrix with units on both sides, exactly `size` bytes of header and data.
+// Nothing is allocated beyond what `size` bytes hold. Throws rlx::network::ReadFailure.
+NpyPreamble ReadNpyPreamble(ByteSource& source, uint64_t size, const std::string& name);
+
+// Reads the whole of the .npy array `name`, `size` bytes, to the end of `source`. A weight that is
+// not a finite number is refused.
+NpyArray ReadNpyArray(ByteSource& source, uint64_t size, const std::string& name);
+
+// "array arr_1", or "the array" for the one without a name (a lone .npy file).
+std::string ArrayName(const std::string& name);
+
+// "array arr_1, shape (3, 2)": how a message names an array.
+std::string ArrayLabel(const std::string& name, const std::vector<uint64_t>& shape);
+
+}  // namespace rlx::numpy

@@ -1,0 +1,189 @@
+#include "numpy/npz_archive.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace rlx::numpy {
+namespace {
+
+using network::ReadFailure;
+
+constexpr uint64_t kExpansionAlwaysAllowed = 16 * 1024 * 1024;
+constexpr uint64_t kLargestExpansion = 100;
+// Deflate cannot make more than 1032 bytes of one (and a few bytes from none).
+constexpr uint64_t kDeflateLargestRatio = 1032, kDeflateSlack = 64;
+
+struct ZipErrorHolder {
+  zip_error_t error;
+  ZipErrorHolder() { zip_error_init(&error); }
+  ~ZipErrorHolder() { zip_error_fini(&error); }
+};
+
+// The zip library's failures to open an archive, in the terms of this program; its own text for
+// the rare rest.
+std::string ArchiveFailureText(zip_error_t* error) {
+  switch (zip_error_code_zip(error)) {
+    case ZIP_ER_NOZIP: return "not a whole zip archive: the end of its central directory is missing (cut short?)";
+    case ZIP_ER_INCONS: return "a damaged zip archive: its directory does not agree with its contents";
+    case ZIP_ER_EXISTS: return "a damaged zip archive: two of its members have the same name";
+    case ZIP_ER_MULTIDISK: return "a zip archive over several disks; rlx reads one in a single file";
+    case ZIP_ER_MEMORY: return "needs more memory than there is";
+    default: return std::string("cannot be read: ") + zip_error_strerror(error);
+  }
+}
+
+// And its failures to read a member, after `label` (the array's name).
+std::string MemberFailureText(const std::string& label, zip_error_t* error) {
+  switch (zip_error_code_zip(error)) {
+    case ZIP_ER_CRC: return label + " is damaged: its checksum does not match its data";
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA: return label + " is damaged: its compressed data cannot be inflated";
+    case ZIP_ER_EOF: return label + " is cut short";
+    case ZIP_ER_MEMORY: return label + " needs more memory than there is";
+    default: return label + " cannot be read: " + zip_error_strerror(error);
+  }
+}
+
+[[noreturn]] void Refuse(const std::string& what) { throw ReadFailure(what); }
+
+struct ArchiveCloser {
+  void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
+
+Archive OpenArchive(zip_source_t* source) {
+  ZipErrorHolder holder;
+  zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &holder.error);
+  if (archive == nullptr) {
+    zip_source_free(source);
+    Refuse(ArchiveFailureText(&holder.error));
+  }
+  return Archive(archive);
+}
+
+// One member's data as it is inflated.
+class MemberSource : public ByteSource {
+ public:
+  MemberSource(zip_t* archive, zip_uint64_t index, const std::string& label) : label_(label) {
+    file_ = zip_fopen_index(archive, index, 0);
+    if (file_ == nullptr) Refuse(MemberFailureText(label_, zip_get_error(archive)));
+  }
+  ~MemberSource() override { zip_fclose(file_); }
+  MemberSource(const MemberSource&) = delete;
+  MemberSource& operator=(const MemberSource&) = delete;
+
+  size_t Read(std::span<std::byte> into) override {
+    const zip_int64_t count = zip_fread(file_, into.data(), into.size());
+    if (count < 0) Refuse(MemberFailureText(label_, zip_file_get_error(file_)));
+    return static_cast<size_t>(count);
+  }
+
+ private:
+  std::string label_;
+  zip_file_t* file_ = nullptr;
+};
+
+struct Member {
+  zip_uint64_t index = 0;
+  std::string name;  // without ".npy"
+  uint64_t size = 0;
+  std::optional<uint64_t> number;  // N of a name arr_N
+};
+
+// N of "arr_N", written as Python writes a number: no sign, no leading zero.
+std::optional<uint64_t> PositionalNumber(const std::string& name) {
+  constexpr std::string_view kPrefix = "arr_";
+  if (name.size() <= kPrefix.size() || name.size() > kPrefix.size() + 18 || !name.starts_with(kPrefix)) return std::nullopt;
+  const std::string_view digits = std::string_view(name).substr(kPrefix.size());
+  if (digits.size() > 1 && digits[0] == '0') return std::nullopt;
+  uint64_t number = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return number;
+}
+
+Member CheckedMember(zip_t* archive, zip_uint64_t index, uint64_t archiveBytes) {
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat_index(archive, index, 0, &stat) != 0) Refuse(ArchiveFailureText(zip_get_error(archive)));
+  const std::string name = stat.name != nullptr ? stat.name : "";
+  const std::string label = "member " + Printable(name);
+  if (name.size() <= 4 || !name.ends_with(".npy")) Refuse(label + " is not a .npy array");
+  if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) Refuse(label + " is encrypted");
+  if (stat.comp_method != ZIP_CM_STORE && stat.comp_method != ZIP_CM_DEFLATE) {
+    Refuse(label + " is compressed by method " + std::to_string(stat.comp_method) +
+           "; rlx reads members stored or deflated, as NumPy writes them");
+  }
+  if (stat.comp_size > archiveBytes) Refuse(label + " claims more compressed data than the archive holds");
+  const bool possible = stat.comp_method == ZIP_CM_STORE
+                            ? stat.size == stat.comp_size
+                            : stat.size / kDeflateLargestRatio <= stat.comp_size + kDeflateSlack;
+  if (!possible) Refuse(label + " claims a size that its compressed data cannot hold");
+  Member member{index, name.substr(0, name.size() - 4), stat.size, std::nullopt};
+  member.number = PositionalNumber(member.name);
+  return member;
+}
+
+std::vector<Member> CheckedMembers(zip_t* archive, uint64_t archiveBytes) {
+  const zip_int64_t count = zip_get_num_entries(archive, 0);
+  std::vector<Member> members;
+  uint64_t expanded = 0;
+  for (zip_int64_t index = 0; index < count; ++index) {
+    Member member = CheckedMember(archive, static_cast<zip_uint64_t>(index), archiveBytes);
+    const uint64_t allowed = std::max(kExpansionAlwaysAllowed, kLargestExpansion * archiveBytes);
+    if (member.size > allowed - expanded) {
+      Refuse("the archive's members expand to more than " + std::to_string(kLargestExpansion) +
+             " times its size: a zip bomb, not weights");
+    }
+    expanded += member.size;
+    members.push_back(std::move(member));
+  }
+  return members;
+}
+
+void PutInNetworkOrder(std::vector<Member>& members) {
+  std::stable_sort(members.begin(), members.end(), [](const Member& a, const Member& b) {
+    if (a.number && b.number) return *a.number < *b.number;
+    return a.number.has_value() && !b.number.has_value();
+  });
+}
+
+std::vector<NpyArray> ReadArrays(zip_source_t* source, uint64_t archiveBytes) {
+  const Archive archive = OpenArchive(source);
+  std::vector<Member> members = CheckedMembers(archive.get(), archiveBytes);
+  PutInNetworkOrder(members);
+  std::vector<NpyArray> arrays;
+  for (const Member& member : members) {
+    MemberSource data(archive.get(), member.index, ArrayName(member.name));
+    arrays.push_back(ReadNpyArray(data, member.size, member.name));
+  }
+  return arrays;
+}
+
+}  // namespace
+
+std::vector<NpyArray> ReadNpzArchive(std::span<const std::byte> bytes) {
+  ZipErrorHolder holder;
+  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &holder.error);
+  if (source == nullptr) Refuse(ArchiveFailureText(&holder.error));
+  return ReadArrays(source, bytes.size());
+}
+
+std::vector<NpyArray> ReadNpzArchive(const std::filesystem::path& path) {
+  std::error_code failure;
+  const uintmax_t bytes = std::filesystem::file_size(path, failure);
+  if (failure) Refuse("cannot be read: " + failure.message());
+  ZipErrorHolder holder;
+  zip_source_t* source = zip_source_file_create(path.c_str(), 0, -1, &holder.error);
+  if (source == nullptr) Refuse(ArchiveFailureText(&holder.error));
+  return ReadArrays(source, bytes);
+}
+
+}  // namespace rlx::numpy

@@ -1,0 +1,23 @@
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+#include "numpy/npy_array.h"
+
+namespace rlx::numpy {
+
+// The arrays of an .npz archive (what np.savez and np.savez_compressed write: a zip archive of
+// .npy members, stored or deflated, zip64 or not), in the network's order: those named arr_N by
+// N, then the others in the archive's order. np.savez names its positional arguments arr_N and
+// writes its named ones first, so this is the order of the call that wrote the file.
+//
+// Before any data is read, every member must be a .npy, unencrypted, stored or deflated, its
+// sizes possible (its compressed data within the archive, its size what that data can give); and the members together must not expand past 100
+// times the archive (16 MiB always allowed): trained weights barely compress, so anything beyond
+// is a zip bomb, not a network. Throws rlx::network::ReadFailure.
+std::vector<NpyArray> ReadNpzArchive(const std::filesystem::path& path);
+std::vector<NpyArray> ReadNpzArchive(std::span<const std::byte> bytes);
+
+}  // namespace rlx::numpy

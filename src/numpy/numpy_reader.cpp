@@ -1,0 +1,61 @@
+#include "numpy/numpy_reader.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "numpy/layer_chain.h"
+#include "numpy/npz_archive.h"
+
+namespace rlx::numpy {
+namespace {
+
+using network::ReadFailure;
+
+class FileSource : public ByteSource {
+ public:
+  explicit FileSource(std::FILE* file) : file_(file) {}
+  size_t Read(std::span<std::byte> into) override {
+    const size_t count = std::fread(into.data(), 1, into.size(), file_);
+    if (count < into.size() && std::ferror(file_)) throw ReadFailure(std::string("cannot be read: ") + std::strerror(errno));
+    return count;
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+[[noreturn]] void RefuseLoneArray(ByteSource& source, uint64_t size) {
+  const NpyPreamble preamble = ReadNpyPreamble(source, size, "");
+  const std::string shape = ShapeText(preamble.header.shape);
+  if (preamble.header.shape.size() == 1) {
+    throw ReadFailure("a lone .npy array of shape " + shape + ", a bias vector, is no network");
+  }
+  throw ReadFailure("a lone .npy matrix, shape " + shape +
+                    ", is a network without a hidden layer; save the network's matrices together in an .npz "
+                    "archive (np.savez)");
+}
+
+}  // namespace
+
+network::Network ReadNpzNetwork(const std::filesystem::path& path) { return ChainLayers(ReadNpzArchive(path)); }
+
+network::Network ReadNpzNetwork(std::span<const std::byte> bytes) { return ChainLayers(ReadNpzArchive(bytes)); }
+
+network::Network ReadNpyNetwork(const std::filesystem::path& path) {
+  std::error_code failure;
+  const uintmax_t size = std::filesystem::file_size(path, failure);
+  if (failure) throw ReadFailure("cannot be read: " + failure.message());
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) throw ReadFailure(std::string("cannot be read: ") + std::strerror(errno));
+  FileSource source(file.get());
+  RefuseLoneArray(source, size);
+}
+
+network::Network ReadNpyNetwork(std::span<const std::byte> bytes) {
+  MemorySource source(bytes);
+  RefuseLoneArray(source, bytes.size());
+}
+
+}  // namespace rlx::numpy
