@@ -246,6 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{{2, 3, 3, 1}, "CAN'T HANDLE MORE THAN ONE HIDDEN LAYER"},
         LimitCase{{2, 3, 3, 10}, "CAN'T HANDLE MORE THAN ONE HIDDEN LAYER"},  // the layers are asked first
         LimitCase{{2, 3, 10}, "CAN'T HANDLE MORE THAN 9 OUTPUTS"},
+        LimitCase{{2, 3}, "a network without a hidden layer cannot be written"},
         LimitCase{{2, 3, 9}, nullptr},
         LimitCase{{1023, 7, 1}, nullptr},
         LimitCase{{1024, 7, 1},
@@ -276,6 +277,10 @@ TEST(WriteWeightFileTest, RefusesWeightsNoColumnCanHold) {
     const Network& network = refused;
     EXPECT_THAT([&] { WriteWeightFile(network, {}, PlainRelevance); }, ::testing::ThrowsMessage<WeightFileRefusal>(message));
   }
+  Network mismatched = NetworkOf({2, 1, 1});
+  mismatched.layers[0].values.pop_back();
+  EXPECT_THAT([&] { WriteWeightFile(mismatched, {}, {}); },
+              ::testing::ThrowsMessage<WeightFileRefusal>("the network's weights do not match its layer sizes"));
   EXPECT_NO_THROW(WriteWeightFile(NetworkOf({1, 1, 1}, {huge, 1}), {.scale = true, .source = {}}, {}));
   EXPECT_THAT([&] { WriteWeightFile(NetworkOf({1, 1, 1}, {5e-324, 1}), {.scale = true, .source = {}}, {}); },
               ::testing::ThrowsMessage<WeightFileRefusal>(
