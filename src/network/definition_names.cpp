@@ -88,8 +88,14 @@ bool BreakUpEndOfNames(NameLine& line) {
     for (const std::string& name : line.written) text += name + std::string(kNameWidth - name.size(), ' ');
     const size_t at = text.find(kEndOfNames);
     if (at == std::string::npos) return changed;
-    line.written[at / kNameWidth][at % kNameWidth] = 'M';
-    line.alterations[at / kNameWidth] |= kMinimum;
+    // The same given name stays the same wherever it stands.
+    const size_t k = at / kNameWidth;
+    const std::string before = line.written[k];
+    for (size_t j = 0; j < line.written.size(); ++j) {
+      if (line.given[j] != line.given[k] || line.written[j] != before) continue;
+      line.written[j][at % kNameWidth] = 'M';
+      line.alterations[j] |= kMinimum;
+    }
     changed = true;
   }
 }

@@ -86,6 +86,11 @@ TEST(NamesForDefinitionFileTest, NoNameLineHoldsMinimum) {
             "the names");
 }
 
+TEST(NamesForDefinitionFileTest, AGivenNameAlteredForMinimumIsAlteredWhereverItStands) {
+  const DefinitionNames names = NamesForDefinitionFile({"aaaaamin", "imum", "aaaaamin", "x"}, {"o"});
+  EXPECT_EQ(names.inputNames, (Names{"aaaaaMin", "imum", "aaaaaMin", "x"}));
+}
+
 TEST(NamesForDefinitionFileTest, AnAlterationThatMakesNamesAlikeIsSetApartToo) {
   const DefinitionNames names = NamesForDefinitionFile({"minimum", "Minimum"}, {"o"});
   EXPECT_EQ(names.inputNames, (Names{"Minimu~1", "Minimu~2"}));

@@ -47,6 +47,18 @@ void RefuseMismatchedLayers(const Network& network) {
   if (!matched) throw WeightFileRefusal("the network's weights do not match its layer sizes");
 }
 
+void RefuseNonFiniteWeights(const Network& network) {
+  for (size_t k = 0; k < network.layers.size(); ++k) {
+    const WeightMatrix& layer = network.layers[k];
+    for (size_t to = 0; to < layer.rows; ++to) {
+      for (size_t from = 0; from < layer.columns; ++from) {
+        if (std::isfinite(layer(to, from))) continue;
+        throw WeightFileRefusal(WeightNamed(k, to, from) + ", " + Shortest(layer(to, from)) + ", is not a finite number");
+      }
+    }
+  }
+}
+
 // Each layer's factor: 9.999 over its largest magnitude; 1 for a layer of zeros.
 std::vector<double> ScaleFactors(const Network& network, bool scale) {
   std::vector<double> factors;
@@ -63,16 +75,15 @@ std::vector<double> ScaleFactors(const Network& network, bool scale) {
   return factors;
 }
 
-// Writes one block of lines and keeps the weights as the program will read them back.
+// Writes one block of lines (the weights all finite) and keeps the weights as the program will read them back.
 void WriteBlock(const WeightMatrix& layer, size_t index, double factor, std::string& text, WeightMatrix& readBack) {
   for (size_t to = 0; to < layer.rows; ++to) {
     for (size_t from = 0; from < layer.columns; ++from) {
       const double weight = layer(to, from);
-      const std::optional<std::string> column = std::isfinite(weight) ? WeightColumnText(weight * factor) : std::nullopt;
+      const std::optional<std::string> column = WeightColumnText(weight * factor);
       if (!column) {
         throw WeightFileRefusal(WeightNamed(index, to, from) + ", " + Shortest(weight) +
-                                (std::isfinite(weight) ? ", is beyond what a column of the weight file holds"
-                                                       : ", is not a finite number"));
+                                ", is beyond what a column of the weight file holds");
       }
       text += *column;
       readBack(to, from) = ColumnValue(*column);
@@ -146,6 +157,7 @@ WeightFile WriteWeightFile(const Network& network, const WeightFileOptions& opti
                            const RelevanceFunction& relevanceOf) {
   RefuseBeyondFullScreenLimits(network);
   RefuseMismatchedLayers(network);
+  RefuseNonFiniteWeights(network);
   WeightFile file;
   file.scaleFactors = ScaleFactors(network, options.scale);
   file.relevanceFactor = file.scaleFactors[0] * file.scaleFactors[1];

@@ -14,22 +14,10 @@
 #include "evaluator/relevance.h"
 #include "evaluator/weight_file.h"
 #include "network/definition_names.h"
+#include "network/relevance_test_support.h"
 
 namespace rlx::network {
 namespace {
-
-// relevance(o, i) = sum over h of |w(i,h)| x |w(h,o)|, plainly in double.
-WeightMatrix PlainRelevance(const Network& network) {
-  const WeightMatrix &intoHidden = network.layers[0], &intoOutputs = network.layers[1];
-  WeightMatrix relevance{intoOutputs.rows, intoHidden.columns,
-                         std::vector<double>(intoOutputs.rows * intoHidden.columns, 0.0)};
-  for (size_t o = 0; o < relevance.rows; ++o) {
-    for (size_t i = 0; i < relevance.columns; ++i) {
-      for (size_t h = 0; h < intoHidden.rows; ++h) relevance(o, i) += std::fabs(intoHidden(h, i)) * std::fabs(intoOutputs(o, h));
-    }
-  }
-  return relevance;
-}
 
 Network NetworkOf(std::vector<size_t> sizes, const std::vector<double>& weights = {}) {
   Network network;
