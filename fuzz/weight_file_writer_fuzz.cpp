@@ -64,8 +64,12 @@ void CheckReadBack(const Network& network, const rlx::network::WeightFile& file)
   rlx::evaluator::CreateEvaluationArrays(program);
   rlx::evaluator::ReadWeightBlocks(program);
   for (int h = 1; h <= read.nHidden; ++h) {
-    for (int i = 1; i <= read.nInputs; ++i) CheckWeight(read.weightsIH(h, i), network.layers[0](h - 1, i - 1), file.scaleFactors[0]);
-    for (int o = 1; o <= read.nOutputs; ++o) CheckWeight(read.weightsHO(o, h), network.layers[1](o - 1, h - 1), file.scaleFactors[1]);
+    for (int i = 1; i <= read.nInputs; ++i) {
+      CheckWeight(read.weightsIH(h, i), network.layers[0](h - 1, i - 1), file.scaleFactors[0]);
+    }
+    for (int o = 1; o <= read.nOutputs; ++o) {
+      CheckWeight(read.weightsHO(o, h), network.layers[1](o - 1, h - 1), file.scaleFactors[1]);
+    }
   }
   const WeightMatrix relevance = PlainRelevance(network);
   const long double factor = static_cast<long double>(file.scaleFactors[0]) * file.scaleFactors[1];

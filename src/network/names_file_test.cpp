@@ -33,15 +33,20 @@ TEST_P(ParseNamesFileTest, TakesTheFirstTwoRecords) {
 INSTANTIATE_TEST_SUITE_P(
     Files, ParseNamesFileTest,
     ::testing::Values(
-        ParseCase{"LfLineEnds", "sepal length,sepal width\nsetosa,virginica\n", {"sepal length", "sepal width"},
+        ParseCase{"LfLineEnds",
+                  "sepal length,sepal width\nsetosa,virginica\n",
+                  {"sepal length", "sepal width"},
                   {"setosa", "virginica"}},
         ParseCase{"CrLfLineEnds", "a,b\r\nc\r\n", {"a", "b"}, {"c"}},
         ParseCase{"LastRecordWithoutLineEnd", "a,b\nc", {"a", "b"}, {"c"}},
-        ParseCase{"ByteOrderMarkSkipped", "\xEF\xBB\xBFTemp\xC3\xA9rature,b\nc\n", {"Temp\xC3\xA9rature", "b"},
+        ParseCase{"ByteOrderMarkSkipped", "\xEF\xBB\xBFTemp\xC3\xA9rature,b\nc\n", {"Temp\xC3\xA9rature", "b"}, {"c"}},
+        ParseCase{"QuotedCommaAndQuote",
+                  "\"radius, mean\",\"the \"\"worst\"\" one\"\nc\n",
+                  {"radius, mean", "the \"worst\" one"},
                   {"c"}},
-        ParseCase{"QuotedCommaAndQuote", "\"radius, mean\",\"the \"\"worst\"\" one\"\nc\n",
-                  {"radius, mean", "the \"worst\" one"}, {"c"}},
-        ParseCase{"QuotedLineEnds", "\"two\r\nlines\",\"lf\nonly\"\n\"out\nput\"\n", {"two\r\nlines", "lf\nonly"},
+        ParseCase{"QuotedLineEnds",
+                  "\"two\r\nlines\",\"lf\nonly\"\n\"out\nput\"\n",
+                  {"two\r\nlines", "lf\nonly"},
                   {"out\nput"}},
         ParseCase{"LoneCrIsACharacter", "a\rb\nc\n", {"a\rb"}, {"c"}},
         ParseCase{"QuotesInsideAnUnquotedFieldKept", "5\" bore,x\"y\"\nc\n", {"5\" bore", "x\"y\""}, {"c"}},
@@ -64,8 +69,8 @@ TEST(ParseNamesFileTest, OneRecordHasNoOutputRecord) {
 TEST(ParseNamesFileTest, RefusesWhatIsNotUtf8OrNeverClosed) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"a,b\nTemp\xE9rature\n", "not UTF-8 text: line 2, byte 5"},
-      {"\xC0\xAF\nb\n", "not UTF-8 text: line 1, byte 1"},        // an overlong slash
-      {"a\n\xED\xA0\x80\n", "not UTF-8 text: line 2, byte 1"},    // a surrogate
+      {"\xC0\xAF\nb\n", "not UTF-8 text: line 1, byte 1"},            // an overlong slash
+      {"a\n\xED\xA0\x80\n", "not UTF-8 text: line 2, byte 1"},        // a surrogate
       {"ab\xF4\x90\x80\x80\nc\n", "not UTF-8 text: line 1, byte 3"},  // beyond U+10FFFF
       {"a,\"b\nc,d\n", "the quoted name that opens on line 1 is never closed"},
   };

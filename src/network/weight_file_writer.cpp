@@ -32,9 +32,9 @@ std::string PrintableSource(const std::string& source) {
 }
 
 std::string WeightNamed(size_t layer, size_t to, size_t from) {
-  return layer == 0 ? "the weight from input " + std::to_string(from + 1) + " into hidden unit " + std::to_string(to + 1)
-                    : "the weight from hidden unit " + std::to_string(from + 1) + " into output " +
-                          std::to_string(to + 1);
+  return layer == 0
+             ? "the weight from input " + std::to_string(from + 1) + " into hidden unit " + std::to_string(to + 1)
+             : "the weight from hidden unit " + std::to_string(from + 1) + " into output " + std::to_string(to + 1);
 }
 
 void RefuseMismatchedLayers(const Network& network) {
@@ -53,7 +53,8 @@ void RefuseNonFiniteWeights(const Network& network) {
     for (size_t to = 0; to < layer.rows; ++to) {
       for (size_t from = 0; from < layer.columns; ++from) {
         if (std::isfinite(layer(to, from))) continue;
-        throw WeightFileRefusal(WeightNamed(k, to, from) + ", " + Shortest(layer(to, from)) + ", is not a finite number");
+        throw WeightFileRefusal(WeightNamed(k, to, from) + ", " + Shortest(layer(to, from)) +
+                                ", is not a finite number");
       }
     }
   }
@@ -75,7 +76,8 @@ std::vector<double> ScaleFactors(const Network& network, bool scale) {
   return factors;
 }
 
-// Writes one block of lines (the weights all finite) and keeps the weights as the program will read them back.
+// Writes one block of lines (its weights all finite), keeping the weights as the program will
+// read them back.
 void WriteBlock(const WeightMatrix& layer, size_t index, double factor, std::string& text, WeightMatrix& readBack) {
   for (size_t to = 0; to < layer.rows; ++to) {
     for (size_t from = 0; from < layer.columns; ++from) {

@@ -77,8 +77,12 @@ void ExpectReadBack(const Network& network, const WeightFile& file, const evalua
     EXPECT_NEAR(got, wanted, std::fabs(wanted) >= 1.0 ? 5e-4 : 5e-5);
   };
   for (int h = 1; h <= read.nHidden; ++h) {
-    for (int i = 1; i <= read.nInputs; ++i) expectNear(read.weightsIH(h, i), network.layers[0](h - 1, i - 1) * file.scaleFactors[0]);
-    for (int o = 1; o <= read.nOutputs; ++o) expectNear(read.weightsHO(o, h), network.layers[1](o - 1, h - 1) * file.scaleFactors[1]);
+    for (int i = 1; i <= read.nInputs; ++i) {
+      expectNear(read.weightsIH(h, i), network.layers[0](h - 1, i - 1) * file.scaleFactors[0]);
+    }
+    for (int o = 1; o <= read.nOutputs; ++o) {
+      expectNear(read.weightsHO(o, h), network.layers[1](o - 1, h - 1) * file.scaleFactors[1]);
+    }
   }
   const WeightMatrix relevance = PlainRelevance(network);
   for (int o = 1; o <= read.nOutputs; ++o) {
@@ -100,8 +104,8 @@ void ExpectReadBack(const Network& network, const WeightFile& file, const evalua
 }
 
 TEST_F(ReadByTheProgram, WritesTheWeightFileAndDefinitionFileOfTheFullScreenProgram) {
-  Network network = NetworkOf({2, 4, 1}, {-7.24, 6.879, 5.223, -4.85, -0.09, -1.0, 3.002, 5.717,
-                                         -8.042, -9.339, 6.648, -1.331});
+  Network network =
+      NetworkOf({2, 4, 1}, {-7.24, 6.879, 5.223, -4.85, -0.09, -1.0, 3.002, 5.717, -8.042, -9.339, 6.648, -1.331});
   network.inputNames = {"Rainfall", "Sunshine hours"};
   network.outputNames = {"Harvest"};
   const WeightFile file = WriteWeightFile(network, {.scale = false, .source = "tiny.onnx"}, PlainRelevance);
@@ -201,7 +205,8 @@ TEST(WriteWeightFileTest, WarnsWhereTheColumnsChangeARelevanceAndScalingMends) {
 }
 
 TEST(WriteWeightFileTest, ThePreambleShowsTheSourceOnlyInPrintableCharacters) {
-  const WeightFile file = WriteWeightFile(NetworkOf({1, 1, 1}, {1, 1}), {.scale = false, .source = "a\r\nweights \x1A\xC3\xA9"}, {});
+  const WeightFile file =
+      WriteWeightFile(NetworkOf({1, 1, 1}, {1, 1}), {.scale = false, .source = "a\r\nweights \x1A\xC3\xA9"}, {});
   EXPECT_THAT(file.weights, ::testing::StartsWith("weight matrix written by rlx      from a??weights ???\r\n"));
 }
 
@@ -256,23 +261,28 @@ TEST(WriteWeightFileTest, RefusesWeightsNoColumnCanHold) {
   const double nan = std::numeric_limits<double>::quiet_NaN(), huge = std::numeric_limits<double>::max();
   const std::vector<std::pair<Network, std::string>> cases = {
       {NetworkOf({2, 1, 1}, {1, nan, 1}), "the weight from input 2 into hidden unit 1, nan, is not a finite number"},
-      {NetworkOf({1, 2, 1}, {1, 1, 1, -HUGE_VAL}), "the weight from hidden unit 2 into output 1, -inf, is not a finite number"},
+      {NetworkOf({1, 2, 1}, {1, 1, 1, -HUGE_VAL}),
+       "the weight from hidden unit 2 into output 1, -inf, is not a finite number"},
       {NetworkOf({1, 1, 1}, {huge, 1}),
        "the weight from input 1 into hidden unit 1, 1.7976931348623157e+308, is beyond what a column of the weight "
        "file holds"},
   };
   for (const auto& [refused, message] : cases) {
     const Network& network = refused;
-    EXPECT_THAT([&] { WriteWeightFile(network, {}, PlainRelevance); }, ::testing::ThrowsMessage<WeightFileRefusal>(message));
+    EXPECT_THAT([&] { WriteWeightFile(network, {}, PlainRelevance); },
+                ::testing::ThrowsMessage<WeightFileRefusal>(message));
   }
   Network mismatched = NetworkOf({2, 1, 1});
   mismatched.layers[0].values.pop_back();
   EXPECT_THAT([&] { WriteWeightFile(mismatched, {}, {}); },
               ::testing::ThrowsMessage<WeightFileRefusal>("the network's weights do not match its layer sizes"));
   EXPECT_NO_THROW(WriteWeightFile(NetworkOf({1, 1, 1}, {huge, 1}), {.scale = true, .source = {}}, {}));
-  EXPECT_THAT([&] { WriteWeightFile(NetworkOf({1, 1, 1}, {5e-324, 1}), {.scale = true, .source = {}}, {}); },
-              ::testing::ThrowsMessage<WeightFileRefusal>(
-                  "layer 1 cannot be scaled: its largest weight, 5e-324, is too small"));
+  EXPECT_THAT(
+      [&] {
+        WriteWeightFile(NetworkOf({1, 1, 1}, {5e-324, 1}), {.scale = true, .source = {}}, {});
+      },
+      ::testing::ThrowsMessage<WeightFileRefusal>(
+          "layer 1 cannot be scaled: its largest weight, 5e-324, is too small"));
 }
 
 }  // namespace
