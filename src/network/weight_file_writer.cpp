@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 #include "network/definition_names.h"
 #include "network/weight_columns.h"
@@ -78,11 +79,11 @@ std::vector<double> ScaleFactors(const Network& network, bool scale) {
 
 // Writes one block of lines (its weights all finite), keeping the weights as the program will
 // read them back.
-void WriteBlock(const WeightMatrix& layer, size_t index, double factor, std::string& text, WeightMatrix& readBack) {
+void WriteBlock(const WeightMatrix& layer, size_t index, std::string& text, WeightMatrix& readBack) {
   for (size_t to = 0; to < layer.rows; ++to) {
     for (size_t from = 0; from < layer.columns; ++from) {
       const double weight = layer(to, from);
-      const std::optional<std::string> column = WeightColumnText(weight * factor);
+      const std::optional<std::string> column = WeightColumnText(weight);
       if (!column) {
         throw WeightFileRefusal(WeightNamed(index, to, from) + ", " + Shortest(weight) +
                                 ", is beyond what a column of the weight file holds");
@@ -125,32 +126,49 @@ std::optional<std::string> DefinitionText(const Network& network, std::vector<st
          "minimum error unknown   epochs unknown" + std::string(kLineEnd);
 }
 
-// The largest change of a relevance, as a fraction of its output's largest, with where it is.
-void JudgeRounding(const Network& network, const Network& readBack, const RelevanceFunction& relevanceOf,
-                   WeightFile& file) {
-  if (!relevanceOf) return;
-  const WeightMatrix before = relevanceOf(network), after = relevanceOf(readBack);
-  const long double factor = static_cast<long double>(file.scaleFactors[0]) * file.scaleFactors[1];
-  size_t worstOutput = 0, worstInput = 0;
+// Where the relevance read back, divided by factor, differs most from `before`, as a fraction
+// of the largest relevance of its output.
+struct Change {
+  double fraction = 0.0;
+  size_t output = 0, input = 0;
+};
+
+void FindLargestChange(const WeightMatrix& before, const WeightMatrix& after, long double factor, Change& change) {
   for (size_t o = 0; o < before.rows; ++o) {
     double largest = 0.0;
     for (size_t i = 0; i < before.columns; ++i) largest = std::fmax(largest, before(o, i));
     if (!(largest > 0.0) || !std::isfinite(largest)) continue;
     for (size_t i = 0; i < before.columns; ++i) {
-      const double change = static_cast<double>(std::fabs(after(o, i) / factor - before(o, i)) / largest);
-      if (change > file.largestRelevanceChange) {
-        file.largestRelevanceChange = change;
-        worstOutput = o;
-        worstInput = i;
-      }
+      const double fraction = static_cast<double>(std::fabs(after(o, i) / factor - before(o, i)) / largest);
+      if (fraction > change.fraction) change = {fraction, o, i};
     }
   }
-  if (file.largestRelevanceChange <= kWarnedChange) return;
+}
+
+// Judged at the scale written, where no relevance is beyond a double, and for a scaled network
+// also against the network as given, since scaling a layer whose weights span more than a
+// double's range loses its smallest ones. A network whose own relevance is beyond a double is
+// judged at the written scale alone.
+void JudgeRounding(const Network& network, const Network& written, const Network& readBack,
+                   const RelevanceFunction& relevanceOf, WeightFile& file) {
+  if (!relevanceOf) return;
+  const WeightMatrix after = relevanceOf(readBack);
+  Change change;
+  FindLargestChange(relevanceOf(written), after, 1.0L, change);
+  if (file.scaleFactors[0] != 1.0 || file.scaleFactors[1] != 1.0) {
+    try {
+      FindLargestChange(relevanceOf(network), after,
+                        static_cast<long double>(file.scaleFactors[0]) * file.scaleFactors[1], change);
+    } catch (const std::runtime_error&) {
+    }
+  }
+  file.largestRelevanceChange = change.fraction;
+  if (change.fraction <= kWarnedChange) return;
   char percent[32];
-  std::snprintf(percent, sizeof percent, "%.2f %%", 100.0 * file.largestRelevanceChange);
+  std::snprintf(percent, sizeof percent, "%.2f %%", 100.0 * change.fraction);
   file.warnings.push_back("rounding to the weight file's columns changes the relevance of input " +
-                          std::to_string(worstInput + 1) + " for output " + std::to_string(worstOutput + 1) + " by " +
-                          percent + " of that output's largest relevance");
+                          std::to_string(change.input + 1) + " for output " + std::to_string(change.output + 1) +
+                          " by " + percent + " of that output's largest relevance");
 }
 
 }  // namespace
@@ -164,16 +182,20 @@ WeightFile WriteWeightFile(const Network& network, const WeightFileOptions& opti
   file.scaleFactors = ScaleFactors(network, options.scale);
   file.relevanceFactor = file.scaleFactors[0] * file.scaleFactors[1];
 
-  Network readBack = network;
+  Network written = network;
+  for (size_t k = 0; k < written.layers.size(); ++k) {
+    for (double& weight : written.layers[k].values) weight *= file.scaleFactors[k];
+  }
+  Network readBack = written;
   std::string blocks = "weights matrix 3 " + std::to_string(network.sizes[0]) + " " + std::to_string(network.sizes[1]) +
                        " " + std::to_string(network.sizes[2]) + " " + std::string(kLineEnd);
-  WriteBlock(network.layers[0], 0, file.scaleFactors[0], blocks, readBack.layers[0]);
+  WriteBlock(written.layers[0], 0, blocks, readBack.layers[0]);
   blocks += kLineEnd;  // the separator
-  WriteBlock(network.layers[1], 1, file.scaleFactors[1], blocks, readBack.layers[1]);
+  WriteBlock(written.layers[1], 1, blocks, readBack.layers[1]);
   file.weights = Preamble(options, file.scaleFactors, file.relevanceFactor) + blocks;
 
   file.definition = DefinitionText(network, file.warnings);
-  JudgeRounding(network, readBack, relevanceOf, file);
+  JudgeRounding(network, written, readBack, relevanceOf, file);
   return file;
 }
 

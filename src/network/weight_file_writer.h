@@ -55,9 +55,12 @@ struct WeightFile {
 // line (eight characters a name, as NamesForDefinitionFile makes them), and the "minimum" line
 // the program's name reader stops at.
 //
-// relevanceOf, when given, is computed for the network and for the weights as the program reads
-// them back; where they differ by more than 10^-3 of an output's largest relevance, a warning
-// says by how much. What it throws goes to the caller.
+// relevanceOf, when given, is computed for the weights as the program reads them back, and
+// compared with the relevance of the weights at the scale written and, when scaled, of the
+// network as given (divided by the factor); where they differ by more than 10^-3 of an output's
+// largest relevance, a warning says by how much. A std::runtime_error it throws for the network
+// as given (a relevance beyond the range of a double) leaves the comparison at the written
+// scale; anything else it throws goes to the caller.
 //
 // Throws BeyondLimits (RefuseBeyondFullScreenLimits) and WeightFileRefusal.
 WeightFile WriteWeightFile(const Network& network, const WeightFileOptions& options,

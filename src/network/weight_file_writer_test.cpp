@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,16 @@ TEST(WriteWeightFileTest, WarnsWhereTheColumnsChangeARelevanceAndScalingMends) {
   EXPECT_EQ(WriteWeightFile(alone, {}, nullptr).largestRelevanceChange, 0.0);
 }
 
+TEST(WriteWeightFileTest, WarnsWhereScalingLosesWeightsBeyondADoublesRange) {
+  // Each layer spans 10^400: scaled to 9.999, its small weights fall below the smallest double.
+  const Network network = NetworkOf({2, 2, 1}, {1e200, 0, 0, 1e-200, 1e-200, 1e200});
+  EXPECT_TRUE(WriteWeightFile(network, {}, PlainRelevance).warnings.empty());
+  const WeightFile scaled = WriteWeightFile(network, {.scale = true, .source = {}}, PlainRelevance);
+  EXPECT_EQ(scaled.largestRelevanceChange, 1.0);
+  EXPECT_THAT(scaled.warnings, ::testing::ElementsAre(::testing::EndsWith("by 100.00 % of that output's largest "
+                                                                          "relevance")));
+}
+
 TEST(WriteWeightFileTest, ThePreambleShowsTheSourceOnlyInPrintableCharacters) {
   const WeightFile file =
       WriteWeightFile(NetworkOf({1, 1, 1}, {1, 1}), {.scale = false, .source = "a\r\nweights \x1A\xC3\xA9"}, {});
@@ -276,7 +287,14 @@ TEST(WriteWeightFileTest, RefusesWeightsNoColumnCanHold) {
   mismatched.layers[0].values.pop_back();
   EXPECT_THAT([&] { WriteWeightFile(mismatched, {}, {}); },
               ::testing::ThrowsMessage<WeightFileRefusal>("the network's weights do not match its layer sizes"));
-  EXPECT_NO_THROW(WriteWeightFile(NetworkOf({1, 1, 1}, {huge, 1}), {.scale = true, .source = {}}, {}));
+  // Scaled, even a relevance beyond the largest double is judged.
+  const WeightFile scaled = WriteWeightFile(NetworkOf({1, 1, 1}, {huge, huge}), {.scale = true, .source = {}},
+                                            [](const Network& n) {
+                                              const WeightMatrix relevance = PlainRelevance(n);
+                                              if (!std::isfinite(relevance.values[0])) throw std::overflow_error("");
+                                              return relevance;
+                                            });
+  EXPECT_EQ(scaled.largestRelevanceChange, 0.0);
   EXPECT_THAT(
       [&] {
         WriteWeightFile(NetworkOf({1, 1, 1}, {5e-324, 1}), {.scale = true, .source = {}}, {});
