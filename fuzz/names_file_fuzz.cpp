@@ -1,0 +1,86 @@
+// A names file, the input bytes. It is refused only as text that is not UTF-8 or with a quoted
+// name never closed; otherwise every name is UTF-8 without trailing blanks, and the names
+// written again as RFC 4180 records read back the same. Cut for a definition file, every name
+// is at most eight characters from 20h up, names given differently stay different, and neither
+// name line holds "minimum".
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "network/cut_definition_names.h"
+#include "network/names_file.h"
+#include "network/utf8.h"
+
+namespace {
+
+using rlx::network::NamesFile;
+
+std::string Record(const std::vector<std::string>& names) {
+  std::string record;
+  for (size_t k = 0; k < names.size(); ++k) {
+    const std::string& name = names[k];
+    if (k > 0) record += ',';
+    record += '"';
+    for (char c : name) record += c == '"' ? std::string("\"\"") : std::string(1, c);
+    record += '"';
+  }
+  return record + "\r\n";
+}
+
+void CheckDefinitionNames(const std::vector<std::string>& given, const std::vector<std::string>& written) {
+  FUZZ_CHECK(written.size() == given.size());
+  std::string line;
+  std::set<std::pair<std::string, std::string>> pairs;
+  std::set<std::string> distinctGiven, distinctWritten;
+  for (size_t k = 0; k < written.size(); ++k) {
+    FUZZ_CHECK(written[k].size() <= 8);
+    for (char c : written[k]) FUZZ_CHECK(static_cast<uint8_t>(c) >= 0x20);
+    line += written[k] + std::string(8 - written[k].size(), ' ');
+    const std::string trimmed = written[k].substr(0, written[k].find_last_not_of(' ') + 1);
+    pairs.insert({given[k], trimmed});
+    distinctGiven.insert(given[k]);
+    distinctWritten.insert(trimmed);
+  }
+  // One written name for each given name, and one given name for each written name.
+  FUZZ_CHECK(pairs.size() == distinctGiven.size() && pairs.size() == distinctWritten.size());
+  FUZZ_CHECK(line.find("minimum") == std::string::npos);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view contents(reinterpret_cast<const char*>(data), size);
+  NamesFile names;
+  try {
+    names = rlx::network::ParseNamesFile(contents);
+  } catch (const rlx::network::ReadFailure& failure) {
+    const std::string message = failure.what();
+    FUZZ_CHECK(message.starts_with("not UTF-8 text: line ") ||
+               message.starts_with("the quoted name that opens on line "));
+    return 0;
+  }
+  for (const std::vector<std::string>* list : {&names.inputNames, &names.outputNames}) {
+    for (const std::string& name : *list) {
+      FUZZ_CHECK(!rlx::network::FirstIllFormedByte(name));
+      FUZZ_CHECK(name.empty() || name.back() != ' ');
+    }
+  }
+  FUZZ_CHECK(names.hasOutputRecord || names.outputNames.empty());
+
+  // Every record has a field, so only a file without records has no input names.
+  if (!names.inputNames.empty()) {
+    std::string again = Record(names.inputNames);
+    if (names.hasOutputRecord) again += Record(names.outputNames);
+    const NamesFile reread = rlx::network::ParseNamesFile(again);
+    FUZZ_CHECK(reread.inputNames == names.inputNames && reread.outputNames == names.outputNames);
+    FUZZ_CHECK(reread.hasOutputRecord == names.hasOutputRecord);
+  }
+
+  const rlx::network::DefinitionNames cut = rlx::network::NamesForDefinitionFile(names.inputNames, names.outputNames);
+  CheckDefinitionNames(names.inputNames, cut.inputNames);
+  CheckDefinitionNames(names.outputNames, cut.outputNames);
+  return 0;
+}

@@ -1,0 +1,181 @@
+#include "network/names_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "network/utf8.h"
+
+namespace rlx::network {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Walks the text record by record, counting the lines for the messages.
+class RecordReader {
+ public:
+  explicit RecordReader(std::string_view text) : text_(text) {}
+
+  bool AtEnd() const { return position_ >= text_.size(); }
+  size_t position() const { return position_; }
+
+  std::vector<std::string> Next() {
+    std::vector<std::string> fields(1);
+    while (true) {
+      if (Peek() == '"') ReadQuoted(fields.back());
+      ReadUnquoted(fields.back());
+      if (Peek() != ',') break;
+      ++position_;
+      fields.emplace_back();
+    }
+    EndLine();
+    for (std::string& field : fields) field.erase(field.find_last_not_of(' ') + 1);
+    return fields;
+  }
+
+ private:
+  int Peek(size_t ahead = 0) const {
+    return position_ + ahead < text_.size() ? static_cast<uint8_t>(text_[position_ + ahead]) : -1;
+  }
+  bool AtLineEnd() const { return Peek() == '\n' || (Peek() == '\r' && Peek(1) == '\n'); }
+
+  void ReadQuoted(std::string& field) {
+    const int openedOn = line_;
+    ++position_;
+    while (true) {
+      if (AtEnd()) {
+        throw ReadFailure("the quoted name that opens on line " + std::to_string(openedOn) + " is never closed");
+      }
+      const char c = text_[position_++];
+      if (c == '"' && Peek() != '"') return;
+      if (c == '"') ++position_;  // a doubled quote stands for one
+      if (c == '\n') ++line_;
+      field += c;
+    }
+  }
+
+  void ReadUnquoted(std::string& field) {
+    while (!AtEnd() && Peek() != ',' && !AtLineEnd()) field += text_[position_++];
+  }
+
+  void EndLine() {
+    if (Peek() == '\r') ++position_;
+    if (Peek() == '\n') {
+      ++position_;
+      ++line_;
+    }
+  }
+
+  std::string_view text_;
+  size_t position_ = 0;
+  int line_ = 1;
+};
+
+void RefuseIllFormedText(std::string_view text) {
+  const std::optional<size_t> bad = FirstIllFormedByte(text);
+  if (!bad) return;
+  const std::string_view before = text.substr(0, *bad);
+  const size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+  const size_t lineStart = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+  throw ReadFailure("not UTF-8 text: line " + std::to_string(line) + ", byte " +
+                    std::to_string(*bad - lineStart + 1));
+}
+
+std::string Counted(size_t count, const std::string& noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+std::string HostFailureText(host::FileError error) {
+  switch (error) {
+    case host::FileError::NotFound: return "it is gone";
+    case host::FileError::NotPermitted: return "permission denied";
+    case host::FileError::ReadFailed: return "the device failed while reading";
+    case host::FileError::NoDescriptors: return "no file descriptor left";
+    default: return "it cannot be read";
+  }
+}
+
+std::string ReadWhole(host::FileSystem& directory, const std::string& hostName) {
+  std::unique_ptr<host::HostFile> file;
+  host::FileError error = directory.OpenRead(hostName, file);
+  std::string contents;
+  std::array<uint8_t, 65'536> block;
+  size_t got = 0;
+  while (error == host::FileError::None && (error = file->Read(block, got)) == host::FileError::None && got > 0) {
+    contents.append(reinterpret_cast<const char*>(block.data()), got);
+  }
+  if (error != host::FileError::None) throw ReadFailure(HostFailureText(error));
+  return contents;
+}
+
+}  // namespace
+
+NamesFile ParseNamesFile(std::string_view contents) {
+  if (contents.starts_with(kByteOrderMark)) contents.remove_prefix(kByteOrderMark.size());
+  RecordReader reader(contents);
+  NamesFile names;
+  if (!reader.AtEnd()) names.inputNames = reader.Next();
+  if (!reader.AtEnd()) {
+    names.outputNames = reader.Next();
+    names.hasOutputRecord = true;
+  }
+  RefuseIllFormedText(contents.substr(0, reader.position()));  // what follows is never read
+  return names;
+}
+
+void ApplyNames(const NamesFile& names, Network& network) {
+  const size_t inputs = network.sizes.empty() ? 0 : network.sizes.front();
+  const size_t outputs = network.sizes.empty() ? 0 : network.sizes.back();
+  if (names.hasOutputRecord && names.inputNames.size() == inputs && names.outputNames.size() == outputs) {
+    network.inputNames = names.inputNames;
+    network.outputNames = names.outputNames;
+    return;
+  }
+  const std::string held = names.hasOutputRecord
+                               ? Counted(names.inputNames.size(), "input name") + " and " +
+                                     Counted(names.outputNames.size(), "output name")
+                               : Counted(names.inputNames.size(), "input name") +
+                                     " and no second line of output names";
+  throw ReadFailure(held + " for a network of " + Counted(inputs, "input") + " and " + Counted(outputs, "output"));
+}
+
+std::optional<std::string> FindNamesFile(host::FileSystem& directory, std::string_view networkHostName) {
+  const size_t point = networkHostName.rfind('.');
+  const std::string_view base = networkHostName.substr(0, point);
+  if (base.find_first_not_of('.') == std::string_view::npos) return std::nullopt;
+  const std::string wanted = std::string(base) + ".names";
+
+  host::DirectoryListing listing;
+  if (directory.List(listing) != host::FileError::None) return std::nullopt;
+  const std::string wantedLower = LowerAscii(wanted);
+  std::optional<std::string> found;
+  for (size_t index = 0; index < listing.size(); ++index) {
+    const std::string_view name = listing.Name(index);
+    if (listing.IsDirectory(index) || LowerAscii(name) != wantedLower) continue;
+    if (name == wanted) return wanted;
+    if (!found || name < *found) found = std::string(name);
+  }
+  return found;
+}
+
+bool TakeNamesFileBeside(host::FileSystem& directory, std::string_view networkHostName, Network& network) {
+  const std::optional<std::string> namesFile = FindNamesFile(directory, networkHostName);
+  if (!namesFile) return false;
+  try {
+    ApplyNames(ParseNamesFile(ReadWhole(directory, *namesFile)), network);
+  } catch (const ReadFailure& failure) {
+    throw ReadFailure("names file " + *namesFile + ": " + failure.what());
+  }
+  return true;
+}
+
+}  // namespace rlx::network

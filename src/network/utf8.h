@@ -1,0 +1,16 @@
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace rlx::network {
+
+// Where the text stops being well-formed UTF-8 (an overlong form, a surrogate, a code point
+// beyond U+10FFFF, a stray or missing continuation byte), or nullopt when it is all well formed.
+std::optional<size_t> FirstIllFormedByte(std::string_view text);
+
+// The character that starts at `position`, moving `position` past it; U+FFFD for a byte that
+// does not start a well-formed character, which is then passed alone.
+char32_t NextCharacter(std::string_view text, size_t& position);
+
+}  // namespace rlx::network
