@@ -1,11 +1,14 @@
 #include "onnx/weight_tensor.h"
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "onnx/external_data.h"
 #include "onnx/float16.h"
+#include "onnx/fresh_memory.h"
 
 namespace rlx::onnx {
 namespace {
@@ -50,23 +53,28 @@ bool AllFinite(const double* values, size_t count) {
 }
 
 // Fills the matrix band by band (64 rows of the matrix at a time), so that a transposed source
-// is read in short runs and each band is checked while it is still in the cache.
+// is read in short runs and each band is checked while it is still in the cache; a large matrix
+// in shares of bands, one to a thread.
 template <class Load>
 void Fill(const proto::TensorProto& tensor, network::WeightMatrix& matrix, const WeightLayout& layout, const Load& load) {
   constexpr size_t kBand = 64;
   const size_t rows = matrix.rows, columns = matrix.columns;
   double* values = matrix.values.data();
-  for (size_t first = 0; first < rows; first += kBand) {
-    const size_t last = std::min(rows, first + kBand);
-    if (layout.rowsAreOutputs) {
-      for (size_t k = first * columns; k < last * columns; ++k) values[k] = load(k) * layout.scale;
-    } else {
-      for (size_t from = 0; from < columns; ++from) {
-        for (size_t to = first; to < last; ++to) values[to * columns + from] = load(from * rows + to) * layout.scale;
+  std::atomic<bool> finite{true};
+  ShareOut((rows + kBand - 1) / kBand, ThreadsFor(matrix.values.size()), [&](size_t firstBand, size_t lastBand) {
+    for (size_t band = firstBand; band < lastBand; ++band) {
+      const size_t first = band * kBand, last = std::min(rows, first + kBand);
+      if (layout.rowsAreOutputs) {
+        for (size_t k = first * columns; k < last * columns; ++k) values[k] = load(k) * layout.scale;
+      } else {
+        for (size_t from = 0; from < columns; ++from) {
+          for (size_t to = first; to < last; ++to) values[to * columns + from] = load(from * rows + to) * layout.scale;
+        }
       }
+      if (!AllFinite(values + first * columns, (last - first) * columns)) finite = false;
     }
-    if (!AllFinite(values + first * columns, (last - first) * columns)) Fail(tensor, "holds a weight that is infinite or not a number");
-  }
+  });
+  if (!finite) Fail(tensor, "holds a weight that is infinite or not a number");
 }
 
 size_t ElementSize(const proto::TensorProto& tensor) {
@@ -137,7 +145,7 @@ network::WeightMatrix ReadWeights(const proto::TensorProto& tensor, const Weight
   const std::string* bytes = external ? &externalBytes : tensor.has_raw_data() ? &tensor.raw_data() : nullptr;
   CheckDataSize(tensor, bytes, shape.rows * shape.columns);
   network::WeightMatrix matrix{shape.rows, shape.columns, {}};
-  matrix.values.resize(shape.rows * shape.columns);
+  ResizeOnFreshPages(matrix.values, shape.rows * shape.columns, ThreadsFor(shape.rows * shape.columns));
   if (bytes != nullptr) {
     FillFromBytes(tensor, *bytes, matrix, layout);
   } else {
