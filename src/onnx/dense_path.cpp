@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "network/network.h"
+#include "onnx/quoted.h"
 
 namespace rlx::onnx {
 namespace {
@@ -46,17 +47,17 @@ std::string TheInput(const proto::GraphProto& graph, const GraphIndex& index) {
   }
   if (inputs.empty()) throw network::ReadFailure("the graph has no input: " + kWhatRlxEvaluates);
   if (inputs.size() > 1) {
-    throw network::ReadFailure("input '" + inputs[1] + "' is a second input beside '" + inputs[0] + "': " + kWhatRlxEvaluates);
+    throw network::ReadFailure("input " + Quoted(inputs[1]) + " is a second input beside " + Quoted(inputs[0]) + ": " + kWhatRlxEvaluates);
   }
   return inputs[0];
 }
 
 proto::TensorProto* WeightOperand(const proto::NodeProto& node, const std::string& tensor, const GraphIndex& index) {
   if (node.input_size() < 2 || node.input(1).empty()) Refuse(node, "has no second operand");
-  if (node.input(0) != tensor) Refuse(node, "has its weight '" + node.input(0) + "' as first operand");
+  if (node.input(0) != tensor) Refuse(node, "has its weight " + Quoted(node.input(0)) + " as first operand");
   if (node.input(1) == tensor) Refuse(node, "multiplies the path's values by themselves");
   proto::TensorProto* weight = index.ConstantTensor(node.input(1));
-  if (weight == nullptr) Refuse(node, "takes its weight '" + node.input(1) + "' from another node, not from an initializer");
+  if (weight == nullptr) Refuse(node, "takes its weight " + Quoted(node.input(1)) + " from another node, not from an initializer");
   return weight;
 }
 
@@ -66,7 +67,7 @@ DenseLayer GemmLayer(const proto::NodeProto& node, const std::string& tensor, co
   DenseLayer layer{&node, WeightOperand(node, tensor, index), {}};
   // The bias (C) is not evaluated, but one computed from the path would be a second path.
   if (node.input_size() > 2 && !node.input(2).empty() && !index.IsConstant(node.input(2))) {
-    Refuse(node, "takes its bias '" + node.input(2) + "' from another node (a second path)");
+    Refuse(node, "takes its bias " + Quoted(node.input(2)) + " from another node (a second path)");
   }
   const proto::AttributeProto* transB = Attribute(node, "transB");
   const proto::AttributeProto* alpha = Attribute(node, "alpha");
@@ -82,7 +83,7 @@ std::string MatMulLayerEnd(const proto::NodeProto& matMul, const GraphIndex& ind
   const proto::NodeProto& add = *readers[0];
   for (const std::string& operand : add.input()) {
     if (operand == matMul.output(0)) continue;
-    if (!index.IsConstant(operand)) Refuse(add, "adds '" + operand + "' to " + NodeText(matMul) + " (a second path)");
+    if (!index.IsConstant(operand)) Refuse(add, "adds " + Quoted(operand) + " to " + NodeText(matMul) + " (a second path)");
   }
   if (add.input_size() != 2 || add.input(0) == add.input(1)) Refuse(add, "adds " + NodeText(matMul) + " to itself");
   if (add.output_size() == 0 || add.output(0).empty()) Refuse(add, "has no output");
@@ -98,7 +99,7 @@ std::string MatMulLayerEnd(const proto::NodeProto& matMul, const GraphIndex& ind
       break;
     }
   }
-  Refuse(*named, "reads '" + tensor + "', which another node reads too (a branch or a skip connection)");
+  Refuse(*named, "reads " + Quoted(tensor) + ", which another node reads too (a branch or a skip connection)");
 }
 
 // The node that continues the path from the tensor; null where the path ends.
@@ -132,8 +133,8 @@ std::string Follow(const proto::NodeProto& node, const std::string& tensor, cons
 }
 
 void CheckEnd(const std::string& input, const std::string& end, const std::vector<DenseLayer>& layers, const GraphIndex& index) {
-  if (!index.ReachesOutput(end)) throw network::ReadFailure("the graph does not connect: input '" + input + "' leads to none of its outputs");
-  if (layers.empty()) throw network::ReadFailure("no dense layer follows input '" + input + "': " + kWhatRlxEvaluates);
+  if (!index.ReachesOutput(end)) throw network::ReadFailure("the graph does not connect: input " + Quoted(input) + " leads to none of its outputs");
+  if (layers.empty()) throw network::ReadFailure("no dense layer follows input " + Quoted(input) + ": " + kWhatRlxEvaluates);
   if (layers.size() == 1) {
     throw network::ReadFailure(NodeText(*layers[0].node) + " is the only dense layer: rlx evaluates networks with at least one hidden layer");
   }
@@ -142,8 +143,8 @@ void CheckEnd(const std::string& input, const std::string& end, const std::vecto
 }  // namespace
 
 std::string NodeText(const proto::NodeProto& node) {
-  if (!node.name().empty()) return "node '" + node.name() + "' (" + OperatorText(node) + ")";
-  if (node.output_size() > 0) return "the " + OperatorText(node) + " node giving '" + node.output(0) + "'";
+  if (!node.name().empty()) return "node " + Quoted(node.name()) + " (" + OperatorText(node) + ")";
+  if (node.output_size() > 0) return "the " + OperatorText(node) + " node giving " + Quoted(node.output(0));
   return "a " + OperatorText(node) + " node";
 }
 

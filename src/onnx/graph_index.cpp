@@ -1,5 +1,7 @@
 #include "onnx/graph_index.h"
 
+#include "onnx/quoted.h"
+
 namespace rlx::onnx {
 
 bool IsStandardOperator(const proto::NodeProto& node, const char* op) {
@@ -7,7 +9,7 @@ bool IsStandardOperator(const proto::NodeProto& node, const char* op) {
 }
 
 std::string OperatorText(const proto::NodeProto& node) {
-  return node.domain().empty() || node.domain() == "ai.onnx" ? node.op_type() : node.domain() + "." + node.op_type();
+  return Printable(node.domain().empty() || node.domain() == "ai.onnx" ? node.op_type() : node.domain() + "." + node.op_type());
 }
 
 GraphIndex::GraphIndex(proto::GraphProto& graph) {

@@ -8,13 +8,14 @@
 
 #include "onnx/external_data.h"
 #include "onnx/float16.h"
+#include "onnx/quoted.h"
 #include "onnx/fresh_memory.h"
 
 namespace rlx::onnx {
 namespace {
 
 [[noreturn]] void Fail(const proto::TensorProto& tensor, const std::string& problem) {
-  throw network::ReadFailure("initializer '" + tensor.name() + "' " + problem);
+  throw network::ReadFailure("initializer " + Quoted(tensor.name()) + " " + problem);
 }
 
 // Far above any network rlx is meant for, and low enough that rows x columns x 8 cannot overflow.
