@@ -29,22 +29,26 @@ void ShareOut(size_t count, unsigned threads, const std::function<void(size_t fi
   for (std::thread& helper : helpers) helper.join();
 }
 
-void ResizeOnFreshPages(std::vector<double>& values, size_t count, unsigned threads) {
+void FaultIn(void* data, size_t bytes, unsigned threads) {
 #ifdef MADV_POPULATE_WRITE
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto start = (reinterpret_cast<uintptr_t>(data) + page - 1) / page * page;
+  const auto end = (reinterpret_cast<uintptr_t>(data) + bytes) / page * page;
+  if (threads <= 1 || end <= start) return;
+  ShareOut((end - start) / page, threads, [start, page](size_t first, size_t last) {
+    madvise(reinterpret_cast<void*>(start + first * page), (last - first) * page, MADV_POPULATE_WRITE);
+  });
+#else
+  (void)data, (void)bytes, (void)threads;
+#endif
+}
+
+void ResizeOnFreshPages(std::vector<double>& values, size_t count, unsigned threads) {
   if (threads > 1 && values.capacity() < count) {
     values.reserve(count);
-    // Only the reserved storage's pages are faulted in, none of its elements touched; where the
-    // kernel cannot, resize() faults them in itself.
-    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto start = (reinterpret_cast<uintptr_t>(values.data()) + page - 1) / page * page;
-    const auto end = (reinterpret_cast<uintptr_t>(values.data() + count)) / page * page;
-    if (end > start) {
-      ShareOut((end - start) / page, threads, [start, page](size_t first, size_t last) {
-        madvise(reinterpret_cast<void*>(start + first * page), (last - first) * page, MADV_POPULATE_WRITE);
-      });
-    }
+    // Only the reserved storage's pages, none of its elements.
+    FaultIn(values.data(), count * sizeof(double), threads);
   }
-#endif
   values.resize(count);
 }
 

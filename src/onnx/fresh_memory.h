@@ -13,6 +13,10 @@ unsigned ThreadsFor(size_t weights);
 // Runs work(first, last) over [0, count) split in `threads` shares, the first in this thread.
 void ShareOut(size_t count, unsigned threads, const std::function<void(size_t first, size_t last)>& work);
 
+// Faults in the pages wholly inside [data, data + bytes) from `threads` threads, without touching
+// what they hold; where the kernel cannot, the first write faults them in as ever.
+void FaultIn(void* data, size_t bytes, unsigned threads);
+
 // The vector holding `count` zeros, its pages faulted in by `threads` threads first.
 void ResizeOnFreshPages(std::vector<double>& values, size_t count, unsigned threads);
 

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstring>
 
+#include "onnx/raw_data_room.h"
 #include "onnx/read_onnx_model.h"
 
 namespace rlx::onnx {
@@ -62,6 +63,7 @@ proto::ModelProto ParseModelFile(const std::string& path) {
   const int limit = MessageLimit(file.fd());
   google::protobuf::io::FileInputStream stream(file.fd(), kReadBlock);
   proto::ModelProto model;
+  MakeRoomForRawData(file.fd(), static_cast<uint64_t>(limit), model);
   bool parsed = false;
   {
     google::protobuf::io::CodedInputStream coded(&stream);
