@@ -215,6 +215,10 @@ def write_refused():
         inits[2] = tensor("W1", np.ones((2, 4)))
     refused("layers_do_not_chain.onnx", mismatch)
 
+    def disconnected(nodes, inits):
+        return model(nodes, inits, outputs=(("z", [None, 2]),))
+    refused("disconnected.onnx", disconnected)
+
     def weight_from_node(nodes, inits):
         nodes.insert(2, helper.make_node("Transpose", ["W1"], ["W1t"], name="transpose"))
         nodes[3].input[1] = "W1t"

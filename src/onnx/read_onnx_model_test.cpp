@@ -91,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"trans_a.onnx", "node 'fc1' (Gemm) transposes its input (transA = 1)" + kEvaluates},
         Refusal{"weight_from_node.onnx", "node 'fc1' (Gemm) takes its weight 'W1t' from another node, not from an initializer" + kEvaluates},
         Refusal{"one_layer.onnx", "node 'fc0' (Gemm) is the only dense layer: rlx evaluates networks with at least one hidden layer"},
+        Refusal{"disconnected.onnx", "the graph does not connect: input 'x' leads to none of its outputs"},
         Refusal{"layers_do_not_chain.onnx", "node 'fc1' (Gemm) takes 4 values, but the layer before it gives 3"},
         Refusal{"int_weights.onnx", "initializer 'W1' holds INT64 values: rlx reads float, double and float16 weights"},
         Refusal{"nan_weight.onnx", "initializer 'W2' holds a weight that is infinite or not a number"},
