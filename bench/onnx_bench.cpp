@@ -71,10 +71,14 @@ long PeakKibOfOneRead(const std::string& path) {
 void ReadModel(benchmark::State& state, const std::string& path) {
   size_t weights = 0;
   for (auto _ : state) {
-    const rlx::network::Network network = rlx::onnx::ReadOnnxModel(path);
+    rlx::network::Network network = rlx::onnx::ReadOnnxModel(path);
+    benchmark::DoNotOptimize(network.layers.data());
+    // Giving the memory back is not part of the reading.
+    state.PauseTiming();
     weights = 0;
     for (const auto& layer : network.layers) weights += layer.values.size();
-    benchmark::DoNotOptimize(network.layers.data());
+    network = {};
+    state.ResumeTiming();
   }
   const auto bytes = static_cast<int64_t>(fs::file_size(path));
   state.SetBytesProcessed(state.iterations() * bytes);

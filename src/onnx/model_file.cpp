@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <thread>
 
 #include "onnx/raw_data_room.h"
 #include "onnx/read_onnx_model.h"
@@ -57,23 +58,27 @@ int MessageLimit(int fd) {
 
 }  // namespace
 
-proto::ModelProto ParseModelFile(const std::string& path) {
+ParsedModel ParseModelFile(const std::string& path) {
   SilenceLibraryLog();
   OpenFile file(path);
   const int limit = MessageLimit(file.fd());
   google::protobuf::io::FileInputStream stream(file.fd(), kReadBlock);
-  proto::ModelProto model;
-  MakeRoomForRawData(file.fd(), static_cast<uint64_t>(limit), model);
-  bool parsed = false;
+  ParsedModel parsed;
+  proto::ModelProto& model = parsed.model;
+  const std::map<int, uint64_t> largeCounts = MakeRoomForRawData(file.fd(), static_cast<uint64_t>(limit), model);
+  // The doubles' pages are faulted in while the parse waits for its own.
+  std::thread roomMaker([&] { parsed.roomForDoubles = RoomForDoubles(largeCounts); });
+  bool whole = false;
   {
     google::protobuf::io::CodedInputStream coded(&stream);
     coded.SetTotalBytesLimit(limit);
-    parsed = model.ParsePartialFromCodedStream(&coded) && coded.ConsumedEntireMessage();
+    whole = model.ParsePartialFromCodedStream(&coded) && coded.ConsumedEntireMessage();
   }
+  roomMaker.join();
   if (stream.GetErrno() != 0) throw network::ReadFailure(std::string("cannot read: ") + std::strerror(stream.GetErrno()));
-  if (!parsed) throw NotAModel("not an ONNX model: it does not parse as one (another kind of file, or cut short)");
+  if (!whole) throw NotAModel("not an ONNX model: it does not parse as one (another kind of file, or cut short)");
   if (!model.has_graph()) throw NotAModel("not an ONNX model: it holds no graph");
-  return model;
+  return parsed;
 }
 
 }  // namespace rlx::onnx

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <exception>
 #include <vector>
 
 #include "onnx/fresh_memory.h"
@@ -13,7 +14,7 @@ namespace {
 constexpr uint64_t kLargeRawData = 1 << 20;
 // Field numbers and wire types of what the look follows: ModelProto.graph, GraphProto.initializer,
 // TensorProto.raw_data, all length-delimited.
-constexpr uint64_t kGraph = 7, kInitializer = 5, kRawData = 9;
+constexpr uint64_t kGraph = 7, kInitializer = 5, kRawData = 9, kDataType = 2;
 constexpr uint64_t kVarint = 0, kFixed64 = 1, kLengthDelimited = 2, kFixed32 = 5;
 
 // Reads the file through a small window, as the look skips from field to field.
@@ -54,6 +55,7 @@ class Cursor {
 struct Field {
   uint64_t number = 0, start = 0, length = 0;  // start and length of a length-delimited payload
   bool delimited = false;
+  uint64_t value = 0;  // a varint's
 };
 
 // The next field of the message ending at `end`; false at its end or at anything unexpected.
@@ -62,7 +64,7 @@ bool NextField(Cursor& cursor, uint64_t end, Field& field) {
   if (cursor.at() >= end || !cursor.Varint(tag)) return false;
   field = Field{tag >> 3, 0, 0, (tag & 7) == kLengthDelimited};
   switch (tag & 7) {
-    case kVarint: return cursor.Varint(skip) && cursor.at() <= end;
+    case kVarint: return cursor.Varint(field.value) && cursor.at() <= end;
     case kFixed64: skip = 8; break;
     case kFixed32: skip = 4; break;
     case kLengthDelimited:
@@ -77,9 +79,13 @@ bool NextField(Cursor& cursor, uint64_t end, Field& field) {
   return true;
 }
 
-// The raw data's length of each initializer in the graph, in order (0 for none).
-std::vector<uint64_t> RawDataLengths(Cursor& cursor, uint64_t end) {
-  std::vector<uint64_t> lengths;
+struct RawData {
+  uint64_t length = 0, dataType = 0;
+};
+
+// The raw data of each initializer in the graph, in order (of length 0 for none).
+std::vector<RawData> RawDataLengths(Cursor& cursor, uint64_t end) {
+  std::vector<RawData> lengths;
   Field field;
   while (NextField(cursor, end, field)) {
     if (field.number != kGraph || !field.delimited) continue;
@@ -91,9 +97,10 @@ std::vector<uint64_t> RawDataLengths(Cursor& cursor, uint64_t end) {
       Cursor inTensor = inGraph;
       inTensor.MoveTo(member.start);
       Field part;
-      lengths.push_back(0);
+      lengths.emplace_back();
       while (NextField(inTensor, member.start + member.length, part)) {
-        if (part.number == kRawData && part.delimited) lengths.back() = part.length;
+        if (part.number == kRawData && part.delimited) lengths.back().length = part.length;
+        if (part.number == kDataType && !part.delimited) lengths.back().dataType = part.value;
       }
     }
     break;  // a second graph field would be merged into the first: not worth the look
@@ -101,19 +108,45 @@ std::vector<uint64_t> RawDataLengths(Cursor& cursor, uint64_t end) {
   return lengths;
 }
 
+uint64_t ValueSize(uint64_t dataType) {
+  switch (dataType) {
+    case proto::TensorProto::FLOAT16: return 2;
+    case proto::TensorProto::FLOAT: return 4;
+    case proto::TensorProto::DOUBLE: return 8;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
-void MakeRoomForRawData(int fd, uint64_t fileSize, proto::ModelProto& model) {
-  if (fileSize < kLargeRawData) return;
+std::map<int, uint64_t> MakeRoomForRawData(int fd, uint64_t fileSize, proto::ModelProto& model) {
+  std::map<int, uint64_t> counts;
+  if (fileSize < kLargeRawData) return counts;
   Cursor cursor(fd, fileSize);
-  const std::vector<uint64_t> lengths = RawDataLengths(cursor, fileSize);
+  const std::vector<RawData> found = RawDataLengths(cursor, fileSize);
   proto::GraphProto& graph = *model.mutable_graph();
-  for (uint64_t length : lengths) {
-    std::string& raw = *graph.add_initializer()->mutable_raw_data();
-    if (length < kLargeRawData) continue;
-    raw.reserve(length);
-    FaultIn(raw.data(), length, ThreadsFor(length / sizeof(double)));
+  for (const RawData& raw : found) {
+    std::string& room = *graph.add_initializer()->mutable_raw_data();
+    if (raw.length < kLargeRawData) continue;
+    room.reserve(raw.length);
+    FaultIn(room.data(), raw.length, ThreadsFor(raw.length / sizeof(double)));
+    if (ValueSize(raw.dataType) != 0) counts[graph.initializer_size() - 1] = raw.length / ValueSize(raw.dataType);
   }
+  return counts;
+}
+
+std::map<int, std::vector<double>> RoomForDoubles(const std::map<int, uint64_t>& counts) {
+  std::map<int, std::vector<double>> rooms;
+  try {
+    for (const auto& [index, count] : counts) {
+      std::vector<double>& room = rooms[index];
+      room.reserve(count);
+      FaultIn(room.data(), count * sizeof(double), ThreadsFor(count));
+    }
+  } catch (const std::exception&) {
+    // Without room the weights are read as ever.
+  }
+  return rooms;
 }
 
 }  // namespace rlx::onnx

@@ -32,11 +32,24 @@ std::string ModelFolder(const std::string& path) {
   return folder.empty() ? std::string(".") : folder.string();
 }
 
+// The storage made ready for the initializer's doubles, once; none for a Constant's tensor.
+std::vector<double> TakeRoom(ParsedModel& parsed, proto::GraphProto& graph, const proto::TensorProto* weight) {
+  for (int k = 0; k < graph.initializer_size(); ++k) {
+    if (&graph.initializer(k) != weight) continue;
+    const auto room = parsed.roomForDoubles.find(k);
+    if (room == parsed.roomForDoubles.end()) return {};
+    std::vector<double> taken = std::move(room->second);
+    parsed.roomForDoubles.erase(room);
+    return taken;
+  }
+  return {};
+}
+
 }  // namespace
 
 network::Network ReadOnnxModel(const std::string& path) {
-  proto::ModelProto model = ParseModelFile(path);
-  proto::GraphProto& graph = *model.mutable_graph();
+  ParsedModel parsed = ParseModelFile(path);
+  proto::GraphProto& graph = *parsed.model.mutable_graph();
   if (graph.node_size() == 0) throw NotAModel("not an ONNX model: its graph holds no node");
   const GraphIndex index(graph);
   const std::vector<DenseLayer> dense = FindDensePath(graph, index);
@@ -47,7 +60,7 @@ network::Network ReadOnnxModel(const std::string& path) {
   std::map<const proto::TensorProto*, size_t> usesLeft;
   for (const DenseLayer& layer : dense) ++usesLeft[layer.weight];
   for (const DenseLayer& layer : dense) {
-    network.layers.push_back(ReadWeights(*layer.weight, layer.layout, ModelFolder(path)));
+    network.layers.push_back(ReadWeights(*layer.weight, layer.layout, ModelFolder(path), TakeRoom(parsed, graph, layer.weight)));
     if (--usesLeft[layer.weight] == 0) std::string().swap(*layer.weight->mutable_raw_data());
   }
   return network;

@@ -138,14 +138,15 @@ MatrixShape WeightShape(const proto::TensorProto& tensor, const WeightLayout& la
   return layout.rowsAreOutputs ? MatrixShape{first, second} : MatrixShape{second, first};
 }
 
-network::WeightMatrix ReadWeights(const proto::TensorProto& tensor, const WeightLayout& layout, const std::string& modelFolder) {
+network::WeightMatrix ReadWeights(const proto::TensorProto& tensor, const WeightLayout& layout, const std::string& modelFolder,
+                                  std::vector<double> room) {
   const MatrixShape shape = WeightShape(tensor, layout);
   ElementSize(tensor);
   const bool external = tensor.data_location() == proto::TensorProto::EXTERNAL;
   const std::string externalBytes = external ? ReadExternalData(tensor, modelFolder) : std::string();
   const std::string* bytes = external ? &externalBytes : tensor.has_raw_data() ? &tensor.raw_data() : nullptr;
   CheckDataSize(tensor, bytes, shape.rows * shape.columns);
-  network::WeightMatrix matrix{shape.rows, shape.columns, {}};
+  network::WeightMatrix matrix{shape.rows, shape.columns, std::move(room)};
   ResizeOnFreshPages(matrix.values, shape.rows * shape.columns, ThreadsFor(shape.rows * shape.columns));
   if (bytes != nullptr) {
     FillFromBytes(tensor, *bytes, matrix, layout);

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "network/network.h"
 #include "onnx/proto.h"
@@ -22,8 +23,9 @@ struct MatrixShape {
 MatrixShape WeightShape(const proto::TensorProto& tensor, const WeightLayout& layout);
 
 // The layer's matrix from a 2-D initializer of float, double or float16, in raw_data, its typed
-// field or external data beside the model; each weight widened exactly, then scaled. Throws
-// network::ReadFailure naming the initializer.
-network::WeightMatrix ReadWeights(const proto::TensorProto& tensor, const WeightLayout& layout, const std::string& modelFolder);
+// field or external data beside the model; each weight widened exactly, then scaled. The matrix
+// takes over `room` when it has the capacity. Throws network::ReadFailure naming the initializer.
+network::WeightMatrix ReadWeights(const proto::TensorProto& tensor, const WeightLayout& layout, const std::string& modelFolder,
+                                  std::vector<double> room = {});
 
 }  // namespace rlx::onnx
