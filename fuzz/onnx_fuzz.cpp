@@ -19,11 +19,20 @@
 
 namespace {
 
+// Removed again when the fuzzer ends.
+struct ScratchFolder {
+  std::filesystem::path path;
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
 const std::string& ModelPath() {
+  static const ScratchFolder folder{std::filesystem::temp_directory_path() / ("rlx-onnx-fuzz-" + std::to_string(getpid()))};
   static const std::string path = [] {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("rlx-onnx-fuzz-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    return (folder / "model.onnx").string();
+    std::filesystem::create_directories(folder.path);
+    return (folder.path / "model.onnx").string();
   }();
   return path;
 }
