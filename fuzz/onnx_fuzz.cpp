@@ -1,0 +1,86 @@
+// ReadOnnxModel on the input as a model file, alone in a folder of its own: a network or a
+// ReadFailure, never another exception or a crash. A network read has a hidden layer, layers
+// that chain with their sizes, finite weights (widened from what the file holds: never more of
+// them than its bytes, once for each layer that uses them) and no names; reading it again gives
+// the same network bit for bit.
+#include <unistd.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "fuzz_check.h"
+#include "onnx/read_onnx_model.h"
+
+namespace {
+
+// Removed again when the fuzzer ends.
+struct ScratchFolder {
+  std::filesystem::path path;
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
+const std::string& ModelPath() {
+  static const ScratchFolder folder{std::filesystem::temp_directory_path() / ("rlx-onnx-fuzz-" + std::to_string(getpid()))};
+  static const std::string path = [] {
+    std::filesystem::create_directories(folder.path);
+    return (folder.path / "model.onnx").string();
+  }();
+  return path;
+}
+
+std::optional<rlx::network::Network> Read() {
+  try {
+    return rlx::onnx::ReadOnnxModel(ModelPath());
+  } catch (const rlx::network::ReadFailure& failure) {
+    FUZZ_CHECK(failure.what()[0] != '\0');
+    FUZZ_CHECK(std::string(failure.what()).find('\n') == std::string::npos);
+    return std::nullopt;
+  }
+}
+
+void CheckNetwork(const rlx::network::Network& network, size_t size) {
+  FUZZ_CHECK(network.sizes.size() >= 3);
+  FUZZ_CHECK(network.layers.size() + 1 == network.sizes.size());
+  FUZZ_CHECK(network.inputNames.empty() && network.outputNames.empty());
+  for (size_t k = 0; k < network.layers.size(); ++k) {
+    const rlx::network::WeightMatrix& layer = network.layers[k];
+    FUZZ_CHECK(layer.columns == network.sizes[k] && layer.rows == network.sizes[k + 1]);
+    FUZZ_CHECK(layer.rows > 0 && layer.columns > 0 && layer.values.size() == layer.rows * layer.columns);
+    FUZZ_CHECK(layer.values.size() <= size);
+    for (double value : layer.values) FUZZ_CHECK(std::isfinite(value));
+  }
+}
+
+bool SameBits(const rlx::network::Network& a, const rlx::network::Network& b) {
+  if (a.sizes != b.sizes) return false;
+  for (size_t k = 0; k < a.layers.size(); ++k) {
+    for (size_t i = 0; i < a.layers[k].values.size(); ++i) {
+      if (std::bit_cast<uint64_t>(a.layers[k].values[i]) != std::bit_cast<uint64_t>(b.layers[k].values[i])) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  {
+    std::ofstream file(ModelPath(), std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  const std::optional<rlx::network::Network> first = Read();
+  if (!first) return 0;
+  CheckNetwork(*first, size);
+  const std::optional<rlx::network::Network> again = Read();
+  FUZZ_CHECK(again && SameBits(*first, *again));
+  return 0;
+}

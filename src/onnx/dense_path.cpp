@@ -1,0 +1,164 @@
+#include "onnx/dense_path.h"
+
+#include <unordered_set>
+
+#include "network/network.h"
+#include "onnx/quoted.h"
+
+namespace rlx::onnx {
+namespace {
+
+const std::string kWhatRlxEvaluates =
+    "rlx evaluates one chain of dense layers (Gemm, or MatMul and Add) from one input, with activations such as "
+    "Relu, Sigmoid, Tanh or Softmax between them";
+
+enum class Step { kGemm, kMatMul, kActivation, kInputShape, kOther };
+
+// What may stand between dense layers without changing which inputs reach which outputs.
+const char* const kActivations[] = {"Relu",     "LeakyRelu", "Elu",      "Selu",       "Sigmoid",  "HardSigmoid", "Tanh",
+                                    "Softplus", "Softsign",  "Softmax",  "LogSoftmax", "Identity", "Dropout",     "Cast"};
+
+Step Classify(const proto::NodeProto& node) {
+  if (IsStandardOperator(node, "Gemm")) return Step::kGemm;
+  if (IsStandardOperator(node, "MatMul")) return Step::kMatMul;
+  if (IsStandardOperator(node, "Flatten") || IsStandardOperator(node, "Reshape")) return Step::kInputShape;
+  for (const char* op : kActivations) {
+    if (IsStandardOperator(node, op)) return Step::kActivation;
+  }
+  return Step::kOther;
+}
+
+[[noreturn]] void Refuse(const proto::NodeProto& node, const std::string& what) {
+  throw network::ReadFailure(NodeText(node) + " " + what + ": " + kWhatRlxEvaluates);
+}
+
+const proto::AttributeProto* Attribute(const proto::NodeProto& node, const char* name) {
+  for (const proto::AttributeProto& attribute : node.attribute()) {
+    if (attribute.name() == name) return &attribute;
+  }
+  return nullptr;
+}
+
+std::string TheInput(const proto::GraphProto& graph, const GraphIndex& index) {
+  std::vector<std::string> inputs;
+  // Older models list their initializers among the inputs too.
+  for (const proto::ValueInfoProto& input : graph.input()) {
+    if (!index.IsInitializer(input.name())) inputs.push_back(input.name());
+  }
+  if (inputs.empty()) throw network::ReadFailure("the graph has no input: " + kWhatRlxEvaluates);
+  if (inputs.size() > 1) {
+    throw network::ReadFailure("input " + Quoted(inputs[1]) + " is a second input beside " + Quoted(inputs[0]) + ": " + kWhatRlxEvaluates);
+  }
+  return inputs[0];
+}
+
+proto::TensorProto* WeightOperand(const proto::NodeProto& node, const std::string& tensor, const GraphIndex& index) {
+  if (node.input_size() < 2 || node.input(1).empty()) Refuse(node, "has no second operand");
+  if (node.input(0) != tensor) Refuse(node, "has its weight " + Quoted(node.input(0)) + " as first operand");
+  if (node.input(1) == tensor) Refuse(node, "multiplies the path's values by themselves");
+  proto::TensorProto* weight = index.ConstantTensor(node.input(1));
+  if (weight == nullptr) Refuse(node, "takes its weight " + Quoted(node.input(1)) + " from another node, not from an initializer");
+  return weight;
+}
+
+DenseLayer GemmLayer(const proto::NodeProto& node, const std::string& tensor, const GraphIndex& index) {
+  const proto::AttributeProto* transA = Attribute(node, "transA");
+  if (transA != nullptr && transA->i() != 0) Refuse(node, "transposes its input (transA = 1)");
+  DenseLayer layer{&node, WeightOperand(node, tensor, index), {}};
+  // The bias (C) is not evaluated, but one computed from the path would be a second path.
+  if (node.input_size() > 2 && !node.input(2).empty() && !index.IsConstant(node.input(2))) {
+    Refuse(node, "takes its bias " + Quoted(node.input(2)) + " from another node (a second path)");
+  }
+  const proto::AttributeProto* transB = Attribute(node, "transB");
+  const proto::AttributeProto* alpha = Attribute(node, "alpha");
+  layer.layout.rowsAreOutputs = transB != nullptr && transB->i() != 0;
+  layer.layout.scale = alpha != nullptr ? double{alpha->f()} : 1.0;
+  return layer;
+}
+
+// A MatMul's layer ends after the Add of its bias, when one follows.
+std::string MatMulLayerEnd(const proto::NodeProto& matMul, const GraphIndex& index) {
+  const std::vector<proto::NodeProto*>& readers = index.ValueReaders(matMul.output(0));
+  if (readers.size() != 1 || !IsStandardOperator(*readers[0], "Add")) return matMul.output(0);
+  const proto::NodeProto& add = *readers[0];
+  for (const std::string& operand : add.input()) {
+    if (operand == matMul.output(0)) continue;
+    if (!index.IsConstant(operand)) Refuse(add, "adds " + Quoted(operand) + " to " + NodeText(matMul) + " (a second path)");
+  }
+  if (add.input_size() != 2 || add.input(0) == add.input(1)) Refuse(add, "adds " + NodeText(matMul) + " to itself");
+  if (add.output_size() == 0 || add.output(0).empty()) Refuse(add, "has no output");
+  return add.output(0);
+}
+
+// Of several nodes reading one tensor, the one named is one that does not continue the chain.
+[[noreturn]] void RefuseBranch(const std::string& tensor, const std::vector<proto::NodeProto*>& readers) {
+  const proto::NodeProto* named = readers[1];
+  for (const proto::NodeProto* reader : readers) {
+    if (Classify(*reader) == Step::kOther) {
+      named = reader;
+      break;
+    }
+  }
+  Refuse(*named, "reads " + Quoted(tensor) + ", which another node reads too (a branch or a skip connection)");
+}
+
+// The node that continues the path from the tensor; null where the path ends.
+const proto::NodeProto* NextNode(const std::string& tensor, bool afterDenseLayer, const GraphIndex& index) {
+  const std::vector<proto::NodeProto*>& readers = index.ValueReaders(tensor);
+  if (readers.empty()) return nullptr;
+  // What follows the last dense layer leads only to outputs (probabilities, a label): not looked at.
+  if (afterDenseLayer && !index.LeadsToDenseLayer(tensor)) return nullptr;
+  if (readers.size() > 1) RefuseBranch(tensor, readers);
+  const proto::NodeProto& node = *readers[0];
+  const Step step = Classify(node);
+  if (step == Step::kOther) Refuse(node, "is neither a dense layer nor an activation");
+  if (step == Step::kInputShape && afterDenseLayer) Refuse(node, "reshapes between dense layers, where only activations may stand");
+  if (node.input(0) != tensor) Refuse(node, "reads the path's values as other than its first operand");
+  if (node.output_size() == 0 || node.output(0).empty()) Refuse(node, "has no output");
+  return &node;
+}
+
+// The tensor the node leads to, and its layer when it is a dense one.
+std::string Follow(const proto::NodeProto& node, const std::string& tensor, const GraphIndex& index, std::vector<DenseLayer>& layers) {
+  switch (Classify(node)) {
+    case Step::kGemm:
+      layers.push_back(GemmLayer(node, tensor, index));
+      return node.output(0);
+    case Step::kMatMul:
+      layers.push_back(DenseLayer{&node, WeightOperand(node, tensor, index), {}});
+      return MatMulLayerEnd(node, index);
+    default:
+      return node.output(0);
+  }
+}
+
+void CheckEnd(const std::string& input, const std::string& end, const std::vector<DenseLayer>& layers, const GraphIndex& index) {
+  if (!index.ReachesOutput(end)) throw network::ReadFailure("the graph does not connect: input " + Quoted(input) + " leads to none of its outputs");
+  if (layers.empty()) throw network::ReadFailure("no dense layer follows input " + Quoted(input) + ": " + kWhatRlxEvaluates);
+  if (layers.size() == 1) {
+    throw network::ReadFailure(NodeText(*layers[0].node) + " is the only dense layer: rlx evaluates networks with at least one hidden layer");
+  }
+}
+
+}  // namespace
+
+std::string NodeText(const proto::NodeProto& node) {
+  if (!node.name().empty()) return "node " + Quoted(node.name()) + " (" + OperatorText(node) + ")";
+  if (node.output_size() > 0) return "the " + OperatorText(node) + " node giving " + Quoted(node.output(0));
+  return "a " + OperatorText(node) + " node";
+}
+
+std::vector<DenseLayer> FindDensePath(proto::GraphProto& graph, const GraphIndex& index) {
+  const std::string input = TheInput(graph, index);
+  std::vector<DenseLayer> layers;
+  std::unordered_set<std::string> visited{input};
+  std::string tensor = input;
+  while (const proto::NodeProto* node = NextNode(tensor, !layers.empty(), index)) {
+    tensor = Follow(*node, tensor, index, layers);
+    if (!visited.insert(tensor).second) throw network::ReadFailure("the graph does not connect: " + NodeText(*node) + " leads back into the path");
+  }
+  CheckEnd(input, tensor, layers, index);
+  return layers;
+}
+
+}  // namespace rlx::onnx

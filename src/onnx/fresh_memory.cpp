@@ -1,0 +1,55 @@
+#include "onnx/fresh_memory.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <thread>
+
+namespace rlx::onnx {
+namespace {
+
+constexpr size_t kParallelFrom = size_t{1} << 22;  // 32 MiB of doubles
+constexpr unsigned kMostThreads = 4;
+
+}  // namespace
+
+unsigned ThreadsFor(size_t weights) {
+  if (weights < kParallelFrom) return 1;
+  return std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+}
+
+void ShareOut(size_t count, unsigned threads, const std::function<void(size_t first, size_t last)>& work) {
+  std::vector<std::thread> helpers;
+  for (unsigned t = 1; t < threads; ++t) {
+    helpers.emplace_back(work, count * t / threads, count * (t + 1) / threads);
+  }
+  work(0, count / threads);
+  for (std::thread& helper : helpers) helper.join();
+}
+
+void FaultIn(void* data, size_t bytes, unsigned threads) {
+#ifdef MADV_POPULATE_WRITE
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto start = (reinterpret_cast<uintptr_t>(data) + page - 1) / page * page;
+  const auto end = (reinterpret_cast<uintptr_t>(data) + bytes) / page * page;
+  if (threads <= 1 || end <= start) return;
+  ShareOut((end - start) / page, threads, [start, page](size_t first, size_t last) {
+    madvise(reinterpret_cast<void*>(start + first * page), (last - first) * page, MADV_POPULATE_WRITE);
+  });
+#else
+  (void)data, (void)bytes, (void)threads;
+#endif
+}
+
+void ResizeOnFreshPages(std::vector<double>& values, size_t count, unsigned threads) {
+  if (threads > 1 && values.capacity() < count) {
+    values.reserve(count);
+    // Only the reserved storage's pages, none of its elements.
+    FaultIn(values.data(), count * sizeof(double), threads);
+  }
+  values.resize(count);
+}
+
+}  // namespace rlx::onnx

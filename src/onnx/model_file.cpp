@@ -1,0 +1,84 @@
+#include "onnx/model_file.h"
+
+#include <fcntl.h>
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl.h>
+#include <google/protobuf/stubs/logging.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <thread>
+
+#include "onnx/raw_data_room.h"
+#include "onnx/read_onnx_model.h"
+
+namespace rlx::onnx {
+namespace {
+
+// Large reads: a model of hundreds of megabytes streams in with few system calls.
+constexpr int kReadBlock = 1 << 20;
+
+class OpenFile {
+ public:
+  explicit OpenFile(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (fd_ < 0) throw network::ReadFailure(std::string("cannot open: ") + std::strerror(errno));
+  }
+  ~OpenFile() { close(fd_); }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Protocol buffers report what they cannot parse on standard error; rlx says it in its own words.
+void SilenceLibraryLog() {
+  static const bool silenced = [] {
+    google::protobuf::SetLogHandler(nullptr);
+    return true;
+  }();
+  (void)silenced;
+}
+
+// The library's limit on one message is raised to exactly the file's size, never further: no
+// message can claim more than the file holds, and 2 GiB is as far as protocol buffers reach.
+int MessageLimit(int fd) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0) throw network::ReadFailure(std::string("cannot read: ") + std::strerror(errno));
+  if (S_ISDIR(status.st_mode)) throw network::ReadFailure("is a directory");
+  if (status.st_size >= INT_MAX) {
+    throw network::ReadFailure("is 2 GiB or larger, beyond what one ONNX model can hold: keep its weights in external data files");
+  }
+  return static_cast<int>(status.st_size);
+}
+
+}  // namespace
+
+ParsedModel ParseModelFile(const std::string& path) {
+  SilenceLibraryLog();
+  OpenFile file(path);
+  const int limit = MessageLimit(file.fd());
+  google::protobuf::io::FileInputStream stream(file.fd(), kReadBlock);
+  ParsedModel parsed;
+  proto::ModelProto& model = parsed.model;
+  const std::map<int, uint64_t> largeCounts = MakeRoomForRawData(file.fd(), static_cast<uint64_t>(limit), model);
+  // The doubles' pages are faulted in while the parse waits for its own.
+  std::thread roomMaker([&] { parsed.roomForDoubles = RoomForDoubles(largeCounts); });
+  bool whole = false;
+  {
+    google::protobuf::io::CodedInputStream coded(&stream);
+    coded.SetTotalBytesLimit(limit);
+    whole = model.ParsePartialFromCodedStream(&coded) && coded.ConsumedEntireMessage();
+  }
+  roomMaker.join();
+  if (stream.GetErrno() != 0) throw network::ReadFailure(std::string("cannot read: ") + std::strerror(stream.GetErrno()));
+  if (!whole) throw NotAModel("not an ONNX model: it does not parse as one (another kind of file, or cut short)");
+  if (!model.has_graph()) throw NotAModel("not an ONNX model: it holds no graph");
+  return parsed;
+}
+
+}  // namespace rlx::onnx

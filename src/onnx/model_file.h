@@ -1,0 +1,22 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "onnx/proto.h"
+
+namespace rlx::onnx {
+
+struct ParsedModel {
+  proto::ModelProto model;
+  // Storage made ready, while the model was parsed, for the weights of its large initializers
+  // as doubles, by their place among the graph's initializers (see raw_data_room.h).
+  std::map<int, std::vector<double>> roomForDoubles;
+};
+
+// The model in the file, parsed as it streams from the descriptor, so that the file is never
+// held beside the parsed model. Throws NotAModel when it does not parse or holds no graph,
+// network::ReadFailure when it cannot be read.
+ParsedModel ParseModelFile(const std::string& path);
+
+}  // namespace rlx::onnx

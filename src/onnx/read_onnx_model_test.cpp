@@ -1,0 +1,164 @@
+#include "onnx/read_onnx_model.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace rlx::onnx {
+namespace {
+
+const std::string kFixtures = RLX_SOURCE_DIR "/tests/fixtures/onnx/";
+const std::string kEvaluates =
+    ": rlx evaluates one chain of dense layers (Gemm, or MatMul and Add) from one input, with activations such as "
+    "Relu, Sigmoid, Tanh or Softmax between them";
+
+// The 2-3-2-2 network every form holds, (to, from).
+network::Network SharedNetwork() {
+  network::Network net;
+  net.sizes = {2, 3, 2, 2};
+  net.layers = {{3, 2, {0.5, -1.25, 2.0, 0.75, -0.375, 1.5}},
+                {2, 3, {1.0, -0.5, 0.25, -2.5, 0.125, 3.0}},
+                {2, 2, {0.625, -1.75, 1.5, 2.25}}};
+  return net;
+}
+
+std::vector<uint64_t> Bits(const std::vector<double>& values) {
+  std::vector<uint64_t> bits;
+  for (double value : values) bits.push_back(std::bit_cast<uint64_t>(value));
+  return bits;
+}
+
+class EveryForm : public testing::TestWithParam<const char*> {};
+
+TEST_P(EveryForm, GivesTheSameNetworkBitForBit) {
+  const network::Network expected = SharedNetwork();
+  const network::Network read = ReadOnnxModel(kFixtures + GetParam());
+  EXPECT_EQ(read.sizes, expected.sizes);
+  ASSERT_EQ(read.layers.size(), expected.layers.size());
+  for (size_t k = 0; k < read.layers.size(); ++k) {
+    SCOPED_TRACE("layer " + std::to_string(k));
+    EXPECT_EQ(read.layers[k].rows, expected.layers[k].rows);
+    EXPECT_EQ(read.layers[k].columns, expected.layers[k].columns);
+    EXPECT_EQ(Bits(read.layers[k].values), Bits(expected.layers[k].values));
+  }
+  EXPECT_TRUE(read.inputNames.empty());
+  EXPECT_TRUE(read.outputNames.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, EveryForm,
+                         testing::Values("gemm_transb.onnx", "gemm_no_transb.onnx", "gemm_alpha.onnx", "matmul_add.onnx",
+                                         "float16.onnx", "float16_typed.onnx", "double.onnx", "double_typed.onnx",
+                                         "external.onnx", "classifier.onnx", "constant_nodes.onnx"));
+
+struct Refusal {
+  const char* file;
+  std::string message;
+  bool notAModel = false;
+};
+
+class RefusedModel : public testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusedModel, SaysWhyInOneLine) {
+  try {
+    ReadOnnxModel(kFixtures + GetParam().file);
+    FAIL() << "read";
+  } catch (const NotAModel& failure) {
+    EXPECT_TRUE(GetParam().notAModel);
+    EXPECT_EQ(failure.what(), GetParam().message);
+  } catch (const network::ReadFailure& failure) {
+    EXPECT_FALSE(GetParam().notAModel);
+    EXPECT_EQ(failure.what(), GetParam().message);
+  }
+}
+
+const std::string kUnparsed = "not an ONNX model: it does not parse as one (another kind of file, or cut short)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, RefusedModel,
+    testing::Values(
+        Refusal{"conv.onnx", "node 'conv' (Conv) is neither a dense layer nor an activation" + kEvaluates},
+        Refusal{"batchnorm.onnx", "node 'norm' (BatchNormalization) is neither a dense layer nor an activation" + kEvaluates},
+        Refusal{"skip_connection.onnx", "node 'skip' (Add) reads 'h0', which another node reads too (a branch or a skip connection)" + kEvaluates},
+        Refusal{"second_input.onnx", "input 'x_extra' is a second input beside 'x'" + kEvaluates},
+        Refusal{"unknown_operator.onnx", "node 'act0' (Frobnicate) is neither a dense layer nor an activation" + kEvaluates},
+        Refusal{"trans_a.onnx", "node 'fc1' (Gemm) transposes its input (transA = 1)" + kEvaluates},
+        Refusal{"weight_from_node.onnx", "node 'fc1' (Gemm) takes its weight 'W1t' from another node, not from an initializer" + kEvaluates},
+        Refusal{"one_layer.onnx", "node 'fc0' (Gemm) is the only dense layer: rlx evaluates networks with at least one hidden layer"},
+        Refusal{"disconnected.onnx", "the graph does not connect: input 'x' leads to none of its outputs"},
+        Refusal{"layers_do_not_chain.onnx", "node 'fc1' (Gemm) takes 4 values, but the layer before it gives 3"},
+        Refusal{"int_weights.onnx", "initializer 'W1' holds INT64 values: rlx reads float, double and float16 weights"},
+        Refusal{"nan_weight.onnx", "initializer 'W2' holds a weight that is infinite or not a number"},
+        Refusal{"external_dotdot.onnx", "initializer 'W0': its external data '../onnx/external.weights' leads out of the model's folder through '..'"},
+        Refusal{"external_absolute.onnx",
+                "initializer 'W0': its external data '/tmp/external.weights' is an absolute path; rlx reads external data only from the model's folder"},
+        Refusal{"external_missing.onnx", "initializer 'W0': cannot open its external data 'missing.weights': No such file or directory"},
+        Refusal{"truncated.onnx", kUnparsed, true}, Refusal{"random.bin", kUnparsed, true},
+        Refusal{"no such file.onnx", "cannot open: No such file or directory"}, Refusal{"", "is a directory"}),
+    [](const testing::TestParamInfo<Refusal>& test) {
+      std::string name;
+      for (const char* c = test.param.file; *c != '\0' && *c != '.'; ++c) name += std::isalnum(*c) != 0 ? *c : '_';
+      return name.empty() ? std::string("folder") : name;
+    });
+
+// A link in the model's folder that leads out of it is refused as ".." is, whatever the location says.
+TEST(ExternalData, ThroughALinkOutOfTheFolderIsRefused) {
+  const std::filesystem::path scratch = std::filesystem::temp_directory_path() / ("rlx-onnx-link-" + std::to_string(getpid()));
+  std::filesystem::create_directories(scratch / "model");
+  std::filesystem::copy_file(kFixtures + "external.weights", scratch / "outside.weights");
+  std::filesystem::copy_file(kFixtures + "external_link.onnx", scratch / "model" / "net.onnx");
+  std::filesystem::create_symlink("../outside.weights", scratch / "model" / "link.weights");
+  std::string message;
+  try {
+    ReadOnnxModel((scratch / "model" / "net.onnx").string());
+  } catch (const network::ReadFailure& failure) {
+    message = failure.what();
+  }
+  // The same link inside the folder is followed.
+  std::filesystem::rename(scratch / "outside.weights", scratch / "model" / "inside.weights");
+  std::filesystem::remove(scratch / "model" / "link.weights");
+  std::filesystem::create_symlink("inside.weights", scratch / "model" / "link.weights");
+  const network::Network inside = ReadOnnxModel((scratch / "model" / "net.onnx").string());
+  std::filesystem::remove_all(scratch);
+  EXPECT_EQ(message, "initializer 'W0': its external data 'link.weights' leads out of the model's folder through a link");
+  EXPECT_EQ(inside.sizes, SharedNetwork().sizes);
+}
+
+// The network really trained and exported by PyTorch: its relevance, computed here as a plain
+// product of the absolute matrices, is what numpy computed from the trained parameters.
+TEST(TrainedModel, GivesTheRelevanceComputedApart) {
+  const network::Network net = ReadOnnxModel(kFixtures + "torch_trained.onnx");
+  ASSERT_EQ(net.sizes, (std::vector<size_t>{4, 6, 5, 3}));
+  std::vector<std::vector<double>> relevance(4, std::vector<double>(4, 0.0));
+  for (size_t i = 0; i < 4; ++i) relevance[i][i] = 1.0;
+  for (const network::WeightMatrix& layer : net.layers) {
+    std::vector<std::vector<double>> next(4, std::vector<double>(layer.rows, 0.0));
+    for (size_t i = 0; i < 4; ++i) {
+      for (size_t to = 0; to < layer.rows; ++to) {
+        for (size_t from = 0; from < layer.columns; ++from) next[i][to] += relevance[i][from] * std::fabs(layer(to, from));
+      }
+    }
+    relevance = next;
+  }
+  std::ifstream expected(kFixtures + "torch_trained.relevance");
+  std::string line;
+  std::getline(expected, line);  // the heading
+  for (size_t i = 0; i < 4; ++i) {
+    std::getline(expected, line);
+    std::istringstream values(line);
+    for (size_t o = 0; o < 3; ++o) {
+      double value = 0;
+      values >> value;
+      EXPECT_NEAR(relevance[i][o], value, 1e-12 * value) << "input " << i << ", output " << o;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rlx::onnx

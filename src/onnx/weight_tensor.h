@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "network/network.h"
+#include "onnx/proto.h"
+
+namespace rlx::onnx {
+
+// How a dense layer holds its weight matrix.
+struct WeightLayout {
+  // The tensor's rows are the next layer's units (Gemm with transB = 1); otherwise its rows are
+  // the layer's inputs (MatMul, Gemm without transB) and it is transposed.
+  bool rowsAreOutputs = false;
+  double scale = 1.0;  // Gemm's alpha
+};
+
+struct MatrixShape {
+  size_t rows = 0, columns = 0;  // as in network::WeightMatrix
+};
+
+// The layer's shape; throws network::ReadFailure naming the initializer when it is no matrix.
+MatrixShape WeightShape(const proto::TensorProto& tensor, const WeightLayout& layout);
+
+// The layer's matrix from a 2-D initializer of float, double or float16, in raw_data, its typed
+// field or external data beside the model; each weight widened exactly, then scaled. The matrix
+// takes over `room` when it has the capacity. Throws network::ReadFailure naming the initializer.
+network::WeightMatrix ReadWeights(const proto::TensorProto& tensor, const WeightLayout& layout, const std::string& modelFolder,
+                                  std::vector<double> room = {});
+
+}  // namespace rlx::onnx

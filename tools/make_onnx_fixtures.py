@@ -1,0 +1,288 @@
+#!/usr/bin/python3
+"""Writes the ONNX fixtures in tests/fixtures/onnx/: one 2-3-2-2 network in every form the reader
+takes, models it refuses, and a small network trained with PyTorch with its relevance computed
+here in numpy, so that the tests need neither Python nor a framework.
+
+Run from anywhere: tools/make_onnx_fixtures.py (Debian: python3-onnx, python3-numpy, python3-torch).
+The outputs are committed; rerun only to change them.
+"""
+import os
+import sys
+
+import numpy as np
+import onnx
+from onnx import TensorProto, helper
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fixtures", "onnx")
+
+# The shared test network, (to, from): one row per unit of the next layer. Every weight is exact
+# in float16, so all forms hold the same numbers.
+LAYERS = [
+    np.array([[0.5, -1.25], [2.0, 0.75], [-0.375, 1.5]]),
+    np.array([[1.0, -0.5, 0.25], [-2.5, 0.125, 3.0]]),
+    np.array([[0.625, -1.75], [1.5, 2.25]]),
+]
+
+NUMPY_TYPE = {TensorProto.FLOAT: np.float32, TensorProto.DOUBLE: np.float64, TensorProto.FLOAT16: np.float16}
+
+
+def tensor(name, values, data_type=TensorProto.FLOAT, raw=True):
+    values = np.asarray(values, dtype=NUMPY_TYPE.get(data_type, np.float32))
+    t = TensorProto()
+    t.name = name
+    t.data_type = data_type
+    t.dims.extend(values.shape)
+    if raw:
+        t.raw_data = values.astype(values.dtype.newbyteorder("<")).tobytes()
+    elif data_type == TensorProto.FLOAT:
+        t.float_data.extend(values.flatten().tolist())
+    elif data_type == TensorProto.DOUBLE:
+        t.double_data.extend(values.flatten().tolist())
+    else:  # float16: the bits, one value in each int32
+        t.int32_data.extend(values.flatten().view(np.uint16).tolist())
+    return t
+
+
+def model(nodes, initializers, inputs=(("x", [None, 2]),), outputs=(("y", [None, 2]),), opsets=(("", 13),)):
+    def info(name, shape):
+        return helper.make_tensor_value_info(name, TensorProto.FLOAT, shape)
+
+    graph = helper.make_graph(nodes, "net", [info(*i) for i in inputs], [info(*o) for o in outputs], initializers)
+    m = helper.make_model(graph, producer_name="make_onnx_fixtures",
+                          opset_imports=[helper.make_opsetid(d, v) for d, v in opsets])
+    m.ir_version = 7
+    return m
+
+
+def save(name, m):
+    with open(os.path.join(OUT, name), "wb") as f:
+        f.write(m.SerializeToString())
+
+
+def gemm_chain(data_type=TensorProto.FLOAT, raw=True, trans_b=True, alpha=1.0, between="Relu", prefix=""):
+    """Gemm layers; the stored weights are divided by alpha, so that the layers stay the same."""
+    nodes, inits, current = [], [], "x"
+    for k, w in enumerate(LAYERS):
+        stored = (w if trans_b else w.T) / alpha
+        inits += [tensor(f"{prefix}W{k}", stored, data_type, raw), tensor(f"b{k}", np.zeros(w.shape[0]), TensorProto.FLOAT)]
+        out = "y" if k == len(LAYERS) - 1 else f"g{k}"
+        nodes.append(helper.make_node("Gemm", [current, f"{prefix}W{k}", f"b{k}"], [out], name=f"fc{k}",
+                                      transB=1 if trans_b else 0, alpha=alpha))
+        if out != "y":
+            nodes.append(helper.make_node(between, [out], [f"h{k}"], name=f"act{k}"))
+            current = f"h{k}"
+    return nodes, inits
+
+
+def matmul_chain(data_type=TensorProto.FLOAT, raw=True, flatten=True):
+    """MatMul and Add layers (weights inputs-first), as converters of other frameworks write."""
+    nodes, inits = [], []
+    current = "x"
+    if flatten:
+        nodes.append(helper.make_node("Flatten", ["x"], ["flat"], name="flatten", axis=1))
+        current = "flat"
+    activations = ["Sigmoid", "Tanh"]
+    for k, w in enumerate(LAYERS):
+        inits += [tensor(f"W{k}", w.T, data_type, raw), tensor(f"b{k}", np.ones(w.shape[0]) * 0.5)]
+        nodes.append(helper.make_node("MatMul", [current, f"W{k}"], [f"m{k}"], name=f"matmul{k}"))
+        out = "y" if k == len(LAYERS) - 1 else f"a{k}"
+        nodes.append(helper.make_node("Add", [f"m{k}", f"b{k}"], [out], name=f"add{k}"))
+        if out != "y":
+            nodes.append(helper.make_node(activations[k], [out], [f"h{k}"], name=f"act{k}"))
+            current = f"h{k}"
+    return nodes, inits
+
+
+def write_forms():
+    save("gemm_transb.onnx", model(*gemm_chain()))
+    save("gemm_no_transb.onnx", model(*gemm_chain(trans_b=False, raw=False, between="LeakyRelu")))
+    save("gemm_alpha.onnx", model(*gemm_chain(alpha=2.0, between="Elu")))
+    save("matmul_add.onnx", model(*matmul_chain()))
+    save("float16.onnx", model(*gemm_chain(TensorProto.FLOAT16, between="Softplus")))
+    save("float16_typed.onnx", model(*matmul_chain(TensorProto.FLOAT16, raw=False, flatten=False)))
+    save("double.onnx", model(*gemm_chain(TensorProto.DOUBLE, between="Selu")))
+    save("double_typed.onnx", model(*matmul_chain(TensorProto.DOUBLE, raw=False)))
+    write_external()
+    write_classifier()
+    write_constant_nodes()
+
+
+def write_external():
+    """Weights in one data file beside the model, each at its own offset."""
+    nodes, inits = gemm_chain()
+    blob = b""
+    for t in inits:
+        if not t.name.startswith("W"):
+            continue
+        data = t.raw_data
+        blob += b"\0" * (-len(blob) % 64)
+        entries = {"location": "external.weights", "offset": str(len(blob)), "length": str(len(data))}
+        blob += data
+        t.ClearField("raw_data")
+        t.data_location = TensorProto.EXTERNAL
+        for key, value in entries.items():
+            t.external_data.add(key=key, value=value)
+    with open(os.path.join(OUT, "external.weights"), "wb") as f:
+        f.write(blob)
+    save("external.onnx", model(nodes, inits))
+
+
+def write_classifier():
+    """A classifier's tail: probabilities through Softmax, and a label through ArgMax and a Cast,
+    both outputs, neither on the dense path's way; Dropout, Identity and Reshape on it."""
+    nodes, inits = gemm_chain(between="Relu")
+    nodes[-1].output[0] = "logits"
+    inits.append(helper.make_tensor("shape", TensorProto.INT64, [2], [-1, 2]))
+    nodes = [helper.make_node("Reshape", ["x", "shape"], ["x2"], name="reshape"),
+             helper.make_node("Identity", ["x2"], ["x3"], name="identity")] + nodes
+    nodes[2].input[0] = "x3"
+    nodes.insert(4, helper.make_node("Dropout", ["h0"], ["h0d"], name="dropout"))
+    nodes[5].input[0] = "h0d"
+    nodes += [helper.make_node("Softmax", ["logits"], ["probabilities"], name="softmax", axis=1),
+              helper.make_node("ArgMax", ["probabilities"], ["index"], name="argmax", axis=1, keepdims=0),
+              helper.make_node("Cast", ["index"], ["label"], name="cast", to=TensorProto.INT64)]
+    m = model(nodes, inits, outputs=(("label", [None]), ("probabilities", [None, 2])))
+    m.graph.output[0].type.tensor_type.elem_type = TensorProto.INT64
+    save("classifier.onnx", m)
+
+
+def write_constant_nodes():
+    """Weights from Constant nodes instead of initializers, as some exporters write them."""
+    nodes, inits = gemm_chain(between="Tanh")
+    constants = [helper.make_node("Constant", [], [t.name], name="const_" + t.name, value=t) for t in inits]
+    save("constant_nodes.onnx", model(constants + nodes, []))
+
+
+def refused(name, edit):
+    nodes, inits = gemm_chain()
+    result = edit(nodes, inits)
+    save(name, result if isinstance(result, onnx.ModelProto) else model(nodes, inits))
+
+
+def write_refused():
+    def conv(nodes, inits):
+        inits.append(tensor("K", np.ones((1, 1, 1, 1))))
+        nodes[0:0] = [helper.make_node("Conv", ["x", "K"], ["c"], name="conv"),
+                      helper.make_node("Flatten", ["c"], ["cf"], name="flatten")]
+        nodes[2].input[0] = "cf"
+        return model(nodes, inits, inputs=(("x", [None, 1, 1, 2]),))
+    refused("conv.onnx", conv)
+
+    def batchnorm(nodes, inits):
+        for n in ("scale", "bias", "mean", "var"):
+            inits.append(tensor(n, np.ones(3)))
+        nodes.insert(1, helper.make_node("BatchNormalization", ["g0", "scale", "bias", "mean", "var"], ["bn"], name="norm"))
+        nodes[2].input[0] = "bn"
+    refused("batchnorm.onnx", batchnorm)
+
+    def skip(nodes, inits):
+        # The second hidden layer's output plus the first's: two paths into the last layer.
+        nodes.insert(3, helper.make_node("Add", ["g1", "h0"], ["sum"], name="skip"))
+        inits[2] = tensor("W1", np.eye(3)[:3])
+        nodes[4].input[0] = "sum"
+    refused("skip_connection.onnx", skip)
+
+    def second_input(nodes, inits):
+        nodes.insert(0, helper.make_node("Add", ["x", "x_extra"], ["xs"], name="join"))
+        nodes[1].input[0] = "xs"
+        return model(nodes, inits, inputs=(("x", [None, 2]), ("x_extra", [None, 2])))
+    refused("second_input.onnx", second_input)
+
+    def unknown(nodes, inits):
+        nodes[1].op_type = "Frobnicate"
+    refused("unknown_operator.onnx", unknown)
+
+    def trans_a(nodes, inits):
+        nodes[2].attribute[1].i = 0  # the second layer: transA on, its shapes otherwise as before
+        nodes[2].attribute.append(helper.make_attribute("transA", 1))
+    refused("trans_a.onnx", trans_a)
+
+    def one_layer(nodes, inits):
+        del nodes[1:]
+        nodes[0].output[0] = "y"
+        return model(nodes, inits, outputs=(("y", [None, 3]),))
+    refused("one_layer.onnx", one_layer)
+
+    def integers(nodes, inits):
+        inits[2] = helper.make_tensor("W1", TensorProto.INT64, [2, 3], [1, 2, 3, 4, 5, 6])
+    refused("int_weights.onnx", integers)
+
+    def not_a_number(nodes, inits):
+        inits[4] = tensor("W2", np.array([[0.625, np.nan], [1.5, 2.25]]))
+    refused("nan_weight.onnx", not_a_number)
+
+    def mismatch(nodes, inits):
+        inits[2] = tensor("W1", np.ones((2, 4)))
+    refused("layers_do_not_chain.onnx", mismatch)
+
+    def disconnected(nodes, inits):
+        return model(nodes, inits, outputs=(("z", [None, 2]),))
+    refused("disconnected.onnx", disconnected)
+
+    def weight_from_node(nodes, inits):
+        nodes.insert(2, helper.make_node("Transpose", ["W1"], ["W1t"], name="transpose"))
+        nodes[3].input[1] = "W1t"
+    refused("weight_from_node.onnx", weight_from_node)
+
+    for name, location in (("external_dotdot.onnx", "../onnx/external.weights"),
+                           ("external_absolute.onnx", "/tmp/external.weights"),
+                           ("external_link.onnx", "link.weights"),
+                           ("external_missing.onnx", "missing.weights")):
+        m = onnx.load(os.path.join(OUT, "external.onnx"), load_external_data=False)
+        for t in m.graph.initializer:
+            for entry in t.external_data:
+                if entry.key == "location":
+                    entry.value = location
+        save(name, m)
+
+    whole = open(os.path.join(OUT, "gemm_transb.onnx"), "rb").read()
+    with open(os.path.join(OUT, "truncated.onnx"), "wb") as f:
+        f.write(whole[: len(whole) * 2 // 3])
+    with open(os.path.join(OUT, "random.bin"), "wb") as f:
+        f.write(np.random.default_rng(20).integers(0, 256, 4096, dtype=np.uint8).tobytes())
+
+
+def write_trained():
+    """A 4-6-5-3 network trained with PyTorch on three clusters, exported as PyTorch exports, and
+    its relevance computed here from the trained parameters themselves: the product of the
+    absolute weight matrices, inputs along the rows."""
+    try:
+        import torch
+    except ImportError:
+        print("python3-torch is missing: the trained fixture is left as it is", file=sys.stderr)
+        return
+    torch.manual_seed(20)
+    rng = np.random.default_rng(20)
+    centres = np.array([[1.0, 0.0, 0.0, 0.5], [0.0, 1.0, 0.0, -0.5], [0.0, 0.0, 1.0, 0.0]])
+    labels = rng.integers(0, 3, 300)
+    points = centres[labels] + rng.normal(0.0, 0.3, (300, 4))
+    x, y = torch.tensor(points, dtype=torch.float32), torch.tensor(labels)
+    net = torch.nn.Sequential(torch.nn.Linear(4, 6), torch.nn.ReLU(), torch.nn.Linear(6, 5), torch.nn.Tanh(), torch.nn.Linear(5, 3))
+    optimiser = torch.optim.Adam(net.parameters(), lr=0.05)
+    for _ in range(200):
+        optimiser.zero_grad()
+        loss = torch.nn.functional.cross_entropy(net(x), y)
+        loss.backward()
+        optimiser.step()
+    net.eval()
+    torch.onnx.export(net, x[:1], os.path.join(OUT, "torch_trained.onnx"), input_names=["features"],
+                      output_names=["scores"], dynamic_axes={"features": {0: "batch"}}, opset_version=13)
+    relevance = np.eye(4)
+    for layer in (net[0], net[2], net[4]):
+        relevance = relevance @ np.abs(layer.weight.detach().numpy().astype(np.float64)).T
+    with open(os.path.join(OUT, "torch_trained.relevance"), "w") as f:
+        f.write("# relevance(input, output) of torch_trained.onnx: one line per input, one column per output\n")
+        for row in relevance:
+            f.write(" ".join(repr(float(v)) for v in row) + "\n")
+    print(f"trained: loss {loss.item():.4f}")
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    write_forms()
+    write_refused()
+    write_trained()
+
+
+if __name__ == "__main__":
+    main()
