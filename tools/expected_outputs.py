@@ -146,6 +146,24 @@ def expected(path: Path):
         relevance.append(rel_row)
         signed.append(signed_row)
 
+    # Garson's index in plain double arithmetic, every sum in index order.
+    garson = []
+    for o in range(outputs):
+        s_sum = [0.0] * inputs
+        for h in range(hidden):
+            p = [abs(ih[h][i]) * abs(ho[o][h]) for i in range(inputs)]
+            unit_total = 0.0
+            for v in p:
+                unit_total += v
+            if unit_total == 0.0:
+                continue
+            for i in range(inputs):
+                s_sum[i] += p[i] / unit_total
+        total = 0.0
+        for v in s_sum:
+            total += v
+        garson.append([0.0 if total == 0.0 else 100.0 * v / total for v in s_sum])
+
     csv = ""
     for i in range(inputs):
         for o in range(outputs):
@@ -158,10 +176,11 @@ def expected(path: Path):
         return "[" + ",".join("[" + ",".join(shortest(v) for v in row) + "]" for row in rows) + "]"
 
     js = ("{\"file\":" + json.dumps(path.name, ensure_ascii=False) + f",\"inputs\":{inputs},\"hidden\":{hidden}"
-          f",\"outputs\":{outputs},\"inputNames\":"
+          f",\"outputs\":{outputs},\"layers\":[{inputs},{hidden},{outputs}],\"inputNames\":"
           + json.dumps(input_names or [""] * inputs, ensure_ascii=False, separators=(",", ":"))
           + ",\"outputNames\":" + json.dumps(output_names or [""] * outputs, ensure_ascii=False, separators=(",", ":"))
-          + ",\"relevance\":" + matrix(relevance) + ",\"signed\":" + matrix(signed) + ",\"share\":" + matrix(share)
+          + ",\"relevance\":" + matrix(relevance) + ",\"unrounded\":" + matrix(relevance)
+          + ",\"signed\":" + matrix(signed) + ",\"share\":" + matrix(share) + ",\"garson\":" + matrix(garson)
           + "}\n")
     return csv, js
 
@@ -169,6 +188,8 @@ def expected(path: Path):
 def main():
     directory = Path(sys.argv[1] if len(sys.argv) > 1 else "tests/golden")
     for path in sorted(directory.glob("*.mtx")):
+        if read_network(path)[0] == 0:
+            continue  # a network without inputs is refused by the native reading: no table to expect
         csv, js = expected(path)
         path.with_suffix(".csv").write_bytes(("file,input,name,output,outputName,value\r\n" + csv).encode())
         path.with_suffix(".json").write_bytes(js.encode())

@@ -5,46 +5,142 @@
 
 #include "batch/evaluate_file.h"
 #include "batch/outputs.h"
+#include "batch/summary_outputs.h"
+#include "network/file_kind.h"
 
 namespace rlx::batch {
+namespace {
 
-std::string UsageProblem(const Options& options) {
-  if (options.files.empty()) return "no weight file given";
-  if (options.format == Format::Svg && !options.write && options.files.size() > 1) {
-    return "several SVG pictures cannot share standard output; use --write";
+bool IsModelFile(const std::string& file) {
+  try {
+    return network::KindOfFile(file) != network::FileKind::WeightText;
+  } catch (const network::ReadFailure&) {
+    return false;  // the evaluation names what keeps it from being read
   }
-  for (const std::string& file : options.files) {
-    std::error_code error;
-    if (std::filesystem::is_directory(file, error)) return file + " is a directory, not a weight file";
+}
+
+std::string CombinationProblem(const Options& options) {
+  const bool toStandardOutput = !options.write;
+  if (options.summary && (options.format == Format::Rlx || options.format == Format::Mtx)) {
+    return "--summary gives csv, json or svg: add --format=csv, --format=json or --format=svg";
+  }
+  if (options.summary && options.write) return "--summary writes to standard output only; leave out --write";
+  if (options.scale && options.format != Format::Mtx) return "--scale goes with --format=mtx";
+  if (!options.summary && toStandardOutput && options.files.size() > 1) {
+    if (options.format == Format::Svg) return "several SVG pictures cannot share standard output; use --write";
+    if (options.format == Format::Mtx) return "several weight files cannot share standard output; use --write";
   }
   return {};
 }
 
+void Emit(std::FILE* stream, const std::string& text) {
+  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+int Finish(std::FILE* out, std::FILE* err, int status) {
+  if (std::fflush(out) != 0 || std::ferror(out)) {
+    std::fprintf(err, "rlx: cannot write standard output\n");
+    return kSomeFailed;
+  }
+  return status;
+}
+
+// Reports a file's warning and, when it failed, its failure; whether it succeeded.
+bool Reported(const std::string& file, const FileOutcome& outcome, std::FILE* err) {
+  for (const std::string& warning : outcome.warnings) {
+    std::fprintf(err, "rlx: %s: warning: %s\n", file.c_str(), warning.c_str());
+  }
+  if (!outcome.succeeded) std::fprintf(err, "rlx: %s: %s\n", file.c_str(), outcome.failure.c_str());
+  std::fflush(err);
+  return outcome.succeeded;
+}
+
+network::MeasureTable TableOf(const std::vector<std::vector<double>>& rows) {
+  network::MeasureTable table;
+  table.rows = rows.size();
+  table.columns = rows.empty() ? 0 : rows.front().size();
+  for (const std::vector<double>& row : rows) table.values.insert(table.values.end(), row.begin(), row.end());
+  return table;
+}
+
+std::string SummaryText(const SummaryReport& report, Format format) {
+  switch (format) {
+    case Format::Csv: return SummaryCsv(report);
+    case Format::Json: return SummaryJson(report);
+    default: return SummarySvg(report);
+  }
+}
+
+// Every file evaluated as a training of one network, then one summary of them all.
+int RunSummary(const Options& options, std::FILE* out, std::FILE* err) {
+  int status = kAllSucceeded;
+  BatchResources run;
+  std::vector<Network> networks;
+  std::vector<network::MeasureTable> values;
+  for (const std::string& file : options.files) {
+    FileOutcome outcome = EvaluateFile(file, options, false, run);
+    if (!Reported(file, outcome, err)) {
+      status = kSomeFailed;
+      continue;
+    }
+    values.push_back(TableOf(ValuesOf(outcome.network, options.measure)));
+    networks.push_back(std::move(outcome.network));
+  }
+  if (networks.empty()) return Finish(out, err, status);
+  if (const std::string problem = SummaryDisagreement(networks); !problem.empty()) {
+    std::fprintf(err, "rlx: not trainings of one network: %s\n", problem.c_str());
+    return kUsageError;
+  }
+  Emit(out, SummaryText(SummaryOfNetworks(networks, MeasureName(options.measure), values), options.format));
+  return Finish(out, err, status);
+}
+
+}  // namespace
+
+std::string UsageProblem(const Options& options) {
+  if (options.files.empty()) return "no weight file given";
+  if (std::string problem = CombinationProblem(options); !problem.empty()) return problem;
+  for (const std::string& file : options.files) {
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) return file + " is a directory, not a weight file";
+  }
+  if (options.format == Format::Rlx) {
+    for (const std::string& file : options.files) {
+      if (IsModelFile(file)) {
+        return file + " is not weight text, which --format=rlx (the default) reads alone: use " +
+               "--format=csv|json|svg, or --format=mtx to write it as a weight file";
+      }
+    }
+  }
+  return {};
+}
+
+void ChooseMeasure(Options& options) {
+  if (options.measureGiven) return;
+  options.measure = Measure::Relevance;
+  for (const std::string& file : options.files) {
+    if (IsModelFile(file)) options.measure = Measure::Unrounded;
+  }
+}
+
 int RunBatch(const Options& options, std::FILE* out, std::FILE* err) {
+  if (options.summary) return RunSummary(options, out, err);
   int status = kAllSucceeded;
   bool headerWritten = false;
   BatchResources run;
   for (const std::string& file : options.files) {
     FileOutcome outcome =
         EvaluateFile(file, options, options.format == Format::Csv && (options.write || !headerWritten), run);
-    if (!outcome.succeeded) {
-      std::fprintf(err, "rlx: %s: %s\n", file.c_str(), outcome.failure.c_str());
-      std::fflush(err);
+    if (!Reported(file, outcome, err)) {
       status = kSomeFailed;
       continue;
     }
     headerWritten = headerWritten || !options.write;
-    if (!run.output.empty()) std::fwrite(run.output.data(), 1, run.output.size(), out);
+    Emit(out, run.output);
   }
   // The header alone when no file gave a row: the table is still a table.
-  if (options.format == Format::Csv && !options.write && !headerWritten) {
-    std::fputs(CsvHeader().c_str(), out);
-  }
-  if (std::fflush(out) != 0 || std::ferror(out)) {
-    std::fprintf(err, "rlx: cannot write standard output\n");
-    return kSomeFailed;
-  }
-  return status;
+  if (options.format == Format::Csv && !options.write && !headerWritten) std::fputs(CsvHeader().c_str(), out);
+  return Finish(out, err, status);
 }
 
 }  // namespace rlx::batch

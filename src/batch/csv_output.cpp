@@ -75,9 +75,7 @@ void AppendCsvRows(std::string& rows, const Network& network, Measure measure) {
   const std::string file = CsvField(network.file);
   const auto inputs = static_cast<size_t>(network.inputs);
   const auto outputs = static_cast<size_t>(network.outputs);
-  const std::vector<std::vector<double>>& values = measure == Measure::Relevance ? network.relevance
-                                                   : measure == Measure::Signed  ? network.signedSum
-                                                                                 : network.share;
+  const std::vector<std::vector<double>>& values = ValuesOf(network, measure);
   // Each row is its input's part, its output's part and the value: the parts are made once, and
   // the rows are written straight into room made for the longest of them.
   std::vector<Part> outputParts;
@@ -90,7 +88,7 @@ void AppendCsvRows(std::string& rows, const Network& network, Measure measure) {
   std::vector<std::string> names(network.inputNames.empty() ? 0 : inputs);
   size_t longestName = 0;
   for (size_t i = 0; i < names.size(); ++i) {
-    names[i] = CsvField(ShownName(network.inputNames[i]));
+    names[i] = CsvField(network.inputNames[i]);
     longestName = std::max(longestName, names[i].size());
   }
   const size_t longestInputPart = file.size() + std::to_string(inputs).size() + longestName + 3;

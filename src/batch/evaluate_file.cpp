@@ -1,17 +1,22 @@
 #include "batch/evaluate_file.h"
 
+#include <unistd.h>
+
 #include <filesystem>
-#include <span>
+#include <optional>
 
 #include "batch/captured_report.h"
+#include "batch/classic_output.h"
 #include "batch/host_file_dos_name.h"
+#include "batch/native_network.h"
+#include "batch/output_beside.h"
 #include "batch/outputs.h"
 #include "batch/quiet_host.h"
 #include "evaluator/cycle.h"
 #include "evaluator/output_control.h"
 #include "evaluator/report.h"
-#include "evaluator/signed_sum.h"
 #include "pc/machine.h"
+#include "network/weight_text_warning.h"
 #include "real/real_clock.h"
 
 namespace rlx::batch {
@@ -60,40 +65,39 @@ std::string_view EvaluateOnTheEmulatedPc(evaluator::Program& program, const std:
   return {};
 }
 
-std::vector<std::vector<double>> ByOutput(const evaluator::NumericArray& values, int outputs, int inputs) {
-  std::vector<std::vector<double>> rows(static_cast<size_t>(outputs));
-  for (int o = 1; o <= outputs; ++o) {
-    if (inputs <= 0) continue;
-    // The row of output o, inputs 1 to `inputs`.
-    const double* first = values.values.data() + static_cast<size_t>(o) * static_cast<size_t>(values.bound2 + 1) + 1;
-    rows[static_cast<size_t>(o - 1)].assign(first, first + inputs);
-  }
-  return rows;
+// What the native reader says of a file the program reads. Only of a regular file it can open:
+// a FIFO's bytes are the program's alone, and a file that cannot be opened fails in the
+// program's words anyway.
+std::optional<std::string> NativeWarning(const std::string& given) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(given, error) || ::access(given.c_str(), R_OK) != 0) return std::nullopt;
+  return network::WeightTextWarningFile(given);
 }
 
-std::vector<std::string> Names(const std::vector<std::string>& names, bool haveNames) {
-  if (!haveNames || names.empty()) return {};
-  return {names.begin() + 1, names.end()};
+// Reads the network natively, with its names. The file is first opened as the program opens it,
+// so that one it cannot open fails in the program's own words, and the DOS names it (the
+// stamp's base name, the definition file beside it) as the program would.
+network::Network ReadNatively(evaluator::Program& program, host::FileSystem& disk, const Place& place,
+                              const std::string& given) {
+  program.fileName = DosNameOfHostFile(program.machine.dos(), place.hostName).value_or(place.hostName);
+  evaluator::OpenNetworkFile(program);
+  program.channels.CloseAll();
+  const network::FileKind kind = network::KindOfFile(given);
+  network::Network read = ReadNetworkFile(given, kind);
+  const std::string definitionFile =
+      kind == network::FileKind::WeightText
+          ? HostFileOfDosName(program.machine.dos(), program.baseName + ".DEF").value_or(std::string())
+          : std::string();
+  TakeNamesBeside(read, disk, place.hostName, definitionFile, place.directory);
+  return read;
 }
 
-// The measures the output shows: JSON carries all three, CSV and SVG the chosen one.
-Network Collect(evaluator::Program& program, const std::string& given, const Options& options) {
-  const bool all = options.format == Format::Json;
-  const evaluator::Network& read = program.network;
-  Network network;
+Network Measured(evaluator::Program& program, const network::Network& read, const std::string& given,
+                 const Options& options) {
+  Network network = MeasuredNetwork(read, options);
   network.file = given;
   network.baseName = program.baseName;
   network.stampLine = evaluator::StampLine(program);
-  network.inputs = read.nInputs;
-  network.hidden = read.nHidden;
-  network.outputs = read.nOutputs;
-  network.inputNames = Names(read.inputNames, read.haveNames != 0);
-  network.outputNames = Names(read.outputNames, read.haveNames != 0);
-  network.relevance = ByOutput(read.relevance, read.nOutputs, read.nInputs);
-  if (all || options.measure == Measure::Signed) {
-    network.signedSum = ByOutput(evaluator::ComputeSignedSum(read), read.nOutputs, read.nInputs);
-  }
-  if (all || options.measure == Measure::Share) network.share = SharesOf(network.relevance);
   return network;
 }
 
@@ -118,44 +122,18 @@ void Render(std::string& text, const Network& network, const Options& options, b
   }
 }
 
-const char* ExtensionOf(Format format) {
-  switch (format) {
-    case Format::Csv: return ".csv";
-    case Format::Svg: return ".svg";
-    default: return ".json";
+// The network's CSV, JSON or SVG, left in `output` for standard output or written beside the
+// weight file.
+void WriteOutput(evaluator::Program& program, host::FileSystem& disk, const Place& place, const Network& network,
+                 const Options& options, bool csvHeader, std::string& output) {
+  Render(output, network, options, csvHeader);
+  if (!options.write) return;
+  if (options.format == Format::Json) {
+    WriteBesideDos(program, disk, std::filesystem::path(place.hostName).stem().string() + ".json", output);
+  } else {
+    WriteThroughDos(program, output, options.format == Format::Csv ? ".csv" : ".svg");
   }
-}
-
-void At(evaluator::Program& program, uint16_t step) { program.location = {evaluator::unit::kReport, step}; }
-
-// Through the emulated DOS, as the report file is written, in pieces no larger than one DOS
-// write can carry (its byte count has 16 bits).
-void WriteThroughDos(evaluator::Program& program, const std::string& text, Format format) {
-  runtime::Channels& channels = program.channels;
-  At(program, evaluator::report_step::kNotice);
-  channels.OpenOutput(evaluator::kReportChannel, program.baseName + ExtensionOf(format));
-  At(program, evaluator::report_step::kRows);
-  constexpr size_t kPiece = 4096;
-  for (size_t at = 0; at < text.size(); at += kPiece) {
-    channels.Print(evaluator::kReportChannel, std::string_view(text).substr(at, kPiece));
-  }
-  At(program, evaluator::report_step::kEnd);
-  channels.CloseAll();
-}
-
-// DOS names hold three characters of extension: the JSON file is written by the host beside
-// the weight file under its host base name, in the same steps and with the same failures.
-void WriteBesideDos(evaluator::Program& program, host::FileSystem& disk, const Place& place, const std::string& text) {
-  auto check = [](host::FileError error) {
-    if (error != host::FileError::None) throw runtime::RuntimeFailure(runtime::FailureOfHostFileError(error));
-  };
-  std::unique_ptr<host::HostFile> file;
-  At(program, evaluator::report_step::kNotice);
-  check(disk.CreateReplace(std::filesystem::path(place.hostName).stem().string() + ExtensionOf(Format::Json), file));
-  At(program, evaluator::report_step::kRows);
-  check(file->Write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
-  At(program, evaluator::report_step::kEnd);
-  check(file->Commit());
+  output.clear();
 }
 
 }  // namespace
@@ -169,25 +147,33 @@ FileOutcome EvaluateFile(const std::string& given, const Options& options, bool 
   evaluator::Program& program = pc.program;
   program.channels.Install();
   try {
-    if (std::string_view limit = EvaluateOnTheEmulatedPc(program, place.hostName); !limit.empty()) {
-      program.channels.AbandonAll();
-      outcome.failure = std::string(limit);
-      return outcome;
-    }
     if (options.format == Format::Rlx) {
+      if (auto warning = NativeWarning(given)) outcome.warnings.push_back(*warning);
+      if (std::string_view limit = EvaluateOnTheEmulatedPc(program, place.hostName); !limit.empty()) {
+        program.channels.AbandonAll();
+        outcome.failure = std::string(limit);
+        return outcome;
+      }
       WriteReportFile(program);
       run.output = std::move(pc.capturedReport);
     } else {
-      outcome.network = Collect(program, given, options);
-      Render(run.output, outcome.network, options, csvHeader);
-      if (options.write && options.format == Format::Json) WriteBesideDos(program, disk, place, run.output);
-      if (options.write && options.format != Format::Json) WriteThroughDos(program, run.output, options.format);
-      if (options.write) run.output.clear();
+      const network::Network read = ReadNatively(program, disk, place, given);
+      if (options.format == Format::Mtx) {
+        WriteClassicFiles(program, place.hostName, read, options, run.output, outcome.warnings);
+      } else {
+        outcome.network = Measured(program, read, given, options);
+        if (!options.summary) WriteOutput(program, disk, place, outcome.network, options, csvHeader, run.output);
+      }
     }
   } catch (const runtime::RuntimeFailure& failure) {
     run.output.clear();
     program.channels.AbandonAll();
     outcome.failure = evaluator::FailureReportLine(program, failure.number());
+    return outcome;
+  } catch (const std::runtime_error& failure) {  // the native reading's and measures' own
+    run.output.clear();
+    program.channels.AbandonAll();
+    outcome.failure = failure.what();
     return outcome;
   }
   program.channels.Restore();

@@ -55,4 +55,12 @@ std::optional<std::string> DosNameOfHostFile(pc::Dos& dos, std::string_view host
   return std::string(dosName);
 }
 
+std::optional<std::string> HostFileOfDosName(pc::Dos& dos, std::string_view dosName) {
+  pc::DosDirectory* directory = dos.ListedDirectory();
+  if (directory == nullptr) return std::nullopt;
+  const std::optional<size_t> index = directory->Resolve(dosName);
+  if (!index) return std::nullopt;
+  return std::string(directory->HostName(*index));
+}
+
 }  // namespace rlx::batch

@@ -14,4 +14,8 @@ namespace rlx::batch {
 // learns the name the program knows a file by.
 std::optional<std::string> DosNameOfHostFile(pc::Dos& dos, std::string_view hostName);
 
+// The host file the DOS opens for `dosName` in its directory (a derived name such as the
+// definition file's "NETWOR~1.DEF" included); nullopt when it opens none.
+std::optional<std::string> HostFileOfDosName(pc::Dos& dos, std::string_view dosName);
+
 }  // namespace rlx::batch

@@ -39,7 +39,7 @@ std::string JsonNames(const std::vector<std::string>& names, int count) {
   std::string out = "[";
   for (int k = 0; k < count; ++k) {
     if (k > 0) out += ",";
-    out += JsonString(names.empty() ? std::string() : ShownName(names[static_cast<size_t>(k)]));
+    out += JsonString(names.empty() ? std::string() : names[static_cast<size_t>(k)]);
   }
   return out + "]";
 }
@@ -59,13 +59,22 @@ std::string JsonMatrix(const std::vector<std::vector<double>>& values) {
 
 }  // namespace
 
+// The sizes of every layer; "hidden" is the one hidden layer's units, null for a deeper network.
+// "relevance" and "unrounded" are both the relevance before rounding down: the one as it always
+// was, the other under the name --measure gives it.
 std::string JsonLine(const Network& network) {
+  std::string layers = "[";
+  for (size_t k = 0; k < network.sizes.size(); ++k) layers += (k > 0 ? "," : "") + std::to_string(network.sizes[k]);
+  layers += "]";
+  const bool oneHiddenLayer = network.sizes.size() <= 3;
   return "{\"file\":" + JsonString(ValidUtf8(network.file)) + ",\"inputs\":" + std::to_string(network.inputs) +
-         ",\"hidden\":" + std::to_string(network.hidden) + ",\"outputs\":" + std::to_string(network.outputs) +
+         ",\"hidden\":" + (oneHiddenLayer ? std::to_string(network.hidden) : std::string("null")) +
+         ",\"outputs\":" + std::to_string(network.outputs) + ",\"layers\":" + layers +
          ",\"inputNames\":" + JsonNames(network.inputNames, network.inputs) +
          ",\"outputNames\":" + JsonNames(network.outputNames, network.outputs) +
-         ",\"relevance\":" + JsonMatrix(network.relevance) + ",\"signed\":" + JsonMatrix(network.signedSum) +
-         ",\"share\":" + JsonMatrix(network.share) + "}\n";
+         ",\"relevance\":" + JsonMatrix(network.relevance) + ",\"unrounded\":" + JsonMatrix(network.relevance) +
+         ",\"signed\":" + JsonMatrix(network.signedSum) + ",\"share\":" + JsonMatrix(network.share) +
+         ",\"garson\":" + (network.garson.empty() ? std::string("null") : JsonMatrix(network.garson)) + "}\n";
 }
 
 }  // namespace rlx::batch

@@ -1,6 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
+
+#include "batch/options.h"
 
 namespace rlx::batch {
 
@@ -10,17 +13,20 @@ struct Network {
   std::string file;        // as given on the command line
   std::string baseName;    // the DOS base name, as the stamp line shows it
   std::string stampLine;   // the report's stamp line
-  int inputs = 0, hidden = 0, outputs = 0;
-  std::vector<std::string> inputNames, outputNames;  // as read, blanks kept; empty without a definition file
-  std::vector<std::vector<double>> relevance, signedSum, share;  // signedSum, share: when the output shows them
+  int inputs = 0, hidden = 0, outputs = 0;  // hidden: the units of the first hidden layer
+  std::vector<size_t> sizes;                // units per layer, the inputs first
+  // As shown: UTF-8, trailing blanks trimmed; empty when the network has no names.
+  std::vector<std::string> inputNames, outputNames;
+  // relevance: before rounding down. The others when the output shows them; garson stays empty
+  // for a deeper network, which it is not defined for.
+  std::vector<std::vector<double>> relevance, signedSum, share, garson;
 };
 
-// share[o][i] = 100 x relevance[o][i] / total, the total being output o's relevance summed over
-// the inputs in input order, in double; 0 when the total is 0.
-std::vector<std::vector<double>> SharesOf(const std::vector<std::vector<double>>& relevance);
+// The values of a measure, [o][i]: the relevance for both relevance and unrounded (the
+// outputs round the one down).
+const std::vector<std::vector<double>>& ValuesOf(const Network& network, Measure measure);
 
-// The name as shown: trailing blanks trimmed, every byte as the screen's glyph in UTF-8.
-std::string ShownName(const std::string& name);
+
 // An output's label: its shown name, or OUT#k when that is empty.
 std::string OutputLabel(const Network& network, int output);
 // An input's label: its shown name, or "Input: i" when that is empty.

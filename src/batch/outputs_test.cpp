@@ -13,11 +13,14 @@ Network TwoByOne() {
   network.inputs = 2;
   network.hidden = 1;
   network.outputs = 1;
-  network.inputNames = {"a,b     ", "\x82t\x9b\"x\\ "};
-  network.outputNames = {"        "};
+  network.sizes = {2, 1, 1};
+  // As the readers give them: shown, so a definition file's "\x82" is already "é".
+  network.inputNames = {"a,b", "\xC3\xA9t\xC2\xA2\"x\\"};
+  network.outputNames = {""};
   network.relevance = {{0.5, 12345678.9}};
   network.signedSum = {{-0.5, 0.1}};
-  network.share = SharesOf(network.relevance);
+  network.share = {{100.0 * 0.5 / (0.5 + 12345678.9), 100.0 * 12345678.9 / (0.5 + 12345678.9)}};
+  network.garson = {{40.0, 60.0}};
   return network;
 }
 
@@ -49,12 +52,21 @@ TEST(OutputsTest, CsvValuesAreTheWholeNumbersOrTheShortestDecimals) {
   }
 }
 
-TEST(OutputsTest, JsonEscapesAndCarriesAllThreeMeasures) {
+TEST(OutputsTest, JsonEscapesAndCarriesEveryMeasure) {
   EXPECT_EQ(JsonLine(TwoByOne()),
-            "{\"file\":\"dir/we\\\"ird,name.mtx\",\"inputs\":2,\"hidden\":1,\"outputs\":1,"
+            "{\"file\":\"dir/we\\\"ird,name.mtx\",\"inputs\":2,\"hidden\":1,\"outputs\":1,\"layers\":[2,1,1],"
             "\"inputNames\":[\"a,b\",\"\xC3\xA9t\xC2\xA2\\\"x\\\\\"],\"outputNames\":[\"\"],"
-            "\"relevance\":[[0.5,12345678.9]],\"signed\":[[-0.5,0.1]],"
-            "\"share\":[[4.049999872830004e-06,99.99999595000013]]}\n");
+            "\"relevance\":[[0.5,12345678.9]],\"unrounded\":[[0.5,12345678.9]],\"signed\":[[-0.5,0.1]],"
+            "\"share\":[[4.049999872830004e-06,99.99999595000013]],\"garson\":[[40,60]]}\n");
+}
+
+TEST(OutputsTest, JsonOfADeeperNetworkHasNoHiddenCountAndNoGarson) {
+  Network network = TwoByOne();
+  network.sizes = {2, 1, 1, 1};
+  network.garson.clear();
+  const std::string json = JsonLine(network);
+  EXPECT_NE(json.find("\"hidden\":null,\"outputs\":1,\"layers\":[2,1,1,1],"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"garson\":null}"), std::string::npos) << json;
 }
 
 // A file name is bytes; the JSON line and the picture must still be UTF-8, or nothing reads them.
@@ -65,10 +77,6 @@ TEST(OutputsTest, AFileNameThatIsNotUtf8IsMadeValidInJsonAndSvg) {
   const std::string svg = SvgPicture(network, Measure::Relevance);
   EXPECT_NE(svg.find("(r\xEF\xBF\xBDseau.mtx)"), std::string::npos);
   EXPECT_EQ(svg.find("r\xE9s"), std::string::npos);
-}
-
-TEST(OutputsTest, SharesOfAnOutputWithoutRelevanceAreZero) {
-  EXPECT_EQ(SharesOf({{0.0, 0.0}, {1.0, 3.0}}), (std::vector<std::vector<double>>{{0, 0}, {25, 75}}));
 }
 
 TEST(OutputsTest, NumbersReadBackToTheSameDouble) {

@@ -9,8 +9,8 @@ namespace {
 network::TrainingLabels LabelsOf(const Network& network) {
   network::TrainingLabels labels{ValidUtf8(network.file), static_cast<size_t>(network.inputs),
                                  static_cast<size_t>(network.outputs), {}, {}};
-  for (const std::string& name : network.inputNames) labels.inputNames.push_back(ShownName(name));
-  for (const std::string& name : network.outputNames) labels.outputNames.push_back(ShownName(name));
+  for (const std::string& name : network.inputNames) labels.inputNames.push_back(name);
+  for (const std::string& name : network.outputNames) labels.outputNames.push_back(name);
   return labels;
 }
 
@@ -51,9 +51,9 @@ std::string JsonTexts(const std::vector<std::string>& texts) {
   return out + "]";
 }
 
-std::vector<std::string> ShownNames(const std::vector<std::string>& names, int count) {
+std::vector<std::string> AllNames(const std::vector<std::string>& names, int count) {
   std::vector<std::string> shown(static_cast<size_t>(count));
-  for (size_t k = 0; k < names.size() && k < shown.size(); ++k) shown[k] = ShownName(names[k]);
+  for (size_t k = 0; k < names.size() && k < shown.size(); ++k) shown[k] = names[k];
   return shown;
 }
 
@@ -89,7 +89,7 @@ std::string SummaryCsv(const SummaryReport& report) {
     const std::string output = std::to_string(o + 1) + "," + CsvField(OutputLabel(labels, static_cast<int>(o + 1)));
     const std::string concordance = Number(s.concordance[o]);
     for (size_t i = 0; i < s.inputs; ++i) {
-      const std::string name = i < labels.inputNames.size() ? CsvField(ShownName(labels.inputNames[i])) : "";
+      const std::string name = i < labels.inputNames.size() ? CsvField(labels.inputNames[i]) : "";
       csv += report.measure + "," + std::to_string(i + 1) + "," + name + "," + output + "," + networks + "," +
              Number(s.mean(o, i)) + "," + Number(s.StandardDeviation(o, i)) + "," + Number(s.minimum(o, i)) + "," +
              Number(s.maximum(o, i)) + "," + Number(s.meanRank(o, i)) + "," + concordance + "\r\n";
@@ -105,8 +105,8 @@ std::string SummaryJson(const SummaryReport& report) {
   return "{\"measure\":" + JsonString(report.measure) + ",\"networks\":" + std::to_string(s.networks) +
          ",\"files\":" + JsonTexts(files) + ",\"inputs\":" + std::to_string(s.inputs) +
          ",\"outputs\":" + std::to_string(s.outputs) +
-         ",\"inputNames\":" + JsonTexts(ShownNames(report.labels.inputNames, static_cast<int>(s.inputs))) +
-         ",\"outputNames\":" + JsonTexts(ShownNames(report.labels.outputNames, static_cast<int>(s.outputs))) +
+         ",\"inputNames\":" + JsonTexts(AllNames(report.labels.inputNames, static_cast<int>(s.inputs))) +
+         ",\"outputNames\":" + JsonTexts(AllNames(report.labels.outputNames, static_cast<int>(s.outputs))) +
          ",\"mean\":" + JsonTable(s, s.mean) + ",\"sd\":" + JsonFigures(s.standardDeviation, s.inputs) +
          ",\"min\":" + JsonTable(s, s.minimum) + ",\"max\":" + JsonTable(s, s.maximum) +
          ",\"meanRank\":" + JsonTable(s, s.meanRank) + ",\"kendallW\":" + JsonFigures(s.concordance, 0) + "}\n";

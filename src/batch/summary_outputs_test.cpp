@@ -12,8 +12,8 @@ Network Training(const std::string& file, bool named) {
   network.hidden = 1;
   network.outputs = 1;
   if (named) {
-    network.inputNames = {"rain    ", "a,b     "};
-    network.outputNames = {"crops   "};
+    network.inputNames = {"rain", "a,b"};
+    network.outputNames = {"crops"};
   }
   return network;
 }
@@ -54,7 +54,7 @@ TEST(SummaryOutputsTest, FiguresWithoutAValueAreEmptyInCsvAndNullInJson) {
 
 TEST(SummaryOutputsTest, TheFirstDisagreementNamesBothFiles) {
   Network other = Training("C.mtx", true);
-  other.inputNames[1] = "wind    ";
+  other.inputNames[1] = "wind";
   EXPECT_EQ(SummaryDisagreement({Training("A.mtx", false), Training("B.mtx", true), other}),
             "C.mtx names input 2 \"wind\" where B.mtx names it \"a,b\"");
   EXPECT_EQ(SummaryDisagreement({Training("A.mtx", false), Training("B.mtx", true)}), "");

@@ -8,6 +8,7 @@
 #include "batch/svg_picture.h"
 #include "batch/svg_text.h"
 #include "batch/valid_utf8.h"
+#include "network/definition_names.h"
 
 namespace rlx::batch {
 namespace {
@@ -24,18 +25,12 @@ const std::array<Stop, 3>& StopsOf(Measure measure) { return measure == Measure:
 
 std::string Hex(Rgb c) { return SvgColour(c.r, c.g, c.b); }
 
-const std::vector<std::vector<double>>& ValuesOf(const Network& network, Measure measure) {
-  switch (measure) {
-    case Measure::Signed: return network.signedSum;
-    case Measure::Share: return network.share;
-    default: return network.relevance;
-  }
-}
-
 const char* MeasureTitle(Measure measure) {
   switch (measure) {
     case Measure::Signed: return "signed sum of weight products";
     case Measure::Share: return "share of the output's relevance, %";
+    case Measure::Garson: return "Garson's relative importance, %";
+    case Measure::Unrounded: return "relevance, unrounded";
     default: return "relevance";
   }
 }
@@ -107,7 +102,7 @@ std::string Heading(Measure measure) { return std::string("NETHERLOOM VARIABLE E
 std::string Subheading(const Network& network) {
   std::string stamp = network.stampLine;
   stamp.erase(0, stamp.find_first_not_of(' '));
-  return ShownName(stamp) + "  (" + ValidUtf8(network.file) + ")";
+  return network::ShownName(stamp) + "  (" + ValidUtf8(network.file) + ")";
 }
 
 std::string Cell(int x, int y, Rgb colour, const std::string& title) {
@@ -263,7 +258,7 @@ std::string SvgPicture(const Network& network, Measure measure) {
   const SvgLayout layout = LayoutFor(network, measure);
   const std::vector<std::vector<double>> shown = ShownValues(network, measure);
   const Scale scale = ScaleOf(shown, measure);
-  std::string svg = SvgOpening(layout.width, layout.height, ShownName(network.baseName) + ": " + MeasureTitle(measure),
+  std::string svg = SvgOpening(layout.width, layout.height, network::ShownName(network.baseName) + ": " + MeasureTitle(measure),
                                Heading(measure), Subheading(network));
   svg += OutputHeaders(network, layout);
   svg += Rows(network, layout, shown, scale);

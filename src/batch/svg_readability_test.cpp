@@ -90,7 +90,12 @@ Network ImageNetwork(int side, int outputs, bool longOutputNames) {
       signedRow.push_back(row.back() * (((i + o) % 3) - 1));
     }
   }
-  network.share = SharesOf(network.relevance);
+  for (const std::vector<double>& row : network.relevance) {
+    double total = 0;
+    for (double value : row) total += value;
+    std::vector<double>& shareRow = network.share.emplace_back();
+    for (double value : row) shareRow.push_back(100 * value / total);
+  }
   return network;
 }
 

@@ -23,26 +23,29 @@ Step Problem(std::string text) { return {false, std::move(text)}; }
 
 Step SetFormat(Reading& reading, const std::string& value) {
   static constexpr std::pair<std::string_view, batch::Format> kFormats[] = {
-      {"rlx", batch::Format::Rlx}, {"csv", batch::Format::Csv}, {"json", batch::Format::Json}, {"svg", batch::Format::Svg}};
+      {"rlx", batch::Format::Rlx}, {"csv", batch::Format::Csv}, {"json", batch::Format::Json},
+      {"svg", batch::Format::Svg}, {"mtx", batch::Format::Mtx}};
   for (const auto& [name, format] : kFormats) {
     if (value == name) {
       reading.result.batch.format = format;
       return {};
     }
   }
-  return Problem("unknown format '" + value + "' (rlx, csv, json or svg)");
+  return Problem("unknown format '" + value + "' (rlx, csv, json, svg or mtx)");
 }
 
 Step SetMeasure(Reading& reading, const std::string& value) {
   static constexpr std::pair<std::string_view, batch::Measure> kMeasures[] = {
-      {"relevance", batch::Measure::Relevance}, {"signed", batch::Measure::Signed}, {"share", batch::Measure::Share}};
+      {"relevance", batch::Measure::Relevance}, {"signed", batch::Measure::Signed}, {"share", batch::Measure::Share},
+      {"garson", batch::Measure::Garson},       {"unrounded", batch::Measure::Unrounded}};
   for (const auto& [name, measure] : kMeasures) {
     if (value == name) {
       reading.result.batch.measure = measure;
+      reading.result.batch.measureGiven = true;
       return {};
     }
   }
-  return Problem("unknown measure '" + value + "' (relevance, signed or share)");
+  return Problem("unknown measure '" + value + "' (relevance, unrounded, signed, share or garson)");
 }
 
 // The options: long name, short letter (0: none), whether it takes a value, whether it is a
@@ -61,6 +64,9 @@ constexpr Option kOptions[] = {
     {"--version", 'V', false, false,
      [](Reading& reading, const std::string&) { reading.result.action = Action::Version; return Step{true, {}}; }},
     {"--write", 0, false, true, [](Reading& reading, const std::string&) { reading.result.batch.write = true; return Step{}; }},
+    {"--summary", 0, false, true,
+     [](Reading& reading, const std::string&) { reading.result.batch.summary = true; return Step{}; }},
+    {"--scale", 0, false, true, [](Reading& reading, const std::string&) { reading.result.batch.scale = true; return Step{}; }},
     {"--format", 0, true, true, SetFormat},
     {"--measure", 0, true, true, SetMeasure},
 };

@@ -30,7 +30,9 @@ std::optional<int> RunCommandLine(const std::vector<std::string>& arguments, con
     case Action::Batch: break;
   }
   if (std::string problem = batch::UsageProblem(parsed.batch); !problem.empty()) return Usage(err, problem);
-  return batch::RunBatch(parsed.batch, out, err);
+  batch::Options options = parsed.batch;
+  batch::ChooseMeasure(options);
+  return batch::RunBatch(options, out, err);
 }
 
 }  // namespace rlx::cli

@@ -43,10 +43,14 @@ std::string BaseNameOf(const std::string& listed) {
 
 }  // namespace
 
-void OpenNetwork(Program& program) {
+void OpenNetworkFile(Program& program) {
   At(program, step::kOpen);
   program.channels.OpenInput(1, NameToOpen(program.fileName));
   program.baseName = BaseNameOf(program.fileName);
+}
+
+void OpenNetwork(Program& program) {
+  OpenNetworkFile(program);
   ReadLayerSizes(program);
 }
 

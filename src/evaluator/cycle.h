@@ -19,6 +19,8 @@ void ShowTitleScreen(Program& program);
 // ReadNetwork then reads the weights, computes the relevance, closes the file and takes the
 // names. Failures raise runtime::RuntimeFailure with program.location set.
 void OpenNetwork(Program& program);
+// The open alone, with its failures (the file read by other means afterwards).
+void OpenNetworkFile(Program& program);
 std::string_view ExceededLimit(const Program& program);
 void ReadNetwork(Program& program);
 

@@ -191,6 +191,7 @@ TEST_F(CommandLineTest, CsvAndJsonOfEveryFixtureMatchTheIndependentlyComputedOne
   for (const auto& entry : fs::directory_iterator(Golden())) {
     if (entry.path().extension() != ".mtx") continue;
     const std::string base = entry.path().stem().string();
+    if (!fs::exists(Golden() / (base + ".csv"))) continue;  // refused natively: see below
     files.push_back(base + ".mtx");
     csv += WithoutHeader(Slurp(Golden() / (base + ".csv")));
     json += Slurp(Golden() / (base + ".json"));
@@ -208,15 +209,15 @@ TEST_F(CommandLineTest, CsvAndJsonOfEveryFixtureMatchTheIndependentlyComputedOne
 
 TEST_F(CommandLineTest, FailingFilesAreReportedAndTheOthersStillRun) {
   Put("CUT.mtx", "no weights line in this file at all\r\n");
-  std::string big = "a b c d e f g\r\nweights x 3 1 1 10 \r\n      1\r\n\r\n";
-  for (int o = 0; o < 10; ++o) big += "      1\r\n";
-  Put("BIG.mtx", big);
-  const Result result = RunRlx(dir, {"--format=csv", "CUT.mtx", "NAMED.mtx", "BIG.mtx", "absent.mtx"});
+  Put("BAD.mtx", "a b c d e f g\r\nweights x 3 1 1 1 \r\n    abc\r\n\r\n      1\r\n");
+  const Result result = RunRlx(dir, {"--format=csv", "CUT.mtx", "NAMED.mtx", "BAD.mtx", "EMPTY.mtx", "absent.mtx"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, Slurp(Golden() / "NAMED.csv"));
   EXPECT_EQ(result.err,
-            "rlx: CUT.mtx: Input past end of file in module RLX      at address 1200:0001\n"
-            "rlx: BIG.mtx: CAN'T HANDLE MORE THAN 9 OUTPUTS\n"
+            "rlx: CUT.mtx: not a network file rlx can read (as weight text: line 2, column 1: expected a weights "
+            "line, found the end of the file)\n"
+            "rlx: BAD.mtx: line 3, column 5: expected a number, found \"abc\"\n"
+            "rlx: EMPTY.mtx: line 2, column 13: expected a number of inputs of at least 1, found \"0\"\n"
             "rlx: absent.mtx: File not found in module RLX      at address 1000:0020\n");
 }
 

@@ -1,0 +1,47 @@
+#include "batch/classic_output.h"
+
+#include "batch/host_file_dos_name.h"
+#include "batch/output_beside.h"
+#include "network/measures.h"
+#include "network/weight_file_writer.h"
+#include "pc/dos.h"
+#include "pc/dos_directory.h"
+#include "pc/dos_names.h"
+#include "pc/machine.h"
+
+namespace rlx::batch {
+namespace {
+
+// The host name the DOS would create for baseName + extension, when that is the source itself.
+bool WouldReplaceTheSource(evaluator::Program& program, const std::string& extension, const std::string& source) {
+  pc::DosDirectory* directory = program.machine.dos().ListedDirectory();
+  return directory != nullptr && pc::SameDosName(directory->CreationName(program.baseName + extension), source);
+}
+
+}  // namespace
+
+void WriteClassicFiles(evaluator::Program& program, const std::string& sourceHostName, const network::Network& network,
+                       const Options& options, std::string& output, std::vector<std::string>& warnings) {
+  network::WeightFileOptions writing;
+  writing.scale = options.scale;
+  writing.source = sourceHostName;
+  const network::WeightFile files = network::WriteWeightFile(
+      network, writing, [](const network::Network& read) { return network::UnroundedRelevance(read); });
+  warnings = files.warnings;
+  if (!options.write) {
+    output = files.weights;
+    if (files.definition) warnings.push_back("its names go into a definition file only with --write");
+    return;
+  }
+  if (WouldReplaceTheSource(program, ".mtx", sourceHostName)) {
+    throw std::runtime_error("--format=mtx --write would replace this weight file itself; copy it elsewhere first");
+  }
+  WriteThroughDos(program, files.weights, ".mtx");
+  if (files.definition) {
+    WriteThroughDos(program, *files.definition, ".DEF");
+  } else if (HostFileOfDosName(program.machine.dos(), program.baseName + ".DEF")) {
+    warnings.push_back("the network has no names, and the definition file already beside it gives the written file its names");
+  }
+}
+
+}  // namespace rlx::batch

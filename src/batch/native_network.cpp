@@ -1,0 +1,111 @@
+#include "batch/native_network.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "network/definition_names.h"
+#include "network/measures.h"
+#include "network/names_file.h"
+#include "network/weight_text.h"
+#if RLX_MODEL_FORMATS
+#include "numpy/numpy_reader.h"
+#include "onnx/read_onnx_model.h"
+#endif
+
+namespace rlx::batch {
+namespace {
+
+constexpr const char* kNotANetwork = "not a network file rlx can read";
+
+// Neither a model nor weight text with a weights line: what the reader of weight text finds
+// wrong with it is said too, for a weight file cut short or written wrongly.
+std::string NotANetwork(const std::string& path) {
+  try {
+    network::ReadWeightTextFile(path);
+  } catch (const network::ReadFailure& failure) {
+    return std::string(kNotANetwork) + " (as weight text: " + failure.what() + ")";
+  }
+  return kNotANetwork;
+}
+
+network::Network ReadModelFile(const std::string& path, network::FileKind kind) {
+#if RLX_MODEL_FORMATS
+  switch (kind) {
+    case network::FileKind::NumpyArchive: return numpy::ReadNpzNetwork(path);
+    case network::FileKind::NumpyArray: return numpy::ReadNpyNetwork(path);
+    default:
+      try {
+        return onnx::ReadOnnxModel(path);
+      } catch (const onnx::NotAModel&) {
+        throw network::ReadFailure(NotANetwork(path));
+      }
+  }
+#else
+  (void)path;
+  if (kind == network::FileKind::Other) throw network::ReadFailure(NotANetwork(path) + "; this rlx reads no ONNX models");
+  throw network::ReadFailure("a NumPy file: this rlx was built without the readers of ONNX and NumPy files");
+#endif
+}
+
+// RLX_THREADS, when set to a whole number, caps the threads of the reading and the measures;
+// the results never depend on it.
+size_t ThreadsWanted() {
+  const char* text = std::getenv("RLX_THREADS");
+  if (text == nullptr) return 0;
+  char* end = nullptr;
+  const unsigned long threads = std::strtoul(text, &end, 10);
+  return end != text && *end == '\0' ? static_cast<size_t>(threads) : 0;
+}
+
+std::vector<std::vector<double>> ByOutput(const network::MeasureTable& table) {
+  std::vector<std::vector<double>> rows(table.rows);
+  for (size_t o = 0; o < table.rows; ++o) {
+    const double* first = table.values.data() + o * table.columns;
+    rows[o].assign(first, first + table.columns);
+  }
+  return rows;
+}
+
+bool Shows(const Options& options, Measure measure) {
+  return options.format == Format::Json || options.measure == measure;
+}
+
+}  // namespace
+
+network::Network ReadNetworkFile(const std::string& path, network::FileKind kind) {
+  if (kind != network::FileKind::WeightText) return ReadModelFile(path, kind);
+  network::WeightTextOptions options;
+  options.threads = static_cast<unsigned>(ThreadsWanted());
+  return network::ReadWeightTextFile(path, options);
+}
+
+void TakeNamesBeside(network::Network& network, host::FileSystem& directory, const std::string& hostName,
+                     const std::string& definitionFile, const std::string& directoryPath) {
+  if (!definitionFile.empty()) {
+    network::ReadDefinitionNamesFile((std::filesystem::path(directoryPath) / definitionFile).string(), network);
+    return;
+  }
+  network::TakeNamesFileBeside(directory, hostName, network);
+}
+
+Network MeasuredNetwork(const network::Network& read, const Options& options) {
+  const network::Parallelism parallelism{ThreadsWanted()};
+  Network network;
+  network.sizes = read.sizes;
+  network.inputs = static_cast<int>(read.sizes.front());
+  network.hidden = static_cast<int>(read.sizes[1]);
+  network.outputs = static_cast<int>(read.sizes.back());
+  network.inputNames = read.inputNames;
+  network.outputNames = read.outputNames;
+  const network::MeasureTable relevance = network::UnroundedRelevance(read, parallelism);
+  network.relevance = ByOutput(relevance);
+  if (Shows(options, Measure::Signed)) network.signedSum = ByOutput(network::SignedMeasure(read, parallelism));
+  if (Shows(options, Measure::Share)) network.share = ByOutput(network::Shares(relevance));
+  const bool oneHiddenLayer = read.sizes.size() == 3;
+  if (options.measure == Measure::Garson || (options.format == Format::Json && oneHiddenLayer)) {
+    network.garson = ByOutput(network::Garson(read));
+  }
+  return network;
+}
+
+}  // namespace rlx::batch

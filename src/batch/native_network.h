@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+
+#include "batch/network.h"
+#include "batch/options.h"
+#include "host/file_system.h"
+#include "network/file_kind.h"
+#include "network/network.h"
+
+namespace rlx::batch {
+
+// A network file read natively, by the reader its content asks for: weight text, an ONNX model
+// or a NumPy archive. Throws network::ReadFailure for a file that reader cannot take, or that no
+// reader of this build reads.
+network::Network ReadNetworkFile(const std::string& path, network::FileKind kind);
+
+// The names beside a network, on the host: a weight file's definition file (definitionFile, the
+// host name the DOS finds for it; empty for none), else, for any network, its names file
+// (base + ".names" in `directory`). Throws network::ReadFailure for a names file that does not
+// fit the network.
+void TakeNamesBeside(network::Network& network, host::FileSystem& directory, const std::string& hostName,
+                     const std::string& definitionFile, const std::string& directoryPath);
+
+// The measures an output of these options shows, computed natively, as the outputs take them.
+// Throws network::MeasureFailure where one cannot be computed ("Overflow", or Garson's index
+// asked of a deeper network).
+Network MeasuredNetwork(const network::Network& network, const Options& options);
+
+}  // namespace rlx::batch

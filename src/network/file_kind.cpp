@@ -1,0 +1,67 @@
+#include "network/file_kind.h"
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "network/network.h"
+#include "network/text_lines.h"
+
+namespace rlx::network {
+namespace {
+
+constexpr std::string_view kZipEntry{"PK\3\4", 4};
+constexpr std::string_view kNumpyMagic{"\x93NUMPY", 6};
+constexpr std::string_view kWeightsField = "weights ";
+
+// Whether a line of `text` begins with the weights line's first field. A line begins at the
+// start and after every CR or LF, as the readers end lines.
+bool HoldsWeightsLine(std::string_view text, bool atLineStart) {
+  if (atLineStart && text.starts_with(kWeightsField)) return true;
+  for (size_t at = text.find(kWeightsField, 1); at != std::string_view::npos; at = text.find(kWeightsField, at + 1)) {
+    if (text[at - 1] == '\r' || text[at - 1] == '\n') return true;
+  }
+  return false;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+}  // namespace
+
+FileKind KindOfBytes(std::string_view bytes) {
+  if (bytes.starts_with(kZipEntry)) return FileKind::NumpyArchive;
+  if (bytes.starts_with(kNumpyMagic)) return FileKind::NumpyArray;
+  return HoldsWeightsLine(bytes, true) ? FileKind::WeightText : FileKind::Other;
+}
+
+FileKind KindOfFile(const std::string& path) {
+  if (!IsRegularFile(path)) return FileKind::WeightText;
+  FileSource source(path);
+  // Blocks overlap by the field's length less one, so a field across two blocks is seen.
+  constexpr size_t kBlock = 1 << 20;
+  constexpr size_t kCarry = kWeightsField.size();
+  std::string block(kBlock + kCarry, '\0');
+  size_t kept = 0;
+  bool first = true;
+  for (;;) {
+    const size_t read = source.Read(std::span(block.data() + kept, kBlock));
+    if (read == 0) return FileKind::Other;
+    const std::string_view bytes(block.data(), kept + read);
+    if (first) {
+      const FileKind kind = KindOfBytes(bytes);
+      if (kind != FileKind::Other) return kind;
+    } else if (HoldsWeightsLine(bytes, false)) {
+      return FileKind::WeightText;
+    }
+    first = false;
+    kept = std::min(kCarry, bytes.size());
+    std::memmove(block.data(), bytes.data() + bytes.size() - kept, kept);
+  }
+}
+
+}  // namespace rlx::network
