@@ -51,12 +51,12 @@ struct RunResult {
 
 // The adapter of the emulated PC: RLX_DISPLAY's model when set, else the one the terminal can
 // show: a monochrome display adapter without colours, a colour VGA with them.
-pc::AdapterKind ChosenAdapter(const std::optional<pc::AdapterKind>& setting, const host::Terminal& terminal) {
+pc::AdapterKind ChosenAdapter(const std::optional<pc::AdapterKind>& setting, const terminal::Terminal& terminal) {
   if (setting) return *setting;
   return terminal.HasColours() ? pc::AdapterKind::VgaColour : pc::AdapterKind::Mda;
 }
 
-RunResult Run(host::Terminal& terminal, pc::AdapterKind adapter) {
+RunResult Run(terminal::Terminal& terminal, pc::AdapterKind adapter) {
   RunResult result;
   host::RealFileSystem files;
   files.EndReadsWhen([&terminal] { return terminal.ShutdownSignal() != 0; });
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     }
   }
   std::string problem;
-  std::unique_ptr<host::Terminal> terminal = host::Terminal::Open(problem);
+  std::unique_ptr<terminal::Terminal> terminal = terminal::Terminal::Open(problem);
   if (!terminal) {
     std::fprintf(stderr, "rlx: %s\n", problem.c_str());
     return 1;

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-namespace rlx::host {
+namespace rlx::terminal {
 namespace {
 
 int CursesColourOf(int pcColour) {  // 0-7, blue-green-red to red-green-blue
@@ -158,4 +158,4 @@ std::string SgrOf(const CellStyle& style, ColourSupport support) {
   return sgr;
 }
 
-}  // namespace rlx::host
+}  // namespace rlx::terminal

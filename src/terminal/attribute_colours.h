@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-namespace rlx::host {
+namespace rlx::terminal {
 
 // How many colours the terminal can show.
 enum class ColourSupport {
@@ -56,4 +56,4 @@ uint32_t PcColourValue(int cursesColour);
 // picture to the terminal once it has been given back.
 std::string SgrOf(const CellStyle& style, ColourSupport support);
 
-}  // namespace rlx::host
+}  // namespace rlx::terminal

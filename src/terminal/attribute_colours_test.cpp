@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-namespace rlx::host {
+namespace rlx::terminal {
 namespace {
 
 struct Case {
@@ -155,4 +155,4 @@ TEST(BlankCells, HiddenTextIsTheSameBlankAsABlank) {
 }
 
 }  // namespace
-}  // namespace rlx::host
+}  // namespace rlx::terminal

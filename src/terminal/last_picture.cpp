@@ -4,7 +4,10 @@
 
 #include "host/cp437.h"
 
-namespace rlx::host {
+namespace rlx::terminal {
+
+using host::ScreenView;
+
 namespace {
 
 struct Cell {
@@ -15,7 +18,7 @@ struct Cell {
 };
 
 bool ShowsGlyph(uint8_t character, const CellStyle& style, ColourSupport support) {
-  if (style.invisible || Cp437Glyph(character) == U' ') return false;
+  if (style.invisible || host::Cp437Glyph(character) == U' ') return false;
   if (support == ColourSupport::None || style.reverse) return true;
   return style.foreground != style.background || (support == ColourSupport::Eight && style.bold);
 }
@@ -83,4 +86,4 @@ std::string LastPictureText(const ScreenView& view, int width, ColourSupport sup
   return text;
 }
 
-}  // namespace rlx::host
+}  // namespace rlx::terminal

@@ -5,7 +5,7 @@
 #include "terminal/attribute_colours.h"
 #include "terminal/terminal_glyphs.h"
 
-namespace rlx::host {
+namespace rlx::terminal {
 
 // The program's last picture for the terminal's normal screen once it has been given back, in plain
 // text with SGR colour codes, so that it stays visible after the run, as the screen stayed on the
@@ -17,7 +17,7 @@ namespace rlx::host {
 // With inPlace (a terminal without an alternate screen, where the picture is still on the screen)
 // the text starts at the top-left corner and erases what
 // is below it. The glyphs are written in the terminal's character set.
-std::string LastPictureText(const ScreenView& view, int width, ColourSupport support, bool inPlace,
+std::string LastPictureText(const host::ScreenView& view, int width, ColourSupport support, bool inPlace,
                             const TerminalGlyphs& glyphs);
 
-}  // namespace rlx::host
+}  // namespace rlx::terminal

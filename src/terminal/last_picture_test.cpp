@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-namespace rlx::host {
+namespace rlx::terminal {
 namespace {
 
 struct Picture {
   std::vector<uint8_t> cells = std::vector<uint8_t>(80 * 25 * 2);
-  ScreenView view;
+  host::ScreenView view;
   Picture() {
     for (size_t i = 0; i < cells.size(); i += 2) {
       cells[i] = ' ';
@@ -164,4 +164,4 @@ TEST(LastPicture, WithoutColoursOnlyAttributes) {
 }
 
 }  // namespace
-}  // namespace rlx::host
+}  // namespace rlx::terminal

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-namespace rlx::host {
+namespace rlx::terminal {
 namespace {
 
 bool Present(const char* value) { return value != nullptr && value != reinterpret_cast<char*>(-1); }
@@ -283,4 +283,4 @@ void ScreenWriter::DrawText(const std::vector<std::string>& lines, std::string& 
   screenKnown_ = false;  // the picture, when it comes back, is drawn whole
 }
 
-}  // namespace rlx::host
+}  // namespace rlx::terminal

@@ -7,7 +7,7 @@
 #include "terminal/attribute_colours.h"
 #include "terminal/terminal_glyphs.h"
 
-namespace rlx::host {
+namespace rlx::terminal {
 
 // What one cell of the terminal shows: a code page 437 glyph (a blank as ' ') in a style.
 struct ShownCell {
@@ -92,4 +92,4 @@ class ScreenWriter {
   int cursorShown_ = -1;                    // -1: unknown
 };
 
-}  // namespace rlx::host
+}  // namespace rlx::terminal

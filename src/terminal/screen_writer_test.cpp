@@ -8,7 +8,7 @@
 
 #include "terminal/terminfo_probe.h"
 
-namespace rlx::host {
+namespace rlx::terminal {
 namespace {
 
 constexpr int kRows = 3;
@@ -128,4 +128,4 @@ TEST_F(ScreenWriterTest, TheBottomRightCellIsLeftAloneWhereWritingItWouldScroll)
 }
 
 }  // namespace
-}  // namespace rlx::host
+}  // namespace rlx::terminal

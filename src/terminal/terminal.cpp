@@ -31,7 +31,12 @@
 #include "terminal/terminal_signals.h"
 #include "terminal/terminfo_probe.h"
 
-namespace rlx::host {
+namespace rlx::terminal {
+
+using host::HostShutdown;
+using host::KeyEvent;
+using host::ScreenView;
+
 namespace {
 
 constexpr int kEscapeDelayMs = 25;  // unless ESCDELAY says otherwise
@@ -431,4 +436,4 @@ void Terminal::Close() {
   if (!t.gone && !picture.empty()) t.Send(picture);
 }
 
-}  // namespace rlx::host
+}  // namespace rlx::terminal
