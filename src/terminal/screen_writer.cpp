@@ -37,10 +37,12 @@ std::string WithParameters(const std::string& capability, int first, int second 
 
 bool Flag(const char* name) { return tigetflag(name) > 0; }
 
-// An SGR sequence with only numbers in it: ESC [ digits ; : ... m.
+// An SGR sequence of plain parameters only: ESC [ digits ; ... m. One with sub-parameters (the
+// colon form of direct colour, "ESC [ 38:2::r:g:b m") is not, and is never joined: a terminal
+// reads "38:2::r:g:b;48:2::r:g:b" as one colour at best.
 bool PlainSgr(const std::string& sequence) {
   if (sequence.size() < 3 || sequence.compare(0, 2, "\x1b[") != 0 || sequence.back() != 'm') return false;
-  return sequence.find_first_not_of("0123456789;:", 2) == sequence.size() - 1;
+  return sequence.find_first_not_of("0123456789;", 2) == sequence.size() - 1;
 }
 
 // Two SGR sequences as one: ESC[38;5;130m ESC[48;5;248m gives ESC[38;5;130;48;5;248m.
@@ -134,7 +136,9 @@ void ScreenWriter::SetPen(const CellStyle& style, bool lineDrawing, std::string&
     if (!pen_.coloursKnown || pen_.style.background != style.background) {
       background = WithParameters(setab_, TerminalColour(style.background, support_));
     }
-    out += Joined(foreground, background);
+    // Direct colour goes out as the description's own setaf and setab, each alone, whatever form
+    // they take for a given value.
+    out += support_ == ColourSupport::Direct ? foreground + background : Joined(foreground, background);
     pen_.coloursKnown = true;
   }
   if (lineDrawing && !pen_.lineDrawing) out += smacs_;
@@ -196,18 +200,35 @@ bool ScreenWriter::RewriteUpTo(const std::vector<ShownCell>& cells, int row, int
   return true;
 }
 
-void ScreenWriter::Clear(std::string& out) {
+void ScreenWriter::Clear(int rows, int columns, std::string& out) {
   // Light grey on black, as a PC's screen is cleared, also beyond the picture on a larger terminal.
   const CellStyle blank = BlankStyle(StyleOfAttribute(0x07, false, support_), support_);
   SetPen(blank, false, out);
   out += clear_;
   cursorRow_ = cursorColumn_ = 0;
-  // Without back-colour erase the cleared cells are in the terminal's own colours: sent anew.
+  // Without back-colour erase the cleared cells are in the terminal's own colours: those of the
+  // picture are sent anew, and those beyond it written as blanks.
   const bool cleanBlank = backColourErase_ || support_ == ColourSupport::None;
   shownKnown_.assign(shown_.size(), cleanBlank);
   for (ShownCell& cell : shown_) cell = ShownCell{' ', blank};
   if (clear_.empty()) shownKnown_.assign(shown_.size(), false);
+  if (!cleanBlank) FillBeyond(rows, columns, out);
   screenKnown_ = true;
+}
+
+// Blanks in the pen's colours right of the picture's rows and below them.
+void ScreenWriter::FillBeyond(int rows, int columns, std::string& out) {
+  const bool lastCellScrolls = autoMargins_ && !newlineGlitch_;
+  for (int row = 0; row < screenRows_; ++row) {
+    const int from = row < rows ? columns : 0;
+    int to = screenColumns_;
+    if (lastCellScrolls && row == screenRows_ - 1) --to;
+    if (from >= to) continue;
+    MoveTo(row, from, out);
+    out.append(static_cast<size_t>(to - from), ' ');
+    cursorColumn_ = to;
+    if (cursorColumn_ >= screenColumns_) cursorRow_ = cursorColumn_ = -1;  // at the margin: unsure
+  }
 }
 
 void ScreenWriter::SetCursorShown(bool shown, std::string& out) {
@@ -225,7 +246,7 @@ void ScreenWriter::Draw(const std::vector<ShownCell>& cells, int rows, int colum
     shownColumns_ = columns;
     screenKnown_ = false;
   }
-  if (!screenKnown_) Clear(out);
+  if (!screenKnown_) Clear(rows, columns, out);
   const bool lastCellScrolls = autoMargins_ && !newlineGlitch_;
   for (int row = 0; row < rows && row < screenRows_; ++row) {
     for (int column = 0; column < columns && column < screenColumns_; ++column) {

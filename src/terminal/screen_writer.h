@@ -22,7 +22,8 @@ struct ShownCell {
 // the end of a picture. The terminal's own state is only reset when it is handed back (`Leave`).
 //
 // The capabilities are those of the terminal description current when it is made (setupterm).
-// Colours go out as setaf/setab, both in one sequence when both are plain SGR; bold, underline,
+// Colours go out as setaf/setab, both in one sequence when both are plain SGR without
+// sub-parameters (never in direct colour); bold, underline,
 // reverse and blinking as bold, smul, rev and blink, switched off together by sgr0; line drawing
 // through smacs/rmacs and acsc, or + - | # when the terminal has none.
 class ScreenWriter {
@@ -36,7 +37,8 @@ class ScreenWriter {
   void Forget();
 
   // Makes the terminal show `cells` (rows x columns, from the top-left corner; a larger terminal
-  // shows black beyond them) and the cursor, appending the bytes to send to `out`.
+  // shows black beyond them, written as blanks where the terminal does not erase in the colours
+  // set) and the cursor, appending the bytes to send to `out`.
   void Draw(const std::vector<ShownCell>& cells, int rows, int columns, int cursorRow, int cursorColumn,
             bool cursorShown, std::string& out);
   // A cleared screen with these lines of plain text from the top, the cursor hidden.
@@ -60,7 +62,8 @@ class ScreenWriter {
   void MoveTo(int row, int column, std::string& out);
   bool RewriteUpTo(const std::vector<ShownCell>& cells, int row, int column, std::string& out);
   void Reset(std::string& out);
-  void Clear(std::string& out);
+  void Clear(int rows, int columns, std::string& out);
+  void FillBeyond(int rows, int columns, std::string& out);
   void SetCursorShown(bool shown, std::string& out);
 
   ColourSupport support_;

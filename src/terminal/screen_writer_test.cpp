@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -124,6 +126,29 @@ TEST_F(ScreenWriterTest, TheBottomRightCellIsLeftAloneWhereWritingItWouldScroll)
     ScreenWriter writer(ColourSupport::None, glyphs_);
     writer.SetSize(kRows, kColumns);
     EXPECT_EQ(Draw(writer, cells).find('z') != std::string::npos, written) << term;
+  }
+}
+
+// Direct colour in the colon form is one colour per sequence: joined, a terminal reads the pair
+// as one colour or none.
+TEST_F(ScreenWriterTest, DirectColoursGoOutEachInItsOwnSequence) {
+  Load("xterm-direct");
+  ScreenWriter writer(ColourSupport::Direct, glyphs_);
+  writer.SetSize(kRows, kColumns);
+  Draw(writer, Picture("ab", kNormal));
+  EXPECT_EQ(Draw(writer, Picture("ab", kBar)), "\r\x1b[38:2::1:1:1m\x1b[48:2::170:170:170mab");
+}
+
+// Without back-colour erase a cleared cell shows the terminal's own background (a light one on a
+// light theme): every cell of the picture and beyond it is written as a blank in the PC's black.
+TEST_F(ScreenWriterTest, WithoutBackColourEraseTheClearedScreenIsWrittenInBlanks) {
+  for (const auto& [term, blanks] : {std::pair{"screen", kRows * kColumns + kRows * 4 + 2 * (kColumns + 4)},
+                                     std::pair{"xterm-256color", 0}}) {
+    Load(term);
+    ScreenWriter writer(ColourSupport::Sixteen, glyphs_);
+    writer.SetSize(kRows + 2, kColumns + 4);
+    const std::string out = Draw(writer, Picture("", kNormal));
+    EXPECT_EQ(std::count(out.begin(), out.end(), ' '), blanks) << term;
   }
 }
 
