@@ -3,7 +3,9 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <optional>
 
 namespace rlx::terminal {
@@ -237,6 +239,64 @@ void ScreenWriter::SetCursorShown(bool shown, std::string& out) {
   cursorShown_ = shown ? 1 : 0;
 }
 
+bool ScreenWriter::NeedsSending(const std::vector<ShownCell>& cells, int row, int column) const {
+  const size_t index = static_cast<size_t>(row) * static_cast<size_t>(shownColumns_) + static_cast<size_t>(column);
+  if (shownKnown_[index] && SameLook(cells[index], shown_[index])) return false;
+  const bool lastCellScrolls = autoMargins_ && !newlineGlitch_;
+  return !(lastCellScrolls && row == screenRows_ - 1 && column == screenColumns_ - 1);
+}
+
+// The first cell of the row to send, or -1 when the row is as the terminal shows it.
+int ScreenWriter::FirstChange(const std::vector<ShownCell>& cells, int row, int columns) const {
+  for (int column = 0; column < columns && column < screenColumns_; ++column) {
+    if (NeedsSending(cells, row, column)) return column;
+  }
+  return -1;
+}
+
+// Whether the cell can be written in the attributes the terminal has now.
+bool ScreenWriter::InPen(const ShownCell& cell) const {
+  if (!pen_.known || (support_ != ColourSupport::None && !pen_.coloursKnown)) return false;
+  return cell.style == pen_.style && (DrawnLineCharacter(cell) != 0) == pen_.lineDrawing;
+}
+
+// The terminal's line-drawing character for the cell, 0 when it is drawn as text.
+char ScreenWriter::DrawnLineCharacter(const ShownCell& cell) const {
+  const TerminalGlyphs::Glyph& glyph = glyphs_.OnScreen(cell.glyph);
+  const auto letter = static_cast<unsigned char>(glyph.character);
+  return glyph.lineDrawing && cell.glyph != ' ' && letter < 128 ? lineDrawing_[letter] : 0;
+}
+
+void ScreenWriter::DrawCell(const ShownCell& cell, std::string& out) {
+  const TerminalGlyphs::Glyph& glyph = glyphs_.OnScreen(cell.glyph);
+  const char drawn = DrawnLineCharacter(cell);
+  SetPen(cell.style, drawn != 0, out);
+  if (drawn != 0) {
+    out += drawn;
+  } else if (glyph.lineDrawing && cell.glyph != ' ') {
+    out += AsciiOfLineDrawing(static_cast<char>(glyph.character));
+  } else if (cell.glyph == ' ') {
+    out += ' ';
+  } else {
+    out += glyphs_.AsText(cell.glyph);
+  }
+}
+
+void ScreenWriter::DrawRow(const std::vector<ShownCell>& cells, int row, int columns, std::string& out) {
+  for (int column = 0; column < columns && column < screenColumns_; ++column) {
+    if (!NeedsSending(cells, row, column)) continue;
+    const size_t index = static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column);
+    if (!RewriteUpTo(cells, row, column, out)) MoveTo(row, column, out);
+    DrawCell(cells[index], out);
+    shown_[index] = cells[index];
+    shownKnown_[index] = true;
+    ++cursorColumn_;
+    if (cursorColumn_ >= screenColumns_) cursorRow_ = cursorColumn_ = -1;  // at the margin: unsure
+  }
+}
+
+// The changed rows, each from its left, in the order that needs the fewest attribute changes:
+// next always a row whose first change is in the attributes the terminal has now, when one is.
 void ScreenWriter::Draw(const std::vector<ShownCell>& cells, int rows, int columns, int cursorRow,
                         int cursorColumn, bool cursorShown, std::string& out) {
   const size_t count = static_cast<size_t>(rows) * static_cast<size_t>(columns);
@@ -247,39 +307,18 @@ void ScreenWriter::Draw(const std::vector<ShownCell>& cells, int rows, int colum
     screenKnown_ = false;
   }
   if (!screenKnown_) Clear(rows, columns, out);
-  const bool lastCellScrolls = autoMargins_ && !newlineGlitch_;
+  std::vector<std::pair<int, int>> changed;  // row, first column to send
   for (int row = 0; row < rows && row < screenRows_; ++row) {
-    for (int column = 0; column < columns && column < screenColumns_; ++column) {
-      const size_t index = static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column);
-      const ShownCell& cell = cells[index];
-      if (shownKnown_[index] && SameLook(cell, shown_[index])) continue;
-      if (lastCellScrolls && row == screenRows_ - 1 && column == screenColumns_ - 1) continue;
-      const TerminalGlyphs::Glyph& glyph = glyphs_.OnScreen(cell.glyph);
-      const bool lineDrawing = glyph.lineDrawing && cell.glyph != ' ';
-      char drawn[2] = {0, 0};
-      if (lineDrawing) {
-        const auto letter = static_cast<unsigned char>(glyph.character);
-        drawn[0] = letter < 128 && lineDrawing_[letter] != 0 ? lineDrawing_[letter] : 0;
-      }
-      if (!RewriteUpTo(cells, row, column, out)) MoveTo(row, column, out);
-      if (lineDrawing && drawn[0] != 0) {
-        SetPen(cell.style, true, out);
-        out += drawn[0];
-      } else {
-        SetPen(cell.style, false, out);
-        if (lineDrawing) {
-          out += AsciiOfLineDrawing(static_cast<char>(glyph.character));
-        } else if (cell.glyph == ' ') {
-          out += ' ';
-        } else {
-          out += glyphs_.AsText(cell.glyph);
-        }
-      }
-      shown_[index] = cell;
-      shownKnown_[index] = true;
-      ++cursorColumn_;
-      if (cursorColumn_ >= screenColumns_) cursorRow_ = cursorColumn_ = -1;  // at the margin: unsure
-    }
+    if (const int first = FirstChange(cells, row, columns); first >= 0) changed.emplace_back(row, first);
+  }
+  while (!changed.empty()) {
+    auto next = std::find_if(changed.begin(), changed.end(), [&](const std::pair<int, int>& change) {
+      return InPen(cells[static_cast<size_t>(change.first) * static_cast<size_t>(columns) + change.second]);
+    });
+    if (next == changed.end()) next = changed.begin();
+    const int row = next->first;
+    changed.erase(next);
+    DrawRow(cells, row, columns, out);
   }
   if (cursorShown && cursorRow >= 0 && cursorRow < rows && cursorColumn >= 0 && cursorColumn < columns) {
     MoveTo(cursorRow, cursorColumn, out);

@@ -61,6 +61,12 @@ class ScreenWriter {
   void SetPen(const CellStyle& style, bool lineDrawing, std::string& out);
   void MoveTo(int row, int column, std::string& out);
   bool RewriteUpTo(const std::vector<ShownCell>& cells, int row, int column, std::string& out);
+  bool NeedsSending(const std::vector<ShownCell>& cells, int row, int column) const;
+  int FirstChange(const std::vector<ShownCell>& cells, int row, int columns) const;
+  bool InPen(const ShownCell& cell) const;
+  char DrawnLineCharacter(const ShownCell& cell) const;
+  void DrawCell(const ShownCell& cell, std::string& out);
+  void DrawRow(const std::vector<ShownCell>& cells, int row, int columns, std::string& out);
   void Reset(std::string& out);
   void Clear(int rows, int columns, std::string& out);
   void FillBeyond(int rows, int columns, std::string& out);

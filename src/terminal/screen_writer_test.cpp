@@ -152,5 +152,20 @@ TEST_F(ScreenWriterTest, WithoutBackColourEraseTheClearedScreenIsWrittenInBlanks
   }
 }
 
+// A bar move changes two rows: the one already in the colours set goes first, so that only one
+// colour change is sent.
+TEST_F(ScreenWriterTest, TheRowInTheColoursSetIsWrittenFirst) {
+  Load("xterm-256color");
+  ScreenWriter writer(ColourSupport::Palette256, glyphs_);
+  writer.SetSize(kRows, kColumns);
+  std::vector<ShownCell> cells = Picture("", kNormal);
+  cells[0] = ShownCell{'a', kBar};
+  cells[kColumns] = ShownCell{'b', kNormal};
+  Draw(writer, cells);  // the cleared screen's colours are the normal ones: "b" first, then "a"
+  cells[0] = ShownCell{'a', kNormal};
+  cells[kColumns] = ShownCell{'b', kBar};
+  EXPECT_EQ(Draw(writer, cells), "\x1b[2d\rb\x1b[A\r\x1b[38;5;248;48;5;16ma");
+}
+
 }  // namespace
 }  // namespace rlx::terminal
