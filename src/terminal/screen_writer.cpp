@@ -87,6 +87,7 @@ ScreenWriter::ScreenWriter(ColourSupport support, const TerminalGlyphs& glyphs) 
     enter_ = smcup;
     leave_ = rmcup;
   }
+  askCursor_ = Capability("u7");
   bell_ = Capability("bel");
   if (bell_.empty()) bell_ = Capability("flash");
   backColourErase_ = Flag("bce");
@@ -101,6 +102,8 @@ ScreenWriter::ScreenWriter(ColourSupport support, const TerminalGlyphs& glyphs) 
 }
 
 std::string ScreenWriter::Leave() const { return sgr0_ + cnorm_ + leave_; }
+
+std::string ScreenWriter::CursorAt(int row, int column) const { return WithParameters(cup_, row, column); }
 
 void ScreenWriter::SetSize(int rows, int columns) {
   screenRows_ = rows;

@@ -49,6 +49,9 @@ class ScreenWriter {
   std::string Leave() const;
   const std::string& bell() const { return bell_; }
   bool alternateScreen() const { return !enter_.empty(); }
+  // The request for a cursor position report (u7), empty when the description has none.
+  const std::string& askCursor() const { return askCursor_; }
+  std::string CursorAt(int row, int column) const;  // an absolute move there
 
  private:
   struct Pen {  // the terminal's current attributes
@@ -84,7 +87,7 @@ class ScreenWriter {
   AxisMoves horizontal_, vertical_;
   std::string sgr0_, bold_, smul_, rev_, blink_, smacs_, rmacs_, civis_, cnorm_, clear_;
   std::string setaf_, setab_;
-  std::string enter_, leave_, bell_;
+  std::string enter_, leave_, bell_, askCursor_;
   char lineDrawing_[128] = {};  // acsc: the terminal's character for each line-drawing letter
   bool backColourErase_ = false;
   bool autoMargins_ = false;
