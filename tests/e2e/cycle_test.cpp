@@ -90,6 +90,18 @@ TEST(FailureReport, NoPrinterPort) {
   ExpectFailureReport(session, "Device unavailable");
 }
 
+// A print command that cannot run is a printer that is not ready: said before the report goes.
+TEST(FailureReport, PrintCommandThatCannotRun) {
+  TempDirectory directory;
+  directory.Write("sample.mtx", kSampleNetwork);
+  PtySession::Options options;
+  options.environment["RLX_PRINTER_COMMAND"] = "rlx-no-such-print-command";
+  PtySession session(directory.path(), options);
+  ChooseFirstWeightFile(session);
+  ChooseDestination(session, 2);
+  ExpectFailureReport(session, "Device timeout");
+}
+
 TEST(FailureReport, FailingPrintQueue) {
   TempDirectory directory;
   directory.Write("sample.mtx", kSampleNetwork);
