@@ -177,7 +177,7 @@ TEST_F(XtermTest, LightThemeKeepsTheLastPictureRowsWhole) {
 
 // GNU screen inside xterm: keys go in through screen's own command, and screen's settings are
 // those of a fresh configuration file.
-class ScreenTest : public XtermTest {
+class GnuScreenTest : public XtermTest {
  protected:
   void SetUp() override {
     XtermTest::SetUp();
@@ -245,7 +245,7 @@ class ScreenTest : public XtermTest {
 
 // Without background colour erase (screen's default) the cells the program clears, and those
 // outside its picture, are in the PC's black, not in the terminal's own white.
-TEST_F(ScreenTest, WithoutBackgroundEraseTheClearedCellsAreBlack) {
+TEST_F(GnuScreenTest, WithoutBackgroundEraseTheClearedCellsAreBlack) {
   StartScreen("defbce off\n");
   ASSERT_TRUE(ReachFileList()) << Hardcopy(false);
   const auto shot = WaitForPicture([](const Capture& seen) { return seen.CellBackground(kBoxRow, kBoxColumn) != kWhite; });
@@ -257,7 +257,7 @@ TEST_F(ScreenTest, WithoutBackgroundEraseTheClearedCellsAreBlack) {
 
 // Without an alternate screen (altscreen off) the picture the program leaves is drawn where it
 // stands: once in the window's history, not a second time below it.
-TEST_F(ScreenTest, WithoutAlternateScreenTheLastPictureStandsOnce) {
+TEST_F(GnuScreenTest, WithoutAlternateScreenTheLastPictureStandsOnce) {
   StartScreen("altscreen off\n");
   ASSERT_TRUE(ReachFileList()) << Hardcopy(false);
   Type("\x1b");
