@@ -5,10 +5,11 @@
 //
 // Exit status: 0 for every end the program makes itself (Esc, no weight file, a limit warning,
 // a failure report); when it ends because the folder holds no weight file, one line on standard
-// error says so once the terminal is given back, since the picture it leaves says nothing. A termination signal or a hang-up of the terminal ends the run at its next
-// key wait or file read with the conventional 128 + the signal's number (129 for a hang-up). 1
-// when the terminal cannot be used at all, or when something unforeseen breaks the run. 2 when
-// RLX_DISPLAY names no display adapter.
+// error says so once the terminal is given back, since the picture it leaves says nothing. A
+// termination signal or a hang-up of the terminal ends the run at its next key wait or file read
+// with the conventional 128 + the signal's number (129 for a hang-up). 1 when the terminal cannot
+// be used at all, or when something unforeseen breaks the run. 2 when RLX_DISPLAY names no
+// display adapter.
 #include <signal.h>
 #include <unistd.h>
 

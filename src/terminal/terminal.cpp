@@ -290,7 +290,8 @@ struct Terminal::Impl {
     std::string received;
     std::optional<CursorPosition> position;
     while (!(position = TakeCursorReport(received))) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       pollfd readable{fileno(in), POLLIN, 0};
       const int ready = left.count() > 0 ? poll(&readable, 1, static_cast<int>(left.count())) : 0;
       if (ready < 0 && errno == EINTR) continue;

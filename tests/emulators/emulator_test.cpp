@@ -166,7 +166,8 @@ TEST_F(XtermTest, LightThemeKeepsTheLastPictureRowsWhole) {
   ASSERT_TRUE(ReachFileList(RgbOf(0xA8A8A8)));
   Type("\x1b");
   // Back on the normal screen: the rows below the picture in the terminal's white.
-  const auto shot = WaitForPicture([](const Capture& seen) { return seen.CellBackground(kClearedRow + 2, 40) == kWhite; });
+  const auto shot =
+      WaitForPicture([](const Capture& seen) { return seen.CellBackground(kClearedRow + 2, 40) == kWhite; });
   ASSERT_TRUE(shot) << "the picture did not end";
   EXPECT_EQ(Describe(shot->CellBackground(kBoxRow, kBoxColumn)), "A8A8A8") << "the box";
   for (int row = 1; row <= 18; ++row) {
@@ -248,7 +249,8 @@ class GnuScreenTest : public XtermTest {
 TEST_F(GnuScreenTest, WithoutBackgroundEraseTheClearedCellsAreBlack) {
   StartScreen("defbce off\n");
   ASSERT_TRUE(ReachFileList()) << Hardcopy(false);
-  const auto shot = WaitForPicture([](const Capture& seen) { return seen.CellBackground(kBoxRow, kBoxColumn) != kWhite; });
+  const auto shot =
+      WaitForPicture([](const Capture& seen) { return seen.CellBackground(kBoxRow, kBoxColumn) != kWhite; });
   ASSERT_TRUE(shot);
   EXPECT_EQ(Describe(shot->CellBackground(kClearedRow, kClearedColumn)), "000000") << "cleared inside the picture";
   EXPECT_EQ(Describe(shot->CellBackground(kOutsideRow, kOutsideColumn)), "000000") << "outside the picture";
