@@ -156,6 +156,50 @@ struct Terminal::Impl {
     }
   }
 
+  // Standard input and output when both are the terminal, else /dev/tty; the problem, or nothing.
+  std::string OpenStreams() {
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+      in = stdin;
+      out = stdout;
+      return {};
+    }
+    const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int second = fd >= 0 ? fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    if (second < 0) {
+      const int error = errno;
+      if (fd >= 0) close(fd);
+      return OutOfDescriptors(error)
+                 ? DescriptorProblem(error)
+                 : std::string("there is no terminal to run in: standard input or output is redirected and "
+                               "/dev/tty cannot be opened (") + std::strerror(error) + ").";
+    }
+    out = fdopen(fd, "w");
+    in = fdopen(second, "r");
+    ownsStreams = true;
+    if (in == nullptr || out == nullptr) {
+      if (in == nullptr) close(second);
+      if (out == nullptr) close(fd);
+      return "the terminal /dev/tty cannot be used.";
+    }
+    return {};
+  }
+
+  // The terminal in the program's modes and on its screen, the signals armed to give it back.
+  void Take() {
+    tcgetattr(fileno(in), &shellModes);
+    const termios programModes = ProgramModes(shellModes);
+    tcsetattr(fileno(in), TCSADRAIN, &programModes);
+    started = true;
+    // Where the cursor is before the alternate screen: at the end, a terminal that ignored that
+    // screen is told by its cursor, which has not gone back there.
+    std::string typedAhead;
+    if (writer->alternateScreen()) beforeEnter = AskCursorPosition(typedAhead);
+    Send(writer->enter());
+    Resized();  // the size is the terminal's own, whatever COLUMNS and LINES say
+    Decode(typedAhead.data(), typedAhead.size());
+    signals->Arm(fileno(out), shellModes, programModes, writer->Leave(), writer->enter());
+  }
+
   [[noreturn]] void Gone() {
     gone = true;
     throw HostShutdown();
@@ -337,31 +381,8 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& problem) {
   }
 
   auto impl = std::make_unique<Impl>();
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-    impl->in = stdin;
-    impl->out = stdout;
-  } else {
-    const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    const int second = fd >= 0 ? fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
-    if (second < 0) {
-      const int error = errno;
-      if (fd >= 0) close(fd);
-      problem = OutOfDescriptors(error)
-                    ? DescriptorProblem(error)
-                    : std::string("there is no terminal to run in: standard input or output is redirected and "
-                                  "/dev/tty cannot be opened (") + std::strerror(error) + ").";
-      return nullptr;
-    }
-    impl->out = fdopen(fd, "w");
-    impl->in = fdopen(second, "r");
-    impl->ownsStreams = true;
-    if (impl->in == nullptr || impl->out == nullptr) {
-      problem = "the terminal /dev/tty cannot be used.";
-      if (impl->in == nullptr) close(second);
-      if (impl->out == nullptr) close(fd);
-      return nullptr;
-    }
-  }
+  problem = impl->OpenStreams();
+  if (!problem.empty()) return nullptr;
 
   // The one load of the terminal description for the run.
   problem = LoadTerminalDescription(term, std::getenv("COLORTERM"), fileno(impl->out));
@@ -377,19 +398,7 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& problem) {
   }
   impl->support = ColoursOfTheTerminal();
   impl->writer.emplace(impl->support, impl->glyphs);
-  Impl& t = *impl;
-  tcgetattr(fileno(t.in), &t.shellModes);
-  const termios programModes = ProgramModes(t.shellModes);
-  tcsetattr(fileno(t.in), TCSADRAIN, &programModes);
-  t.started = true;
-  // Where the cursor is before the alternate screen: at the end, a terminal that ignored that
-  // screen is told by its cursor, which has not gone back there.
-  std::string typedAhead;
-  if (t.writer->alternateScreen()) t.beforeEnter = t.AskCursorPosition(typedAhead);
-  t.Send(t.writer->enter());
-  t.Resized();  // the size is the terminal's own, whatever COLUMNS and LINES say
-  t.Decode(typedAhead.data(), typedAhead.size());
-  t.signals->Arm(fileno(t.out), t.shellModes, programModes, t.writer->Leave(), t.writer->enter());
+  impl->Take();
   return std::make_unique<Terminal>(std::move(impl));
 }
 
