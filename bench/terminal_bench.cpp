@@ -8,10 +8,11 @@
 //   BM_EscAtTheFileListToTheEnd         Esc on the file list until the process has ended; the
 //                                       counter beyond_escape_wait_ms is what one escape wait
 //                                       (25 ms) does not explain
-//   BM_BytesForOneBarMove/...           bytes the terminal receives for one bar move
+//   BytesForOneBarMove/...              bytes the terminal receives for one bar move (median)
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -186,47 +187,57 @@ BENCHMARK(BM_EscAtTheFileListToTheEnd)->UseManualTime()->Unit(benchmark::kMillis
 
 enum class BarScreen { FileList, OutputControl };
 
-// Bytes for one move of the bar, Down and Up in turn, on a list of 35 names or on the output
-// control's first two lines, with the terminal type and COLORTERM given.
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Bytes for each move of the bar from the top of the file list of examples/ (Down, Down, Down,
+// Up, Up) or of the output control menu (Down, Down, Up, Up), with the terminal type and
+// COLORTERM given: the median over the moves of every iteration, each iteration a fresh run.
 void BytesForOneBarMove(benchmark::State& state, BarScreen screen, const char* term, const char* colorterm) {
   TempDirectory directory;
-  for (int n = 0; n < 35; ++n) {
-    char name[16];
-    std::snprintf(name, sizeof name, "N%05d.mtx", n);
-    std::ofstream(directory.path() / name) << "weights 0 3 1 1 1 \r\n    1.0\r\n-------\r\n    1.0\r\n";
+  for (const auto& entry : fs::directory_iterator(RLX_EXAMPLES)) {
+    fs::copy_file(entry.path(), directory.path() / entry.path().filename());
   }
   PtySession::Options options;
   options.environment["TERM"] = term;
   options.environment["COLORTERM"] = colorterm == nullptr ? std::nullopt : std::optional<std::string>(colorterm);
-  PtySession session(directory.path(), options);
-  TitleShown(session);
-  session.Type(keys::kEnter);
-  bool shown = FileListShown(session);
-  if (screen == BarScreen::OutputControl) {
-    session.Type(keys::kEnter);
-    shown = shown && OutputControlShown(session);
-  }
-  if (!shown) state.SkipWithError("the screen did not appear");
-  session.Settle();
-  size_t bytes = 0, moves = 0;
+  const std::vector<std::string_view> moves = screen == BarScreen::FileList
+                                             ? std::vector{keys::kDown, keys::kDown, keys::kDown, keys::kUp, keys::kUp}
+                                             : std::vector{keys::kDown, keys::kDown, keys::kUp, keys::kUp};
+  std::vector<double> bytes;
   for (auto _ : state) {
-    const size_t before = session.Output().size();
-    session.Type(moves % 2 == 0 ? keys::kDown : keys::kUp);
-    session.Settle(std::chrono::milliseconds(100));
-    bytes += session.Output().size() - before;
-    ++moves;
+    PtySession session(directory.path(), options);
+    TitleShown(session);
+    session.Type(keys::kEnter);
+    bool shown = FileListShown(session);
+    if (screen == BarScreen::OutputControl) {
+      session.Type(keys::kEnter);
+      shown = shown && OutputControlShown(session);
+    }
+    if (!shown) state.SkipWithError("the screen did not appear");
+    session.Settle();
+    for (const std::string_view move : moves) {
+      const size_t before = session.Output().size();
+      session.Type(move);
+      session.Settle(std::chrono::milliseconds(100));
+      bytes.push_back(static_cast<double>(session.Output().size() - before));
+    }
+    session.Signal(SIGTERM);
+    session.WaitForExit();
   }
-  state.counters["bytes_per_move"] = static_cast<double>(bytes) / static_cast<double>(std::max<size_t>(moves, 1));
-  session.Signal(SIGTERM);
-  session.WaitForExit();
+  state.counters["bytes_per_move"] = Median(bytes);
 }
 BENCHMARK_CAPTURE(BytesForOneBarMove, FileList256Colours, BarScreen::FileList, "xterm-256color", nullptr)
-    ->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BytesForOneBarMove, OutputControl256Colours, BarScreen::OutputControl, "xterm-256color", nullptr)
-    ->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BytesForOneBarMove, FileListDirectColour, BarScreen::FileList, "xterm-256color", "truecolor")
-    ->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BytesForOneBarMove, OutputControlDirectColour, BarScreen::OutputControl, "xterm-256color", "truecolor")
-    ->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

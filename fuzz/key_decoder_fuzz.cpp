@@ -14,10 +14,10 @@
 
 namespace {
 
-using rlx::host::KeyDecoder;
+using rlx::terminal::KeyDecoder;
 using rlx::host::KeyEvent;
 using rlx::pc::BiosKey;
-using rlx::host::TerminalInput;
+using rlx::terminal::TerminalInput;
 
 // The extended scan codes of an enhanced PC keyboard's BIOS (character 0).
 constexpr std::array<bool, 256> ExtendedScanCodes() {

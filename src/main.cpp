@@ -4,10 +4,12 @@
 // With arguments it is the command-line front end (src/cli): help, version or a batch run.
 //
 // Exit status: 0 for every end the program makes itself (Esc, no weight file, a limit warning,
-// a failure report). A termination signal or a hang-up of the terminal ends the run at its next
-// key wait or file read with the conventional 128 + the signal's number (129 for a hang-up). 1
-// when the terminal cannot be used at all, or when something unforeseen breaks the run. 2 when
-// RLX_DISPLAY names no display adapter.
+// a failure report); when it ends because the folder holds no weight file, one line on standard
+// error says so once the terminal is given back, since the picture it leaves says nothing. A
+// termination signal or a hang-up of the terminal ends the run at its next key wait or file read
+// with the conventional 128 + the signal's number (129 for a hang-up). 1 when the terminal cannot
+// be used at all, or when something unforeseen breaks the run. 2 when RLX_DISPLAY names no
+// display adapter.
 #include <signal.h>
 #include <unistd.h>
 #if defined(__GLIBC__)
@@ -50,16 +52,35 @@ void Abandon(evaluator::Program& program) {
 struct RunResult {
   int status = 0;
   std::string unexpected;  // what broke the run, when something did
+  bool noWeightFile = false;  // the program ended for want of a weight file in the folder
 };
+
+// The files the program lists, as its file selection asks for them.
+constexpr const char* kWeightFiles = "*.mtx";
+
+// The program's own count of its files, asked once it has ended: none means it ended for want of
+// one (Esc on the file list needs a file to list).
+bool FolderHoldsNoWeightFile(evaluator::Program& program) {
+  try {
+    return program.files.FileCount(kWeightFiles) <= 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+std::string CurrentFolder() {
+  std::vector<char> path(4096);
+  return getcwd(path.data(), path.size()) != nullptr ? std::string(path.data()) : std::string(".");
+}
 
 // The adapter of the emulated PC: RLX_DISPLAY's model when set, else the one the terminal can
 // show: a monochrome display adapter without colours, a colour VGA with them.
-pc::AdapterKind ChosenAdapter(const std::optional<pc::AdapterKind>& setting, const host::Terminal& terminal) {
+pc::AdapterKind ChosenAdapter(const std::optional<pc::AdapterKind>& setting, const terminal::Terminal& terminal) {
   if (setting) return *setting;
   return terminal.HasColours() ? pc::AdapterKind::VgaColour : pc::AdapterKind::Mda;
 }
 
-RunResult Run(host::Terminal& terminal, pc::AdapterKind adapter) {
+RunResult Run(terminal::Terminal& terminal, pc::AdapterKind adapter) {
   RunResult result;
   real::RealFileSystem files;
   files.EndReadsWhen([&terminal] { return terminal.ShutdownSignal() != 0; });
@@ -75,6 +96,7 @@ RunResult Run(host::Terminal& terminal, pc::AdapterKind adapter) {
     evaluator::RunProgram(program);
   } catch (const evaluator::ProgramEnd&) {
     result.status = 0;
+    result.noWeightFile = FolderHoldsNoWeightFile(program);
   } catch (const host::HostShutdown&) {
     Abandon(program);
     const int endSignal = terminal.ShutdownSignal();
@@ -122,7 +144,7 @@ int main(int argc, char** argv) {
     }
   }
   std::string problem;
-  std::unique_ptr<host::Terminal> terminal = host::Terminal::Open(problem);
+  std::unique_ptr<terminal::Terminal> terminal = terminal::Terminal::Open(problem);
   if (!terminal) {
     std::fprintf(stderr, "rlx: %s\n", problem.c_str());
     return 1;
@@ -137,6 +159,10 @@ int main(int argc, char** argv) {
     result.unexpected = failure.what();
   }
   terminal->Close();
+  if (result.noWeightFile) {
+    std::fprintf(stderr, "rlx: %s holds no weight file (%s): nothing to evaluate.\n", CurrentFolder().c_str(),
+                 kWeightFiles);
+  }
   if (!result.unexpected.empty()) {
     std::fprintf(stderr, "rlx: the run broke off: %s\n", result.unexpected.c_str());
   }

@@ -1,5 +1,10 @@
 #include "real/print_command.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
 #include <utility>
 
 #include "real/subprocess.h"
@@ -30,7 +35,24 @@ class CommandJob : public host::PrintJob {
   std::vector<uint8_t> bytes_;
 };
 
+bool RunnableFile(const std::string& path) {
+  struct stat info{};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
 }  // namespace
+
+bool CommandCanRun(const std::string& program) {
+  if (program.empty()) return false;
+  if (program.find('/') != std::string::npos) return RunnableFile(program);
+  // execvp's own search path when PATH is unset.
+  const char* path = std::getenv("PATH");
+  std::istringstream directories(path != nullptr ? path : "/bin:/usr/bin");
+  for (std::string directory; std::getline(directories, directory, ':');) {
+    if (RunnableFile((directory.empty() ? std::string(".") : directory) + "/" + program)) return true;
+  }
+  return false;
+}
 
 std::unique_ptr<host::PrintJob> StartCommandJob(std::vector<std::string> command, std::function<bool()> stopRequested) {
   return std::make_unique<CommandJob>(std::move(command), std::move(stopRequested));

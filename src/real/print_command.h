@@ -13,4 +13,8 @@ namespace rlx::real {
 // error. It is ended when `stopRequested` says the run is to end.
 std::unique_ptr<host::PrintJob> StartCommandJob(std::vector<std::string> command, std::function<bool()> stopRequested);
 
+// Whether `program` can be run, found as execvp finds it (a name with a slash as it stands, any
+// other in the PATH directories) and executable, without running it.
+bool CommandCanRun(const std::string& program);
+
 }  // namespace rlx::real

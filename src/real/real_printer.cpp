@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
+#include "host/host_shutdown.h"
 #include "real/print_command.h"
 #include "real/print_queue.h"
 #include "real/printer_device.h"
@@ -20,6 +22,25 @@ std::vector<std::string> SplitWords(const std::string& text) {
   for (std::string word; in >> word;) words.push_back(word);
   return words;
 }
+
+// A job of a run that may be asked to end while the printer takes its time: once it is, the run
+// ends there, with the screen as it was, instead of reporting a printer failure that did not
+// happen (the command or query was ended, not failed).
+class EndingJob : public host::PrintJob {
+ public:
+  EndingJob(std::unique_ptr<host::PrintJob> job, std::function<bool()> endRequested)
+      : job_(std::move(job)), endRequested_(std::move(endRequested)) {}
+  host::PrinterStatus Write(std::span<const uint8_t> bytes) override { return Checked(job_->Write(bytes)); }
+  host::PrinterStatus Finish() override { return Checked(job_->Finish()); }
+
+ private:
+  host::PrinterStatus Checked(host::PrinterStatus status) const {
+    if (endRequested_ && endRequested_()) throw host::HostShutdown();
+    return status;
+  }
+  std::unique_ptr<host::PrintJob> job_;
+  std::function<bool()> endRequested_;
+};
 
 }  // namespace
 
@@ -45,15 +66,22 @@ PrinterSetup FindPrinter() {
 }
 
 std::unique_ptr<host::PrintJob> RealPrinter::StartJob(host::PrinterStatus& status) {
-  switch (setup_.kind) {
+  std::unique_ptr<host::PrintJob> job = StartJobOf(setup_, status);
+  if (endRequested_ && endRequested_()) throw host::HostShutdown();
+  return job ? std::make_unique<EndingJob>(std::move(job), endRequested_) : nullptr;
+}
+
+std::unique_ptr<host::PrintJob> RealPrinter::StartJobOf(const PrinterSetup& setup, host::PrinterStatus& status) const {
+  switch (setup.kind) {
     case PrinterSetup::Kind::None:
       status = host::PrinterStatus::Unavailable;
       return nullptr;
     case PrinterSetup::Kind::Command:
-      status = host::PrinterStatus::Ok;
-      return StartCommandJob(setup_.command, endRequested_);
+      // A command that cannot run is a printer that is not ready, told before the report goes.
+      status = CommandCanRun(setup.command.front()) ? host::PrinterStatus::Ok : host::PrinterStatus::NotReady;
+      return status == host::PrinterStatus::Ok ? StartCommandJob(setup.command, endRequested_) : nullptr;
     case PrinterSetup::Kind::Device:
-      return StartDeviceJob(setup_.device, status);
+      return StartDeviceJob(setup.device, status);
     case PrinterSetup::Kind::Queue:
       return PrintQueue(endRequested_).StartJob(status);
   }

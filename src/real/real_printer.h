@@ -32,13 +32,17 @@ class RealPrinter : public host::Printer {
  public:
   explicit RealPrinter(PrinterSetup setup) : setup_(std::move(setup)) {}
   bool Present() override { return setup_.kind != PrinterSetup::Kind::None; }
+  // A print command that cannot run (not found as execvp would find it, or not executable) is a
+  // printer that is not ready.
   std::unique_ptr<host::PrintJob> StartJob(host::PrinterStatus& status) override;
 
   // From now on, the programs a job runs are ended once `endRequested` says that the run is to
-  // end, and the job fails.
+  // end, and the job's calls then throw host::HostShutdown: the run ends as at a key wait, and no
+  // printer failure is reported for a command that was ended, not failed.
   void EndCommandsWhen(std::function<bool()> endRequested) { endRequested_ = std::move(endRequested); }
 
  private:
+  std::unique_ptr<host::PrintJob> StartJobOf(const PrinterSetup& setup, host::PrinterStatus& status) const;
   PrinterSetup setup_;
   std::function<bool()> endRequested_;
 };

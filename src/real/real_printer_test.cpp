@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "host/host_shutdown.h"
 
 namespace rlx::real {
 namespace {
@@ -78,17 +81,33 @@ TEST_F(RealPrinterTest, UnfinishedCommandJobIsCancelled) {
 }
 
 TEST_F(RealPrinterTest, CommandFailuresAreIoErrors) {
-  const PrinterSetup failing[] = {
-      Command("cat > /dev/null; exit 3"),
-      PrinterSetup{PrinterSetup::Kind::Command, {}, {(directory_ / "no-such-program").string()}},
-  };
-  for (const PrinterSetup& setup : failing) {
-    RealPrinter printer(setup);
-    host::PrinterStatus status;
-    auto job = printer.StartJob(status);
-    ASSERT_NE(job, nullptr);
-    job->Write(Bytes("text"));
-    EXPECT_EQ(job->Finish(), host::PrinterStatus::IoError) << setup.command.back();
+  RealPrinter printer(Command("cat > /dev/null; exit 3"));
+  host::PrinterStatus status;
+  auto job = printer.StartJob(status);
+  ASSERT_NE(job, nullptr);
+  job->Write(Bytes("text"));
+  EXPECT_EQ(job->Finish(), host::PrinterStatus::IoError);
+}
+
+// A command that cannot run is found out when the job starts, before any of it is produced, as a
+// printer that is not ready; it is looked up as execvp would, and never started.
+TEST_F(RealPrinterTest, CommandThatCannotRunIsNotReady) {
+  const fs::path notExecutable = directory_ / "print.sh";
+  std::ofstream(notExecutable) << "#!/bin/sh\n";
+  const fs::path started = directory_ / "started";
+  const std::string missingOnPath = "rlx-no-such-print-command";
+  for (const std::string& program : {(directory_ / "no-such-program").string(), notExecutable.string(),
+                                     directory_.string(), missingOnPath}) {
+    RealPrinter printer(PrinterSetup{PrinterSetup::Kind::Command, {}, {program, started.string()}});
+    host::PrinterStatus status = host::PrinterStatus::Ok;
+    EXPECT_EQ(printer.StartJob(status), nullptr) << program;
+    EXPECT_EQ(status, host::PrinterStatus::NotReady) << program;
+  }
+  for (const char* program : {"sh", "/bin/sh"}) {
+    RealPrinter printer(PrinterSetup{PrinterSetup::Kind::Command, {}, {program, "-c", ":"}});
+    host::PrinterStatus status = host::PrinterStatus::IoError;
+    EXPECT_NE(printer.StartJob(status), nullptr) << program;
+    EXPECT_EQ(status, host::PrinterStatus::Ok) << program;
   }
 }
 
@@ -136,14 +155,19 @@ TEST_F(RealPrinterTest, EnvironmentNamesTheCommand) {
   EXPECT_EQ(setup.command, (std::vector<std::string>{"/usr/bin/lp", "-d", "office"}));
 }
 
+// Ended, the command has not failed: the run ends there, with no printer failure to report.
 TEST_F(RealPrinterTest, CommandIsEndedWhenTheRunIsToEnd) {
   RealPrinter printer(Command("cat > /dev/null; sleep 60"));
-  printer.EndCommandsWhen([] { return true; });
+  bool endRequested = false;
+  printer.EndCommandsWhen([&endRequested] { return endRequested; });
   host::PrinterStatus status;
   auto job = printer.StartJob(status);
   ASSERT_NE(job, nullptr);
   job->Write(Bytes("text"));
-  EXPECT_EQ(job->Finish(), host::PrinterStatus::IoError);
+  endRequested = true;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(job->Finish(), host::HostShutdown);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 // With a queue's commands on PATH (here stand-ins that say what a scheduler would), the printer

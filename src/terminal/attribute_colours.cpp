@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-namespace rlx::host {
+namespace rlx::terminal {
 namespace {
 
 int CursesColourOf(int pcColour) {  // 0-7, blue-green-red to red-green-blue
@@ -141,12 +141,17 @@ std::string SgrOf(const CellStyle& style, ColourSupport support) {
   if (style.blink) sgr += ";5";
   if (style.reverse) sgr += ";7";
   if (support == ColourSupport::Direct) {
-    for (const auto& [introducer, colour] : {std::pair{";38;2;", style.foreground}, std::pair{";48;2;", style.background}}) {
+    // Each direct colour in a sequence of its own: joined, some terminals read neither.
+    sgr += 'm';
+    for (const auto& [introducer, colour] :
+         {std::pair{"\x1b[38;2;", style.foreground}, std::pair{"\x1b[48;2;", style.background}}) {
       const uint32_t value = PcColourValue(colour);
       sgr += introducer + std::to_string(value >> 16) + ';' + std::to_string((value >> 8) & 0xFF) + ';' +
-             std::to_string(value & 0xFF);
+             std::to_string(value & 0xFF) + 'm';
     }
-  } else if (support == ColourSupport::Palette256) {
+    return sgr;
+  }
+  if (support == ColourSupport::Palette256) {
     sgr += ";38;5;" + std::to_string(TerminalColour(style.foreground, support)) + ";48;5;" +
            std::to_string(TerminalColour(style.background, support));
   } else if (support != ColourSupport::None) {
@@ -158,4 +163,4 @@ std::string SgrOf(const CellStyle& style, ColourSupport support) {
   return sgr;
 }
 
-}  // namespace rlx::host
+}  // namespace rlx::terminal

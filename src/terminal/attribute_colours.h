@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-namespace rlx::host {
+namespace rlx::terminal {
 
 // How many colours the terminal can show.
 enum class ColourSupport {
@@ -53,7 +53,8 @@ int TerminalColour(int cursesColour, ColourSupport support);
 uint32_t PcColourValue(int cursesColour);
 
 // The style as one plain SGR sequence ("ESC [ 0 ; ... m"), starting from a reset, for writing the
-// picture to the terminal once it has been given back.
+// picture to the terminal once it has been given back; in direct colour the reset and attributes,
+// then each colour in a sequence of its own ("ESC [ 38;2;r;g;b m").
 std::string SgrOf(const CellStyle& style, ColourSupport support);
 
-}  // namespace rlx::host
+}  // namespace rlx::terminal

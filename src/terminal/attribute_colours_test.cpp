@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-namespace rlx::host {
+namespace rlx::terminal {
 namespace {
 
 struct Case {
@@ -121,9 +121,9 @@ TEST(DirectColours, AreThePcColoursRealValues) {
   for (int c = 1; c < 16; ++c) EXPECT_EQ(TerminalColour(c, ColourSupport::Direct), static_cast<int>(expected[c])) << c;
   EXPECT_EQ(TerminalColour(0, ColourSupport::Direct), 0x010101);
   const CellStyle frame = StyleOfAttribute(0x76, false, ColourSupport::Direct);  // brown on light grey
-  EXPECT_EQ(SgrOf(frame, ColourSupport::Direct), "\x1b[0;38;2;170;85;0;48;2;170;170;170m");
-  EXPECT_EQ(SgrOf(StyleOfAttribute(0x0F, false, ColourSupport::Direct), ColourSupport::Direct),
-            "\x1b[0;38;2;255;255;255;48;2;0;0;0m");
+  EXPECT_EQ(SgrOf(frame, ColourSupport::Direct), "\x1b[0m\x1b[38;2;170;85;0m\x1b[48;2;170;170;170m");
+  EXPECT_EQ(SgrOf(StyleOfAttribute(0x8F, false, ColourSupport::Direct), ColourSupport::Direct),
+            "\x1b[0;5m\x1b[38;2;255;255;255m\x1b[48;2;0;0;0m");
 }
 
 // A hidden text (black on black, as the file list's name echo) and a plain blank look alike and
@@ -155,4 +155,4 @@ TEST(BlankCells, HiddenTextIsTheSameBlankAsABlank) {
 }
 
 }  // namespace
-}  // namespace rlx::host
+}  // namespace rlx::terminal

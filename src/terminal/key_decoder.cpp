@@ -2,8 +2,17 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
-namespace rlx::host {
+namespace rlx::terminal {
+
+using host::Key;
+using host::KeyEvent;
+using host::KeyModifiers;
+using host::kAlt;
+using host::kCtrl;
+using host::kShift;
+
 namespace {
 
 constexpr KeyModifiers kNone{};
@@ -75,191 +84,189 @@ constexpr char32_t kBell = 7, kStringTerminator = 0x9C;
 // (the PC reports no Alt+] anyway).
 bool StartsString(char32_t c) { return c == ']' || c == 'P'; }
 
+// The parameters of a key's control sequence: "ESC [ number ; modifier final", both optional.
+struct KeyParameters {
+  int number = 1;
+  int modifier = 1;
+  bool any = false;  // a number was given at all
+};
+
+// Nothing when the parameters are not a key's: more than two, private markers, intermediates.
+std::optional<KeyParameters> ParametersOf(const std::string& body) {
+  std::array<int, 2> values = {1, 1};
+  std::array<int, 2> seen = {0, 0};
+  size_t index = 0;
+  bool any = false;
+  for (size_t i = 0; i + 1 < body.size(); ++i) {
+    const char p = body[i];
+    if (p == ';') {
+      if (++index >= values.size()) return std::nullopt;
+    } else if (p >= '0' && p <= '9') {
+      seen[index] = seen[index] * 10 + (p - '0');
+      if (seen[index] > 999) return std::nullopt;
+      values[index] = seen[index];
+      any = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return KeyParameters{values[0], values[1], any};
+}
+
 }  // namespace
 
 void KeyDecoder::Feed(const TerminalInput& input, std::vector<KeyEvent>& keys) {
-  if (mouseBytesLeft_ > 0) {
-    if (input.kind == TerminalInput::Kind::Character) {
-      --mouseBytesLeft_;  // button and position, whatever their values
-      return;
-    }
-    mouseBytesLeft_ = 0;  // cut short: what follows is input of its own
-  }
-  if (inString_) {
-    FeedInString(input, keys);
+  if (input.kind == TerminalInput::Kind::Pause) {
+    FeedPause(keys);
     return;
   }
-  if (!sequence_.empty()) {
-    FeedInSequence(input, keys);
-    return;
-  }
-  switch (input.kind) {
-    case TerminalInput::Kind::Pause:
-      return;
-    case TerminalInput::Kind::Character:
-      if (input.value == 27) {
-        sequence_ = "\x1b";
-      } else if (input.value == 0x9D || input.value == 0x90) {
-        inString_ = true;  // a control string introduced by its 8-bit control
-      } else if (auto key = DecodeCharacter(input.value)) {
-        keys.push_back(*key);
-      }
-      return;
+  const char32_t c = input.value;
+  switch (state_) {
+    case State::Ground: FeedGround(c, keys); return;
+    case State::Escape: FeedEscape(c, keys); return;
+    case State::Ss3: FeedSs3(c, keys); return;
+    case State::ControlSequence: FeedControlSequence(c, keys); return;
+    case State::ControlString: FeedControlString(c); return;
+    case State::StringEscape: FeedStringEscape(c, keys); return;
+    case State::MouseReport: FeedMouseReport(); return;
   }
 }
 
-void KeyDecoder::FeedInSequence(const TerminalInput& input, std::vector<KeyEvent>& keys) {
-  const KeyEvent esc = Named(Key::Escape);
-  const bool introducerOnly = sequence_.size() == 1;
-  if (input.kind != TerminalInput::Kind::Character) {
-    if (introducerOnly) {
-      keys.push_back(esc);
-    } else if (sequence_ == "\x1bO") {
-      keys.push_back(AltOf('O'));
-    }  // ESC [ alone or an incomplete longer sequence is line noise: dropped
-    sequence_.clear();
-    overlong_ = false;
+void KeyDecoder::Enter(State state, std::string sequence) {
+  state_ = state;
+  sequence_ = std::move(sequence);
+  overlong_ = false;
+}
+
+// Nothing more came: a lone ESC is the Esc key and ESC O is Alt+O; anything else cut short (ESC [
+// alone, an incomplete sequence, a reply or mouse report) is line noise, and what follows is input
+// of its own.
+void KeyDecoder::FeedPause(std::vector<KeyEvent>& keys) {
+  if (state_ == State::Escape) keys.push_back(Named(Key::Escape));
+  if (state_ == State::Ss3 && sequence_.size() == 2) keys.push_back(AltOf('O'));
+  mouseBytesLeft_ = 0;
+  Enter(State::Ground);
+}
+
+void KeyDecoder::FeedGround(char32_t c, std::vector<KeyEvent>& keys) {
+  if (c == 27) {
+    Enter(State::Escape, "\x1b");
+  } else if (c == 0x9D || c == 0x90) {
+    Enter(State::ControlString);  // introduced by its 8-bit control
+  } else if (auto key = DecodeCharacter(c)) {
+    keys.push_back(*key);
+  }
+}
+
+void KeyDecoder::FeedEscape(char32_t c, std::vector<KeyEvent>& keys) {
+  if (c == '[') {
+    Enter(State::ControlSequence, "\x1b[");
     return;
   }
-
-  const char32_t c = input.value;
-  if (introducerOnly) {
-    if (c == '[' || c == 'O') {
-      sequence_ += static_cast<char>(c);
-      return;
-    }
-    sequence_.clear();
-    if (StartsString(c)) {
-      inString_ = true;
-    } else if (c == 9) {
-      keys.push_back(Named(Key::Tab, kShift));  // Shift+Tab on the Linux console
-    } else if (c == 13) {
-      keys.push_back(Named(Key::Enter, kAlt));
-    } else if (IsPrintable(c)) {
-      keys.push_back(AltOf(c));
-    } else {
-      keys.push_back(esc);
-      Feed(input, keys);  // another ESC starts a sequence of its own
-    }
+  if (c == 'O') {
+    Enter(State::Ss3, "\x1bO");
     return;
   }
+  Enter(State::Ground);
+  if (StartsString(c)) {
+    Enter(State::ControlString);
+  } else if (c == 9) {
+    keys.push_back(Named(Key::Tab, kShift));  // Shift+Tab on the Linux console
+  } else if (c == 13) {
+    keys.push_back(Named(Key::Enter, kAlt));
+  } else if (IsPrintable(c)) {
+    keys.push_back(AltOf(c));
+  } else {
+    keys.push_back(Named(Key::Escape));
+    FeedGround(c, keys);  // another ESC starts a sequence of its own
+  }
+}
 
-  if (sequence_[1] == 'O') {
-    if (c >= '0' && c <= '9' && sequence_.size() < 4) {
-      sequence_ += static_cast<char>(c);  // a modifier, as in "ESC O 5 P"
-      return;
-    }
-    int modifier = 0;
-    for (size_t i = 2; i < sequence_.size(); ++i) modifier = modifier * 10 + (sequence_[i] - '0');
-    std::optional<KeyEvent> key;
-    if (c == 'M') {
-      key = Named(Key::Enter);  // keypad Enter in application mode
-    } else if (c < 128) {
-      key = FinalLetterKey(static_cast<char>(c), ModifiersOf(modifier));
-    }
-    if (key) {
-      keys.push_back(*key);
-      sequence_.clear();
-      return;
-    }
-    const bool bare = sequence_.size() == 2;
-    sequence_.clear();
-    if (bare) {  // Alt+O, then whatever followed it
-      keys.push_back(AltOf('O'));
-      Feed(input, keys);
-    }
+// "ESC O final", with a modifier's digits before the final as in "ESC O 5 P".
+void KeyDecoder::FeedSs3(char32_t c, std::vector<KeyEvent>& keys) {
+  if (c >= '0' && c <= '9' && sequence_.size() < 4) {
+    sequence_ += static_cast<char>(c);
     return;
   }
+  int modifier = 0;
+  for (size_t i = 2; i < sequence_.size(); ++i) modifier = modifier * 10 + (sequence_[i] - '0');
+  std::optional<KeyEvent> key;
+  if (c == 'M') {
+    key = Named(Key::Enter);  // keypad Enter in application mode
+  } else if (c < 128) {
+    key = FinalLetterKey(static_cast<char>(c), ModifiersOf(modifier));
+  }
+  const bool bare = sequence_.size() == 2;
+  Enter(State::Ground);
+  if (key) {
+    keys.push_back(*key);
+  } else if (bare) {  // Alt+O, then whatever followed it
+    keys.push_back(AltOf('O'));
+    FeedGround(c, keys);
+  }
+}
 
-  // A control sequence: parameters and intermediates, then one final character. The Linux
-  // console sends F1-F5 as "ESC [ [ A" to "ESC [ [ E".
+// A control sequence: parameters and intermediates, then one final character. The Linux console
+// sends F1-F5 as "ESC [ [ A" to "ESC [ [ E".
+void KeyDecoder::FeedControlSequence(char32_t c, std::vector<KeyEvent>& keys) {
   if (sequence_ == "\x1b[" && c == '[') {
     sequence_ += '[';
-    return;
-  }
-  if (c >= 0x20 && c <= 0x3F) {
+  } else if (c >= 0x20 && c <= 0x3F) {
     if (sequence_.size() < kLongestSequence) {
       sequence_ += static_cast<char>(c);
     } else {
       overlong_ = true;  // no key of ours: read to its end and drop it
     }
-    return;
-  }
-  if (c >= 0x40 && c <= 0x7E) {
+  } else if (c >= 0x40 && c <= 0x7E) {
     if (sequence_ == "\x1b[" && c == 'M') {
-      sequence_.clear();
-      mouseBytesLeft_ = 3;  // an X10 mouse report: three bytes of button and position follow
+      Enter(State::MouseReport);
+      mouseBytesLeft_ = 3;  // button and position follow, whatever their values
       return;
     }
     sequence_ += static_cast<char>(c);
-    if (overlong_) {
-      sequence_.clear();
-      overlong_ = false;
-    } else {
-      FinishControlSequence(keys);
-    }
-    return;
+    if (!overlong_) FinishControlSequence(keys);
+    Enter(State::Ground);
+  } else {
+    Enter(State::Ground);  // a control character or a non-ASCII one breaks the sequence: dropped
+    FeedGround(c, keys);
   }
-  sequence_.clear();  // a control character or a non-ASCII one breaks the sequence: dropped
-  overlong_ = false;
-  Feed(input, keys);
 }
 
-// Inside a control string: everything up to its terminator (BEL, ESC \\ or the 8-bit ST) is the
-// terminal's reply and no key. A pause ends it too, so a string cut short swallows no later key.
-void KeyDecoder::FeedInString(const TerminalInput& input, std::vector<KeyEvent>& keys) {
-  if (input.kind != TerminalInput::Kind::Character) {
-    inString_ = false;
-    stringEscape_ = false;
-    return;
-  }
-  const char32_t c = input.value;
-  if (stringEscape_) {
-    stringEscape_ = false;
-    inString_ = false;
-    if (c != '\\') {  // not a terminator: the ESC began a sequence of its own
-      sequence_ = "\x1b";
-      Feed(input, keys);
-    }
-    return;
-  }
+// Everything up to the terminator (BEL, ESC \ or the 8-bit ST) is the terminal's reply and no key.
+void KeyDecoder::FeedControlString(char32_t c) {
   if (c == 27) {
-    stringEscape_ = true;
+    state_ = State::StringEscape;
   } else if (c == kBell || c == kStringTerminator) {
-    inString_ = false;
+    state_ = State::Ground;
   }
+}
+
+void KeyDecoder::FeedStringEscape(char32_t c, std::vector<KeyEvent>& keys) {
+  Enter(State::Ground);
+  if (c != '\\') {  // not a terminator: the ESC began a sequence of its own
+    Enter(State::Escape, "\x1b");
+    FeedEscape(c, keys);
+  }
+}
+
+void KeyDecoder::FeedMouseReport() {
+  if (--mouseBytesLeft_ == 0) state_ = State::Ground;
 }
 
 void KeyDecoder::FinishControlSequence(std::vector<KeyEvent>& keys) {
   const std::string body = sequence_.substr(2);
-  sequence_.clear();
   const char final = body.back();
   if (body.size() == 2 && body[0] == '[') {
     if (final >= 'A' && final <= 'E') keys.push_back(KeyEvent::Function(final - 'A' + 1));
     return;
   }
-  std::array<int, 2> parameters = {1, 1};
-  size_t index = 0;
-  bool any = false;
-  std::array<int, 2> seen = {0, 0};
-  for (size_t i = 0; i + 1 < body.size(); ++i) {
-    const char p = body[i];
-    if (p == ';') {
-      if (++index >= parameters.size()) return;
-    } else if (p >= '0' && p <= '9') {
-      seen[index] = seen[index] * 10 + (p - '0');
-      if (seen[index] > 999) return;
-      parameters[index] = seen[index];
-      any = true;
-    } else {
-      return;  // private markers and intermediates: no key of ours
-    }
-  }
-  const KeyModifiers modifiers = ModifiersOf(parameters[1]);
+  const auto parameters = ParametersOf(body);
+  if (!parameters) return;
+  const KeyModifiers modifiers = ModifiersOf(parameters->modifier);
   std::optional<KeyEvent> key;
   if (final == '~') {
-    if (any) key = TildeKey(parameters[0], modifiers);
-  } else if (parameters[0] == 1) {
+    if (parameters->any) key = TildeKey(parameters->number, modifiers);
+  } else if (parameters->number == 1) {
     // Keys carry 1 (or nothing) before their modifier; "ESC [ row ; column R" is the terminal
     // reporting its cursor, no key.
     key = FinalLetterKey(final, modifiers);
@@ -267,4 +274,4 @@ void KeyDecoder::FinishControlSequence(std::vector<KeyEvent>& keys) {
   if (key) keys.push_back(*key);
 }
 
-}  // namespace rlx::host
+}  // namespace rlx::terminal

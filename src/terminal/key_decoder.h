@@ -5,7 +5,7 @@
 
 #include "host/key_event.h"
 
-namespace rlx::host {
+namespace rlx::terminal {
 
 // One unit the terminal delivers: a character (a Unicode code point; control characters and the
 // bytes of escape sequences come as characters too), or a pause: nothing more arrived within the
@@ -33,19 +33,36 @@ struct TerminalInput {
 // a key means anything to the PC is not the decoder's concern: it reports F11 and Alt+Enter too.
 class KeyDecoder {
  public:
-  void Feed(const TerminalInput& input, std::vector<KeyEvent>& keys);
+  void Feed(const TerminalInput& input, std::vector<host::KeyEvent>& keys);
   // An escape sequence has begun: wait briefly for its rest, then feed a pause.
-  bool Pending() const { return !sequence_.empty() || inString_ || mouseBytesLeft_ > 0; }
+  bool Pending() const { return state_ != State::Ground; }
 
  private:
-  void FeedInSequence(const TerminalInput& input, std::vector<KeyEvent>& keys);
-  void FeedInString(const TerminalInput& input, std::vector<KeyEvent>& keys);
-  void FinishControlSequence(std::vector<KeyEvent>& keys);
-  std::string sequence_;  // ESC and the characters after it so far
+  enum class State : uint8_t {
+    Ground,           // between keys
+    Escape,           // an ESC, nothing after it yet
+    Ss3,              // ESC O, perhaps with a modifier's digits
+    ControlSequence,  // ESC [ with its parameters and intermediates so far
+    ControlString,    // an OSC or DCS reply, up to its terminator
+    StringEscape,     // an ESC inside a control string, which may begin its terminator
+    MouseReport,      // the three bytes of an X10 mouse report
+  };
+
+  void Enter(State state, std::string sequence = {});
+  void FeedPause(std::vector<host::KeyEvent>& keys);
+  void FeedGround(char32_t c, std::vector<host::KeyEvent>& keys);
+  void FeedEscape(char32_t c, std::vector<host::KeyEvent>& keys);
+  void FeedSs3(char32_t c, std::vector<host::KeyEvent>& keys);
+  void FeedControlSequence(char32_t c, std::vector<host::KeyEvent>& keys);
+  void FeedControlString(char32_t c);
+  void FeedStringEscape(char32_t c, std::vector<host::KeyEvent>& keys);
+  void FeedMouseReport();
+  void FinishControlSequence(std::vector<host::KeyEvent>& keys);
+
+  State state_ = State::Ground;
+  std::string sequence_;   // ESC and the characters after it so far, in Escape, Ss3 and ControlSequence
   bool overlong_ = false;  // the control sequence outgrew any key's; dropped at its end
-  bool inString_ = false;      // inside a control string, up to its terminator
-  bool stringEscape_ = false;  // an ESC inside it, which may begin its terminator
-  int mouseBytesLeft_ = 0;     // of an X10 mouse report
+  int mouseBytesLeft_ = 0;
 };
 
-}  // namespace rlx::host
+}  // namespace rlx::terminal

@@ -15,7 +15,17 @@ void PrintTo(const KeyEvent& key, std::ostream* os) {
       << (key.modifiers.alt ? " Alt" : "") << "}";
 }
 
+}  // namespace rlx::host
+
+namespace rlx::terminal {
 namespace {
+
+using host::Key;
+using host::KeyEvent;
+using host::KeyModifiers;
+using host::kAlt;
+using host::kCtrl;
+using host::kShift;
 
 struct Case {
   const char* name;
@@ -154,6 +164,54 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Keys, KeyDecoderTest, ::testing::ValuesIn(kCases),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
+// What a pause does in each state of a sequence, and what follows it: a pause ends the state,
+// and the next character is a key of its own.
+std::vector<TerminalInput> Cut(const std::string& before, const std::string& after) {
+  std::vector<TerminalInput> inputs;
+  for (unsigned char c : before) inputs.push_back(TerminalInput::Char(c));
+  inputs.push_back(TerminalInput::Quiet());
+  for (unsigned char c : after) inputs.push_back(TerminalInput::Char(c));
+  return inputs;
+}
+
+class KeyDecoderPauseTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(KeyDecoderPauseTest, EndsTheStateItCameIn) {
+  EXPECT_EQ(Decode(GetParam().inputs), GetParam().expected);
+}
+
+const Case kPauses[] = {
+    {"InGround", Cut("", "x"), {Char('x')}},
+    {"AfterEscape", Cut("\x1b", "x"), {Named(Key::Escape), Char('x')}},
+    {"AfterBareSs3", Cut("\x1bO", "x"), {Alt('O'), Char('x')}},
+    {"AfterSs3Modifier", Cut("\x1bO5", "x"), {Char('x')}},
+    {"InControlSequence", Cut("\x1b[1;5", "A"), {Char('A')}},
+    {"InOverlongControlSequence", Cut("\x1b[1111111111111111", "A"), {Char('A')}},
+    {"InControlString", Cut("\x1b]11;rgb", "x"), {Char('x')}},
+    {"AtControlStringEscape", Cut("\x1b]11;rgb\x1b", "x"), {Char('x')}},
+    {"InMouseReport", Cut("\x1b[M ", "x"), {Char('x')}},
+    {"In8BitControlString", {TerminalInput::Char(0x9D), TerminalInput::Char('1'), TerminalInput::Quiet(),
+                             TerminalInput::Char('x')}, {Char('x')}},
+};
+
+INSTANTIATE_TEST_SUITE_P(States, KeyDecoderPauseTest, ::testing::ValuesIn(kPauses),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// What breaks a sequence before its end without a pause.
+const Case kBreaks[] = {
+    {"Ss3UnknownFinalBare", Typed("\x1bOx"), {Alt('O'), Char('x')}},
+    {"Ss3UnknownFinalWithModifier", Typed("\x1bO5xy"), {Char('y')}},
+    {"Ss3EscapeBare", Typed("\x1bO\x1b"), {Alt('O'), Named(Key::Escape)}},
+    {"ControlSequenceBrokenByEscape", Typed("\x1b[1\x1b[A"), {Named(Key::Up)}},
+    {"StringEscapeStartsAKey", Typed("\x1b]0;t\x1b[B"), {Named(Key::Down)}},
+    {"StringEscapeThenAlt", Typed("\x1b]0;t\x1bx"), {Alt('x')}},
+    {"EightBitStringTerminator", {TerminalInput::Char(0x90), TerminalInput::Char('1'),
+                                   TerminalInput::Char(0x9C), TerminalInput::Char('x')}, {Char('x')}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Breaks, KeyDecoderPauseTest, ::testing::ValuesIn(kBreaks),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
 TEST(KeyDecoder, WaitsForTheRestOfASequence) {
   KeyDecoder decoder;
   std::vector<KeyEvent> keys;
@@ -182,4 +240,4 @@ TEST(KeyDecoder, PauseWithoutSequenceGivesNothing) {
 }
 
 }  // namespace
-}  // namespace rlx::host
+}  // namespace rlx::terminal

@@ -4,7 +4,10 @@
 
 #include "host/cp437.h"
 
-namespace rlx::host {
+namespace rlx::terminal {
+
+using host::ScreenView;
+
 namespace {
 
 struct Cell {
@@ -15,7 +18,7 @@ struct Cell {
 };
 
 bool ShowsGlyph(uint8_t character, const CellStyle& style, ColourSupport support) {
-  if (style.invisible || Cp437Glyph(character) == U' ') return false;
+  if (style.invisible || host::Cp437Glyph(character) == U' ') return false;
   if (support == ColourSupport::None || style.reverse) return true;
   return style.foreground != style.background || (support == ColourSupport::Eight && style.bold);
 }
@@ -31,19 +34,28 @@ Cell CellAt(const ScreenView& view, int row, int column, ColourSupport support) 
   return cell;
 }
 
-// The number of columns worth writing in a row: up to its last cell that is not a plain blank.
-int UsedColumns(const ScreenView& view, int row, int width, ColourSupport support) {
-  for (int column = width; column > 0; --column) {
-    if (!CellAt(view, row, column - 1, support).plainBlank) return column;
-  }
-  return 0;
-}
-
 bool RowHasVisible(const ScreenView& view, int row, ColourSupport support) {
   for (int column = 0; column < view.columns; ++column) {
     if (!CellAt(view, row, column, support).plainBlank) return true;
   }
   return false;
+}
+
+// One row whole, in the PC's colours to its last column, so that a light terminal theme shows
+// the same row as a dark one; a reset ends it before the line end.
+std::string RowText(const ScreenView& view, int row, int width, ColourSupport support, const TerminalGlyphs& glyphs) {
+  std::string text;
+  std::string current;
+  for (int column = 0; column < width; ++column) {
+    const Cell cell = CellAt(view, row, column, support);
+    const std::string sgr = SgrOf(cell.style, support);
+    if (sgr != current) {
+      text += sgr;
+      current = sgr;
+    }
+    text += cell.style.invisible ? std::string(" ") : glyphs.AsText(cell.character);
+  }
+  return text + "\x1b[0m";
 }
 
 }  // namespace
@@ -52,6 +64,8 @@ std::string LastPictureText(const ScreenView& view, int width, ColourSupport sup
                             const TerminalGlyphs& glyphs) {
   const size_t needed = static_cast<size_t>(view.rows) * view.columns * 2;
   if (view.rows <= 0 || view.columns <= 0 || view.cells.size() < needed) return {};
+  // Erasing the rest of a row that fills the terminal would erase its last cell instead.
+  const bool roomBeyond = width > view.columns;
   width = std::clamp(width, 0, view.columns);
 
   int lastRow = -1;
@@ -64,23 +78,12 @@ std::string LastPictureText(const ScreenView& view, int width, ColourSupport sup
 
   std::string text = inPlace ? "\x1b[H" : "";
   for (int row = 0; row < rowsToWrite; ++row) {
-    const int used = UsedColumns(view, row, width, support);
-    std::string current;
-    for (int column = 0; column < used; ++column) {
-      const Cell cell = CellAt(view, row, column, support);
-      const std::string sgr = SgrOf(cell.style, support);
-      if (sgr != current) {
-        text += sgr;
-        current = sgr;
-      }
-      text += cell.style.invisible ? std::string(" ") : glyphs.AsText(cell.character);
-    }
-    text += "\x1b[0m";
-    if (inPlace) text += "\x1b[K";
+    text += RowText(view, row, width, support, glyphs);
+    if (inPlace && roomBeyond) text += "\x1b[K";
     text += "\r\n";
   }
   if (inPlace) text += "\x1b[J";
   return text;
 }
 
-}  // namespace rlx::host
+}  // namespace rlx::terminal

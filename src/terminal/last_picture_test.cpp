@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-namespace rlx::host {
+namespace rlx::terminal {
 namespace {
 
 struct Picture {
   std::vector<uint8_t> cells = std::vector<uint8_t>(80 * 25 * 2);
-  ScreenView view;
+  host::ScreenView view;
   Picture() {
     for (size_t i = 0; i < cells.size(); i += 2) {
       cells[i] = ' ';
@@ -62,7 +62,7 @@ TEST(LastPicture, RowEndsWithResetAndLineEnd) {
   Picture picture;
   picture.Put(0, 0, "HELLO");
   picture.view.cursorRow = 1;
-  EXPECT_EQ(picture.Text(), "\x1b[0;37;40mHELLO\x1b[0m\r\n");
+  EXPECT_EQ(picture.Text(), "\x1b[0;37;40mHELLO" + std::string(75, ' ') + "\x1b[0m\r\n");
 }
 
 TEST(LastPicture, ColourChangesAreWrittenOncePerRun) {
@@ -70,7 +70,7 @@ TEST(LastPicture, ColourChangesAreWrittenOncePerRun) {
   picture.Put(0, 0, "AB", 0x70);
   picture.Put(0, 2, "C", 0x1F);
   picture.view.cursorRow = 1;
-  EXPECT_EQ(picture.Text(), "\x1b[0;30;47mAB\x1b[0;97;44mC\x1b[0m\r\n");
+  EXPECT_EQ(picture.Text(), "\x1b[0;30;47mAB\x1b[0;97;44mC\x1b[0;37;40m" + std::string(77, ' ') + "\x1b[0m\r\n");
 }
 
 // Where the shell continues: the row after the last one written.
@@ -106,15 +106,20 @@ const RowsCase kRowsCases[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, ShellRowTest, ::testing::ValuesIn(kRowsCases),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
-TEST(LastPicture, TrailingBlanksOnBlackAreDroppedColouredOnesKept) {
+// A light terminal theme must not show through: every cell of a row carries the PC's colours,
+// blanks on black included, and the reset comes only after the last column.
+TEST(LastPicture, RowsAreWrittenWholeInThePcColours) {
   Picture picture;
   picture.Put(0, 0, "AB");
   picture.Put(1, 0, "          ", 0x10);  // blanks on blue
   picture.view.cursorRow = 2;
-  const auto rows = Rows(picture.Text());
+  const std::string text = picture.Text();
+  const auto rows = Rows(text);
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0], "AB");
-  EXPECT_EQ(rows[1], std::string(10, ' '));
+  EXPECT_EQ(rows[0], "AB" + std::string(78, ' '));
+  EXPECT_EQ(rows[1], std::string(80, ' '));
+  EXPECT_NE(text.find("\x1b[0;30;44m" + std::string(10, ' ') + "\x1b[0;37;40m" + std::string(70, ' ') + "\x1b[0m\r\n"),
+            std::string::npos);
 }
 
 TEST(LastPicture, InvisibleTextCountsAsBlank) {
@@ -122,7 +127,7 @@ TEST(LastPicture, InvisibleTextCountsAsBlank) {
   picture.Put(0, 0, "SHOWN");
   picture.Put(23, 4, "Use cursor keys to select file then press <ENTER>", 0x00);
   picture.view.cursorRow = 1;
-  EXPECT_EQ(OnlyRow(picture.Text()), "SHOWN");
+  EXPECT_EQ(OnlyRow(picture.Text()), "SHOWN" + std::string(75, ' '));
 }
 
 TEST(LastPicture, MonochromeInvisibleCellsAreWrittenAsBlanks) {
@@ -131,7 +136,7 @@ TEST(LastPicture, MonochromeInvisibleCellsAreWrittenAsBlanks) {
   picture.Put(0, 0, "XY", 0x00);
   picture.Put(0, 2, "Z", 0x70);
   picture.view.cursorRow = 1;
-  EXPECT_EQ(OnlyRow(picture.Text()), "  Z");
+  EXPECT_EQ(OnlyRow(picture.Text()), "  Z" + std::string(77, ' '));
 }
 
 TEST(LastPicture, RowsAreCutToTheTerminalWidth) {
@@ -145,23 +150,28 @@ TEST(LastPicture, GlyphsComeFromTheCodePage) {
   Picture picture;
   picture.Put(0, 0, std::string("\xC9\xCD\xBB") + std::string(1, '\0') + "x");
   picture.view.cursorRow = 1;
-  EXPECT_EQ(OnlyRow(picture.Text()), "\u2554\u2550\u2557 x");
+  EXPECT_EQ(OnlyRow(picture.Text()), "\u2554\u2550\u2557 x" + std::string(75, ' '));
 }
 
 TEST(LastPicture, InPlaceStartsAtTheTopAndErasesTheRest) {
   Picture picture;
   picture.Put(1, 0, "B");
   picture.view.cursorRow = 2;
-  EXPECT_EQ(picture.Text(80, ColourSupport::Sixteen, true),
-            "\x1b[H\x1b[0m\x1b[K\r\n\x1b[0;37;40mB\x1b[0m\x1b[K\r\n\x1b[J");
+  const std::string blankRow = "\x1b[0;37;40m" + std::string(80, ' ') + "\x1b[0m";
+  const std::string rowB = "\x1b[0;37;40mB" + std::string(79, ' ') + "\x1b[0m";
+  // On a wider terminal the rest of each row is erased; on one of 80 columns there is no rest,
+  // and erasing at the margin would take the last cell.
+  EXPECT_EQ(picture.Text(100, ColourSupport::Sixteen, true),
+            "\x1b[H" + blankRow + "\x1b[K\r\n" + rowB + "\x1b[K\r\n\x1b[J");
+  EXPECT_EQ(picture.Text(80, ColourSupport::Sixteen, true), "\x1b[H" + blankRow + "\r\n" + rowB + "\r\n\x1b[J");
 }
 
 TEST(LastPicture, WithoutColoursOnlyAttributes) {
   Picture picture;
   picture.Put(0, 0, "M", 112);
   picture.view.cursorRow = 1;
-  EXPECT_EQ(picture.Text(80, ColourSupport::None), "\x1b[0;7mM\x1b[0m\r\n");
+  EXPECT_EQ(picture.Text(80, ColourSupport::None), "\x1b[0;7mM\x1b[0m" + std::string(79, ' ') + "\x1b[0m\r\n");
 }
 
 }  // namespace
-}  // namespace rlx::host
+}  // namespace rlx::terminal

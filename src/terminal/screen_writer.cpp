@@ -3,10 +3,12 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <optional>
 
-namespace rlx::host {
+namespace rlx::terminal {
 namespace {
 
 bool Present(const char* value) { return value != nullptr && value != reinterpret_cast<char*>(-1); }
@@ -37,10 +39,12 @@ std::string WithParameters(const std::string& capability, int first, int second 
 
 bool Flag(const char* name) { return tigetflag(name) > 0; }
 
-// An SGR sequence with only numbers in it: ESC [ digits ; : ... m.
+// An SGR sequence of plain parameters only: ESC [ digits ; ... m. One with sub-parameters (the
+// colon form of direct colour, "ESC [ 38:2::r:g:b m") is not, and is never joined: a terminal
+// reads "38:2::r:g:b;48:2::r:g:b" as one colour at best.
 bool PlainSgr(const std::string& sequence) {
   if (sequence.size() < 3 || sequence.compare(0, 2, "\x1b[") != 0 || sequence.back() != 'm') return false;
-  return sequence.find_first_not_of("0123456789;:", 2) == sequence.size() - 1;
+  return sequence.find_first_not_of("0123456789;", 2) == sequence.size() - 1;
 }
 
 // Two SGR sequences as one: ESC[38;5;130m ESC[48;5;248m gives ESC[38;5;130;48;5;248m.
@@ -83,6 +87,7 @@ ScreenWriter::ScreenWriter(ColourSupport support, const TerminalGlyphs& glyphs) 
     enter_ = smcup;
     leave_ = rmcup;
   }
+  askCursor_ = Capability("u7");
   bell_ = Capability("bel");
   if (bell_.empty()) bell_ = Capability("flash");
   backColourErase_ = Flag("bce");
@@ -97,6 +102,8 @@ ScreenWriter::ScreenWriter(ColourSupport support, const TerminalGlyphs& glyphs) 
 }
 
 std::string ScreenWriter::Leave() const { return sgr0_ + cnorm_ + leave_; }
+
+std::string ScreenWriter::CursorAt(int row, int column) const { return WithParameters(cup_, row, column); }
 
 void ScreenWriter::SetSize(int rows, int columns) {
   screenRows_ = rows;
@@ -134,7 +141,9 @@ void ScreenWriter::SetPen(const CellStyle& style, bool lineDrawing, std::string&
     if (!pen_.coloursKnown || pen_.style.background != style.background) {
       background = WithParameters(setab_, TerminalColour(style.background, support_));
     }
-    out += Joined(foreground, background);
+    // Direct colour goes out as the description's own setaf and setab, each alone, whatever form
+    // they take for a given value.
+    out += support_ == ColourSupport::Direct ? foreground + background : Joined(foreground, background);
     pen_.coloursKnown = true;
   }
   if (lineDrawing && !pen_.lineDrawing) out += smacs_;
@@ -196,18 +205,35 @@ bool ScreenWriter::RewriteUpTo(const std::vector<ShownCell>& cells, int row, int
   return true;
 }
 
-void ScreenWriter::Clear(std::string& out) {
+void ScreenWriter::Clear(int rows, int columns, std::string& out) {
   // Light grey on black, as a PC's screen is cleared, also beyond the picture on a larger terminal.
   const CellStyle blank = BlankStyle(StyleOfAttribute(0x07, false, support_), support_);
   SetPen(blank, false, out);
   out += clear_;
   cursorRow_ = cursorColumn_ = 0;
-  // Without back-colour erase the cleared cells are in the terminal's own colours: sent anew.
+  // Without back-colour erase the cleared cells are in the terminal's own colours: those of the
+  // picture are sent anew, and those beyond it written as blanks.
   const bool cleanBlank = backColourErase_ || support_ == ColourSupport::None;
   shownKnown_.assign(shown_.size(), cleanBlank);
   for (ShownCell& cell : shown_) cell = ShownCell{' ', blank};
   if (clear_.empty()) shownKnown_.assign(shown_.size(), false);
+  if (!cleanBlank) FillBeyond(rows, columns, out);
   screenKnown_ = true;
+}
+
+// Blanks in the pen's colours right of the picture's rows and below them.
+void ScreenWriter::FillBeyond(int rows, int columns, std::string& out) {
+  const bool lastCellScrolls = autoMargins_ && !newlineGlitch_;
+  for (int row = 0; row < screenRows_; ++row) {
+    const int from = row < rows ? columns : 0;
+    int to = screenColumns_;
+    if (lastCellScrolls && row == screenRows_ - 1) --to;
+    if (from >= to) continue;
+    MoveTo(row, from, out);
+    out.append(static_cast<size_t>(to - from), ' ');
+    cursorColumn_ = to;
+    if (cursorColumn_ >= screenColumns_) cursorRow_ = cursorColumn_ = -1;  // at the margin: unsure
+  }
 }
 
 void ScreenWriter::SetCursorShown(bool shown, std::string& out) {
@@ -216,6 +242,64 @@ void ScreenWriter::SetCursorShown(bool shown, std::string& out) {
   cursorShown_ = shown ? 1 : 0;
 }
 
+bool ScreenWriter::NeedsSending(const std::vector<ShownCell>& cells, int row, int column) const {
+  const size_t index = static_cast<size_t>(row) * static_cast<size_t>(shownColumns_) + static_cast<size_t>(column);
+  if (shownKnown_[index] && SameLook(cells[index], shown_[index])) return false;
+  const bool lastCellScrolls = autoMargins_ && !newlineGlitch_;
+  return !(lastCellScrolls && row == screenRows_ - 1 && column == screenColumns_ - 1);
+}
+
+// The first cell of the row to send, or -1 when the row is as the terminal shows it.
+int ScreenWriter::FirstChange(const std::vector<ShownCell>& cells, int row, int columns) const {
+  for (int column = 0; column < columns && column < screenColumns_; ++column) {
+    if (NeedsSending(cells, row, column)) return column;
+  }
+  return -1;
+}
+
+// Whether the cell can be written in the attributes the terminal has now.
+bool ScreenWriter::InPen(const ShownCell& cell) const {
+  if (!pen_.known || (support_ != ColourSupport::None && !pen_.coloursKnown)) return false;
+  return cell.style == pen_.style && (DrawnLineCharacter(cell) != 0) == pen_.lineDrawing;
+}
+
+// The terminal's line-drawing character for the cell, 0 when it is drawn as text.
+char ScreenWriter::DrawnLineCharacter(const ShownCell& cell) const {
+  const TerminalGlyphs::Glyph& glyph = glyphs_.OnScreen(cell.glyph);
+  const auto letter = static_cast<unsigned char>(glyph.character);
+  return glyph.lineDrawing && cell.glyph != ' ' && letter < 128 ? lineDrawing_[letter] : 0;
+}
+
+void ScreenWriter::DrawCell(const ShownCell& cell, std::string& out) {
+  const TerminalGlyphs::Glyph& glyph = glyphs_.OnScreen(cell.glyph);
+  const char drawn = DrawnLineCharacter(cell);
+  SetPen(cell.style, drawn != 0, out);
+  if (drawn != 0) {
+    out += drawn;
+  } else if (glyph.lineDrawing && cell.glyph != ' ') {
+    out += AsciiOfLineDrawing(static_cast<char>(glyph.character));
+  } else if (cell.glyph == ' ') {
+    out += ' ';
+  } else {
+    out += glyphs_.AsText(cell.glyph);
+  }
+}
+
+void ScreenWriter::DrawRow(const std::vector<ShownCell>& cells, int row, int columns, std::string& out) {
+  for (int column = 0; column < columns && column < screenColumns_; ++column) {
+    if (!NeedsSending(cells, row, column)) continue;
+    const size_t index = static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column);
+    if (!RewriteUpTo(cells, row, column, out)) MoveTo(row, column, out);
+    DrawCell(cells[index], out);
+    shown_[index] = cells[index];
+    shownKnown_[index] = true;
+    ++cursorColumn_;
+    if (cursorColumn_ >= screenColumns_) cursorRow_ = cursorColumn_ = -1;  // at the margin: unsure
+  }
+}
+
+// The changed rows, each from its left, in the order that needs the fewest attribute changes:
+// next always a row whose first change is in the attributes the terminal has now, when one is.
 void ScreenWriter::Draw(const std::vector<ShownCell>& cells, int rows, int columns, int cursorRow,
                         int cursorColumn, bool cursorShown, std::string& out) {
   const size_t count = static_cast<size_t>(rows) * static_cast<size_t>(columns);
@@ -225,40 +309,19 @@ void ScreenWriter::Draw(const std::vector<ShownCell>& cells, int rows, int colum
     shownColumns_ = columns;
     screenKnown_ = false;
   }
-  if (!screenKnown_) Clear(out);
-  const bool lastCellScrolls = autoMargins_ && !newlineGlitch_;
+  if (!screenKnown_) Clear(rows, columns, out);
+  std::vector<std::pair<int, int>> changed;  // row, first column to send
   for (int row = 0; row < rows && row < screenRows_; ++row) {
-    for (int column = 0; column < columns && column < screenColumns_; ++column) {
-      const size_t index = static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column);
-      const ShownCell& cell = cells[index];
-      if (shownKnown_[index] && SameLook(cell, shown_[index])) continue;
-      if (lastCellScrolls && row == screenRows_ - 1 && column == screenColumns_ - 1) continue;
-      const TerminalGlyphs::Glyph& glyph = glyphs_.OnScreen(cell.glyph);
-      const bool lineDrawing = glyph.lineDrawing && cell.glyph != ' ';
-      char drawn[2] = {0, 0};
-      if (lineDrawing) {
-        const auto letter = static_cast<unsigned char>(glyph.character);
-        drawn[0] = letter < 128 && lineDrawing_[letter] != 0 ? lineDrawing_[letter] : 0;
-      }
-      if (!RewriteUpTo(cells, row, column, out)) MoveTo(row, column, out);
-      if (lineDrawing && drawn[0] != 0) {
-        SetPen(cell.style, true, out);
-        out += drawn[0];
-      } else {
-        SetPen(cell.style, false, out);
-        if (lineDrawing) {
-          out += AsciiOfLineDrawing(static_cast<char>(glyph.character));
-        } else if (cell.glyph == ' ') {
-          out += ' ';
-        } else {
-          out += glyphs_.AsText(cell.glyph);
-        }
-      }
-      shown_[index] = cell;
-      shownKnown_[index] = true;
-      ++cursorColumn_;
-      if (cursorColumn_ >= screenColumns_) cursorRow_ = cursorColumn_ = -1;  // at the margin: unsure
-    }
+    if (const int first = FirstChange(cells, row, columns); first >= 0) changed.emplace_back(row, first);
+  }
+  while (!changed.empty()) {
+    auto next = std::find_if(changed.begin(), changed.end(), [&](const std::pair<int, int>& change) {
+      return InPen(cells[static_cast<size_t>(change.first) * static_cast<size_t>(columns) + change.second]);
+    });
+    if (next == changed.end()) next = changed.begin();
+    const int row = next->first;
+    changed.erase(next);
+    DrawRow(cells, row, columns, out);
   }
   if (cursorShown && cursorRow >= 0 && cursorRow < rows && cursorColumn >= 0 && cursorColumn < columns) {
     MoveTo(cursorRow, cursorColumn, out);
@@ -283,4 +346,4 @@ void ScreenWriter::DrawText(const std::vector<std::string>& lines, std::string& 
   screenKnown_ = false;  // the picture, when it comes back, is drawn whole
 }
 
-}  // namespace rlx::host
+}  // namespace rlx::terminal

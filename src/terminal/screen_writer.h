@@ -7,7 +7,7 @@
 #include "terminal/attribute_colours.h"
 #include "terminal/terminal_glyphs.h"
 
-namespace rlx::host {
+namespace rlx::terminal {
 
 // What one cell of the terminal shows: a code page 437 glyph (a blank as ' ') in a style.
 struct ShownCell {
@@ -22,7 +22,8 @@ struct ShownCell {
 // the end of a picture. The terminal's own state is only reset when it is handed back (`Leave`).
 //
 // The capabilities are those of the terminal description current when it is made (setupterm).
-// Colours go out as setaf/setab, both in one sequence when both are plain SGR; bold, underline,
+// Colours go out as setaf/setab, both in one sequence when both are plain SGR without
+// sub-parameters (never in direct colour); bold, underline,
 // reverse and blinking as bold, smul, rev and blink, switched off together by sgr0; line drawing
 // through smacs/rmacs and acsc, or + - | # when the terminal has none.
 class ScreenWriter {
@@ -36,7 +37,8 @@ class ScreenWriter {
   void Forget();
 
   // Makes the terminal show `cells` (rows x columns, from the top-left corner; a larger terminal
-  // shows black beyond them) and the cursor, appending the bytes to send to `out`.
+  // shows black beyond them, written as blanks where the terminal does not erase in the colours
+  // set) and the cursor, appending the bytes to send to `out`.
   void Draw(const std::vector<ShownCell>& cells, int rows, int columns, int cursorRow, int cursorColumn,
             bool cursorShown, std::string& out);
   // A cleared screen with these lines of plain text from the top, the cursor hidden.
@@ -47,6 +49,9 @@ class ScreenWriter {
   std::string Leave() const;
   const std::string& bell() const { return bell_; }
   bool alternateScreen() const { return !enter_.empty(); }
+  // The request for a cursor position report (u7), empty when the description has none.
+  const std::string& askCursor() const { return askCursor_; }
+  std::string CursorAt(int row, int column) const;  // an absolute move there
 
  private:
   struct Pen {  // the terminal's current attributes
@@ -59,8 +64,15 @@ class ScreenWriter {
   void SetPen(const CellStyle& style, bool lineDrawing, std::string& out);
   void MoveTo(int row, int column, std::string& out);
   bool RewriteUpTo(const std::vector<ShownCell>& cells, int row, int column, std::string& out);
+  bool NeedsSending(const std::vector<ShownCell>& cells, int row, int column) const;
+  int FirstChange(const std::vector<ShownCell>& cells, int row, int columns) const;
+  bool InPen(const ShownCell& cell) const;
+  char DrawnLineCharacter(const ShownCell& cell) const;
+  void DrawCell(const ShownCell& cell, std::string& out);
+  void DrawRow(const std::vector<ShownCell>& cells, int row, int columns, std::string& out);
   void Reset(std::string& out);
-  void Clear(std::string& out);
+  void Clear(int rows, int columns, std::string& out);
+  void FillBeyond(int rows, int columns, std::string& out);
   void SetCursorShown(bool shown, std::string& out);
 
   ColourSupport support_;
@@ -75,7 +87,7 @@ class ScreenWriter {
   AxisMoves horizontal_, vertical_;
   std::string sgr0_, bold_, smul_, rev_, blink_, smacs_, rmacs_, civis_, cnorm_, clear_;
   std::string setaf_, setab_;
-  std::string enter_, leave_, bell_;
+  std::string enter_, leave_, bell_, askCursor_;
   char lineDrawing_[128] = {};  // acsc: the terminal's character for each line-drawing letter
   bool backColourErase_ = false;
   bool autoMargins_ = false;
@@ -92,4 +104,4 @@ class ScreenWriter {
   int cursorShown_ = -1;                    // -1: unknown
 };
 
-}  // namespace rlx::host
+}  // namespace rlx::terminal

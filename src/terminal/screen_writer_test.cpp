@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "terminal/terminfo_probe.h"
 
-namespace rlx::host {
+namespace rlx::terminal {
 namespace {
 
 constexpr int kRows = 3;
@@ -127,5 +129,43 @@ TEST_F(ScreenWriterTest, TheBottomRightCellIsLeftAloneWhereWritingItWouldScroll)
   }
 }
 
+// Direct colour in the colon form is one colour per sequence: joined, a terminal reads the pair
+// as one colour or none.
+TEST_F(ScreenWriterTest, DirectColoursGoOutEachInItsOwnSequence) {
+  Load("xterm-direct");
+  ScreenWriter writer(ColourSupport::Direct, glyphs_);
+  writer.SetSize(kRows, kColumns);
+  Draw(writer, Picture("ab", kNormal));
+  EXPECT_EQ(Draw(writer, Picture("ab", kBar)), "\r\x1b[38:2::1:1:1m\x1b[48:2::170:170:170mab");
+}
+
+// Without back-colour erase a cleared cell shows the terminal's own background (a light one on a
+// light theme): every cell of the picture and beyond it is written as a blank in the PC's black.
+TEST_F(ScreenWriterTest, WithoutBackColourEraseTheClearedScreenIsWrittenInBlanks) {
+  for (const auto& [term, blanks] : {std::pair{"screen", kRows * kColumns + kRows * 4 + 2 * (kColumns + 4)},
+                                     std::pair{"xterm-256color", 0}}) {
+    Load(term);
+    ScreenWriter writer(ColourSupport::Sixteen, glyphs_);
+    writer.SetSize(kRows + 2, kColumns + 4);
+    const std::string out = Draw(writer, Picture("", kNormal));
+    EXPECT_EQ(std::count(out.begin(), out.end(), ' '), blanks) << term;
+  }
+}
+
+// A bar move changes two rows: the one already in the colours set goes first, so that only one
+// colour change is sent.
+TEST_F(ScreenWriterTest, TheRowInTheColoursSetIsWrittenFirst) {
+  Load("xterm-256color");
+  ScreenWriter writer(ColourSupport::Palette256, glyphs_);
+  writer.SetSize(kRows, kColumns);
+  std::vector<ShownCell> cells = Picture("", kNormal);
+  cells[0] = ShownCell{'a', kBar};
+  cells[kColumns] = ShownCell{'b', kNormal};
+  Draw(writer, cells);  // the cleared screen's colours are the normal ones: "b" first, then "a"
+  cells[0] = ShownCell{'a', kNormal};
+  cells[kColumns] = ShownCell{'b', kBar};
+  EXPECT_EQ(Draw(writer, cells), "\x1b[2d\rb\x1b[A\r\x1b[38;5;248;48;5;16ma");
+}
+
 }  // namespace
-}  // namespace rlx::host
+}  // namespace rlx::terminal

@@ -24,6 +24,7 @@
 
 #include "host/cp437.h"
 #include "terminal/attribute_colours.h"
+#include "terminal/cursor_report.h"
 #include "terminal/key_decoder.h"
 #include "terminal/last_picture.h"
 #include "terminal/screen_writer.h"
@@ -31,7 +32,12 @@
 #include "terminal/terminal_signals.h"
 #include "terminal/terminfo_probe.h"
 
-namespace rlx::host {
+namespace rlx::terminal {
+
+using host::HostShutdown;
+using host::KeyEvent;
+using host::ScreenView;
+
 namespace {
 
 constexpr int kEscapeDelayMs = 25;  // unless ESCDELAY says otherwise
@@ -39,6 +45,8 @@ constexpr int kPictureRows = 25;
 constexpr int kPictureColumns = 80;
 // Reads that keep finding the terminal readable but give nothing: its input has failed for good.
 constexpr int kFruitlessReadsBeforeGone = 100;
+// The longest wait for the terminal's report of its cursor: one that does not answer costs no more.
+constexpr int kCursorReportWaitMs = 100;
 
 // The character set is the locale's; C and POSIX (and a locale that is not installed), whose
 // ASCII would show every non-ASCII glyph as a blank, draw in UTF-8 instead. Only the character
@@ -127,6 +135,8 @@ struct Terminal::Impl {
   int screenColumns = 0;
   int escapeDelayMs = kEscapeDelayMs;
   std::mbstate_t inputState{};  // of a multibyte character split across reads
+  // Where the cursor was before the alternate screen was entered, when the terminal said.
+  std::optional<CursorPosition> beforeEnter;
 
   KeyDecoder decoder;
   std::deque<KeyEvent> keys;
@@ -144,6 +154,50 @@ struct Terminal::Impl {
       if (in) std::fclose(in);
       if (out) std::fclose(out);
     }
+  }
+
+  // Standard input and output when both are the terminal, else /dev/tty; the problem, or nothing.
+  std::string OpenStreams() {
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+      in = stdin;
+      out = stdout;
+      return {};
+    }
+    const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int second = fd >= 0 ? fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    if (second < 0) {
+      const int error = errno;
+      if (fd >= 0) close(fd);
+      return OutOfDescriptors(error)
+                 ? DescriptorProblem(error)
+                 : std::string("there is no terminal to run in: standard input or output is redirected and "
+                               "/dev/tty cannot be opened (") + std::strerror(error) + ").";
+    }
+    out = fdopen(fd, "w");
+    in = fdopen(second, "r");
+    ownsStreams = true;
+    if (in == nullptr || out == nullptr) {
+      if (in == nullptr) close(second);
+      if (out == nullptr) close(fd);
+      return "the terminal /dev/tty cannot be used.";
+    }
+    return {};
+  }
+
+  // The terminal in the program's modes and on its screen, the signals armed to give it back.
+  void Take() {
+    tcgetattr(fileno(in), &shellModes);
+    const termios programModes = ProgramModes(shellModes);
+    tcsetattr(fileno(in), TCSADRAIN, &programModes);
+    started = true;
+    // Where the cursor is before the alternate screen: at the end, a terminal that ignored that
+    // screen is told by its cursor, which has not gone back there.
+    std::string typedAhead;
+    if (writer->alternateScreen()) beforeEnter = AskCursorPosition(typedAhead);
+    Send(writer->enter());
+    Resized();  // the size is the terminal's own, whatever COLUMNS and LINES say
+    Decode(typedAhead.data(), typedAhead.size());
+    signals->Arm(fileno(out), shellModes, programModes, writer->Leave(), writer->enter());
   }
 
   [[noreturn]] void Gone() {
@@ -250,21 +304,61 @@ struct Terminal::Impl {
       if (got < 0 && (errno == EIO || errno == EBADF || errno == ENXIO)) Gone();
       if (got <= 0) return any;
       any = true;
-      // Characters in the locale's encoding; a character cut between two reads is completed by
-      // the next, and a byte that is no character of the locale is no key.
-      for (ssize_t at = 0; at < got;) {
-        wchar_t received = 0;
-        const size_t length = std::mbrtowc(&received, bytes + at, static_cast<size_t>(got - at), &inputState);
-        if (length == static_cast<size_t>(-2)) break;
-        if (length == static_cast<size_t>(-1)) {
-          inputState = std::mbstate_t{};
-          ++at;
-          continue;
-        }
-        at += length == 0 ? 1 : static_cast<ssize_t>(length);
-        Accept(TerminalInput::Char(static_cast<char32_t>(received)));
-      }
+      Decode(bytes, static_cast<size_t>(got));
     }
+  }
+
+  // Characters in the locale's encoding; a character cut between two reads is completed by the
+  // next, and a byte that is no character of the locale is no key.
+  void Decode(const char* bytes, size_t count) {
+    for (size_t at = 0; at < count;) {
+      wchar_t received = 0;
+      const size_t length = std::mbrtowc(&received, bytes + at, count - at, &inputState);
+      if (length == static_cast<size_t>(-2)) break;
+      if (length == static_cast<size_t>(-1)) {
+        inputState = std::mbstate_t{};
+        ++at;
+        continue;
+      }
+      at += length == 0 ? 1 : length;
+      Accept(TerminalInput::Char(static_cast<char32_t>(received)));
+    }
+  }
+
+  // Asks the terminal where its cursor is and waits briefly for the answer. What else arrives
+  // meanwhile (keys typed) is added to `other`.
+  std::optional<CursorPosition> AskCursorPosition(std::string& other) {
+    if (writer->askCursor().empty() || gone) return std::nullopt;
+    Send(writer->askCursor());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCursorReportWaitMs);
+    std::string received;
+    std::optional<CursorPosition> position;
+    while (!(position = TakeCursorReport(received))) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd readable{fileno(in), POLLIN, 0};
+      const int ready = left.count() > 0 ? poll(&readable, 1, static_cast<int>(left.count())) : 0;
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0 || (readable.revents & POLLIN) == 0) break;
+      char bytes[256];
+      const ssize_t got = read(fileno(in), bytes, sizeof bytes);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      received.append(bytes, static_cast<size_t>(got));
+    }
+    other += received;
+    return position;
+  }
+
+  // Whether the program's picture is still on the terminal's screen after leaving the alternate
+  // one: the terminal has none, or ignored it (its cursor did not go back to where it was before
+  // the program took it, but stayed where the program moved it).
+  bool PictureStillShown() {
+    if (!writer->alternateScreen()) return true;
+    if (!beforeEnter) return false;
+    std::string ignored;  // typed after the end: flushed with the rest
+    const auto afterLeave = AskCursorPosition(ignored);
+    return afterLeave && *afterLeave != *beforeEnter;
   }
 
   void Accept(const TerminalInput& input) {
@@ -287,31 +381,8 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& problem) {
   }
 
   auto impl = std::make_unique<Impl>();
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-    impl->in = stdin;
-    impl->out = stdout;
-  } else {
-    const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    const int second = fd >= 0 ? fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
-    if (second < 0) {
-      const int error = errno;
-      if (fd >= 0) close(fd);
-      problem = OutOfDescriptors(error)
-                    ? DescriptorProblem(error)
-                    : std::string("there is no terminal to run in: standard input or output is redirected and "
-                                  "/dev/tty cannot be opened (") + std::strerror(error) + ").";
-      return nullptr;
-    }
-    impl->out = fdopen(fd, "w");
-    impl->in = fdopen(second, "r");
-    impl->ownsStreams = true;
-    if (impl->in == nullptr || impl->out == nullptr) {
-      problem = "the terminal /dev/tty cannot be used.";
-      if (impl->in == nullptr) close(second);
-      if (impl->out == nullptr) close(fd);
-      return nullptr;
-    }
-  }
+  problem = impl->OpenStreams();
+  if (!problem.empty()) return nullptr;
 
   // The one load of the terminal description for the run.
   problem = LoadTerminalDescription(term, std::getenv("COLORTERM"), fileno(impl->out));
@@ -327,14 +398,7 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& problem) {
   }
   impl->support = ColoursOfTheTerminal();
   impl->writer.emplace(impl->support, impl->glyphs);
-  Impl& t = *impl;
-  tcgetattr(fileno(t.in), &t.shellModes);
-  const termios programModes = ProgramModes(t.shellModes);
-  tcsetattr(fileno(t.in), TCSADRAIN, &programModes);
-  t.started = true;
-  t.Send(t.writer->enter());
-  t.Resized();  // the size is the terminal's own, whatever COLUMNS and LINES say
-  t.signals->Arm(fileno(t.out), t.shellModes, programModes, t.writer->Leave(), t.writer->enter());
+  impl->Take();
   return std::make_unique<Terminal>(std::move(impl));
 }
 
@@ -419,16 +483,22 @@ void Terminal::Close() {
   if (t.closed) return;
   t.closed = true;
   if (!t.started) return;
+  t.signals->Disarm();
+  if (t.beforeEnter) {
+    // Away from where the cursor was before: a terminal that ignores the alternate screen leaves
+    // it here, one that honours it puts it back.
+    const bool atTop = t.beforeEnter->row == 0 && t.beforeEnter->column == 0;
+    t.Send(t.writer->CursorAt(atTop ? 1 : 0, 0));
+  }
+  t.Send(t.writer->Leave());
   std::string picture;
   if (t.haveView) {
-    picture = LastPictureText(t.view, t.screenColumns, t.support, !t.writer->alternateScreen(), t.glyphs);
+    picture = LastPictureText(t.view, t.screenColumns, t.support, t.PictureStillShown(), t.glyphs);
   }
-  t.signals->Disarm();
-  t.Send(t.writer->Leave());
   tcsetattr(fileno(t.in), TCSADRAIN, &t.shellModes);
   t.started = false;
   tcflush(fileno(t.in), TCIFLUSH);  // keys typed and replies sent after the last read stay out of the shell
   if (!t.gone && !picture.empty()) t.Send(picture);
 }
 
-}  // namespace rlx::host
+}  // namespace rlx::terminal

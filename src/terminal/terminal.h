@@ -6,7 +6,7 @@
 #include "host/display.h"
 #include "host/key_source.h"
 
-namespace rlx::host {
+namespace rlx::terminal {
 
 // The user's terminal through its terminfo description: shows the PC's text page and reads keys
 // as key events.
@@ -18,8 +18,8 @@ namespace rlx::host {
 //   back when the window is large enough again. Keys typed while the notice is shown are dropped:
 //   the user cannot see what they would choose.
 // - SIGTERM, SIGHUP, SIGINT, SIGQUIT or a hang-up of the terminal make the key wait throw
-//   HostShutdown.
-class Terminal : public Display, public KeySource {
+//   host::HostShutdown.
+class Terminal : public host::Display, public host::KeySource {
  public:
   // Takes over the terminal for the run. Without a usable one (no terminal at all, TERM unset,
   // unknown, "dumb" or without cursor addressing) returns null and says why in `problem`, having
@@ -27,9 +27,9 @@ class Terminal : public Display, public KeySource {
   static std::unique_ptr<Terminal> Open(std::string& problem);
   ~Terminal() override;  // Close
 
-  void Show(const ScreenView& view) override;
-  std::optional<KeyEvent> NextKey(int timeoutMs) override;
-  std::optional<KeyEvent> ArrivedKey() override;
+  void Show(const host::ScreenView& view) override;
+  std::optional<host::KeyEvent> NextKey(int timeoutMs) override;
+  std::optional<host::KeyEvent> ArrivedKey() override;
   void Bell();
   bool HasColours() const;  // whether the terminal shows colours at all
 
@@ -49,4 +49,4 @@ class Terminal : public Display, public KeySource {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace rlx::host
+}  // namespace rlx::terminal

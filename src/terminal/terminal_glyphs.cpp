@@ -8,7 +8,7 @@
 
 #include "host/cp437.h"
 
-namespace rlx::host {
+namespace rlx::terminal {
 namespace {
 
 // The letter of the line-drawing set (as terminfo's acsc names them) for a box-drawing glyph,
@@ -113,8 +113,8 @@ TerminalGlyphs TerminalGlyphs::Utf8() {
   TerminalGlyphs glyphs;
   for (int byte = 0; byte < 256; ++byte) {
     const auto b = static_cast<uint8_t>(byte);
-    glyphs.screen_[b] = Glyph{Cp437Glyph(b), false};
-    glyphs.text_[b] = Cp437GlyphUtf8(b);
+    glyphs.screen_[b] = Glyph{host::Cp437Glyph(b), false};
+    glyphs.text_[b] = host::Cp437GlyphUtf8(b);
   }
   return glyphs;
 }
@@ -125,7 +125,7 @@ TerminalGlyphs TerminalGlyphs::ForCurrentLocale() {
   glyphs.utf8_ = false;
   for (int byte = 0; byte < 256; ++byte) {
     const auto b = static_cast<uint8_t>(byte);
-    const char32_t c = Cp437Glyph(b);
+    const char32_t c = host::Cp437Glyph(b);
     char encoded[MB_LEN_MAX];
     std::mbstate_t state{};
     const size_t length = c < 0x80 ? 1 : std::wcrtomb(encoded, static_cast<wchar_t>(c), &state);
@@ -145,4 +145,4 @@ TerminalGlyphs TerminalGlyphs::ForCurrentLocale() {
   return glyphs;
 }
 
-}  // namespace rlx::host
+}  // namespace rlx::terminal

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace rlx::host {
+namespace rlx::terminal {
 
 // How the terminal shows each byte of code page 437 in the character set of its locale.
 //
@@ -35,4 +35,4 @@ class TerminalGlyphs {
 // What stands for a line-drawing letter where the terminal has no line drawing: + - | or #.
 char AsciiOfLineDrawing(char letter);
 
-}  // namespace rlx::host
+}  // namespace rlx::terminal

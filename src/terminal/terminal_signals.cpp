@@ -10,7 +10,7 @@
 #include <vector>
 
 
-namespace rlx::host {
+namespace rlx::terminal {
 namespace {
 
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM,
@@ -21,7 +21,6 @@ constexpr size_t kStringRoom = 256;
 volatile sig_atomic_t endSignal = 0;
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t continued = 0;
-volatile sig_atomic_t installed = 0;
 volatile sig_atomic_t armed = 0;
 int wakePipe[2] = {-1, -1};
 
@@ -159,12 +158,10 @@ TerminalSignals::TerminalSignals() {
   Install(SIGTSTP, Stop, SA_RESTART, SIGCONT);
   Install(SIGCONT, Continue, SA_RESTART);
   for (int signal : kFaults) Install(signal, Fault, SA_ONSTACK | SA_NODEFER);
-  installed = 1;
 }
 
 TerminalSignals::~TerminalSignals() {
   armed = 0;
-  installed = 0;
   for (auto it = previousActions.rbegin(); it != previousActions.rend(); ++it) {
     sigaction(it->signal, &it->previous, nullptr);
   }
@@ -210,6 +207,4 @@ bool TerminalSignals::TakeContinued() {
   return true;
 }
 
-int EndRequestSignal() { return installed != 0 ? endSignal : 0; }
-
-}  // namespace rlx::host
+}  // namespace rlx::terminal

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace rlx::host {
+namespace rlx::terminal {
 
 // Every signal the run may meet while it holds the terminal, in one place.
 //
@@ -41,8 +41,4 @@ class TerminalSignals {
   bool TakeContinued();     // true once after each SIGCONT that took the terminal again
 };
 
-// The first signal that asked the run to end, 0 while none did (or while no TerminalSignals is
-// installed). For any wait of the host that must not outlast such a request.
-int EndRequestSignal();
-
-}  // namespace rlx::host
+}  // namespace rlx::terminal

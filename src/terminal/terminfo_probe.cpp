@@ -9,7 +9,7 @@
 #include <cstring>
 #include <strings.h>
 
-namespace rlx::host {
+namespace rlx::terminal {
 
 namespace {
 
@@ -95,4 +95,4 @@ std::string ProbeTerminalDescription(const char* term, int fd) {
   return problem;
 }
 
-}  // namespace rlx::host
+}  // namespace rlx::terminal

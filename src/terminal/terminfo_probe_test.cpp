@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace rlx::host {
+namespace rlx::terminal {
 namespace {
 
 TEST(TerminfoProbe, RefusesTerminalsThatCannotPlaceTheCursor) {
@@ -19,4 +19,4 @@ TEST(TerminfoProbe, AcceptsAnAddressableTerminal) {
 }
 
 }  // namespace
-}  // namespace rlx::host
+}  // namespace rlx::terminal

@@ -79,27 +79,36 @@ TEST(FailureReport, HeaderScanReachingTheEndOfTheFile) {
   ExpectFailureReport(session, "Input past end of file");
 }
 
-TEST(FailureReport, NoPrinterPort) {
+// What choosing the Printer gives with each print command setting, before or after the report.
+struct PrinterCase {
+  const char* name;
+  const char* command;  // RLX_PRINTER_COMMAND
+  const char* failure;
+};
+void PrintTo(const PrinterCase& c, std::ostream* os) { *os << c.name; }
+
+class PrinterFailureTest : public ::testing::TestWithParam<PrinterCase> {};
+
+TEST_P(PrinterFailureTest, EndsWithTheFailureReport) {
   TempDirectory directory;
   directory.Write("sample.mtx", kSampleNetwork);
   PtySession::Options options;
-  options.environment["RLX_PRINTER_COMMAND"] = "";  // this host has no printer
+  options.environment["RLX_PRINTER_COMMAND"] = GetParam().command;
   PtySession session(directory.path(), options);
   ChooseFirstWeightFile(session);
   ChooseDestination(session, 2);
-  ExpectFailureReport(session, "Device unavailable");
+  ExpectFailureReport(session, GetParam().failure);
 }
 
-TEST(FailureReport, FailingPrintQueue) {
-  TempDirectory directory;
-  directory.Write("sample.mtx", kSampleNetwork);
-  PtySession::Options options;
-  options.environment["RLX_PRINTER_COMMAND"] = "/bin/false";
-  PtySession session(directory.path(), options);
-  ChooseFirstWeightFile(session);
-  ChooseDestination(session, 2);
-  ExpectFailureReport(session, "Device I/O error");
-}
+const PrinterCase kPrinterCases[] = {
+    {"NoPrinterPort", "", "Device unavailable"},  // set but blank: this host has no printer
+    // A print command that cannot run is a printer that is not ready: said before the report goes.
+    {"PrintCommandThatCannotRun", "rlx-no-such-print-command", "Device timeout"},
+    {"FailingPrintQueue", "/bin/false", "Device I/O error"},
+};
+
+INSTANTIATE_TEST_SUITE_P(FailureReport, PrinterFailureTest, ::testing::ValuesIn(kPrinterCases),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(WholeCycle, ReportOnDiskThenBackToTheFileSelection) {
   TempDirectory directory;

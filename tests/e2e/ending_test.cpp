@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "journey.h"
 #include "pty_session.h"
 
@@ -9,7 +11,9 @@ namespace {
 TEST(Ending, EscOnTheFileSelectionEndsWithStatusZeroAndLeavesThePicture) {
   TempDirectory directory;
   directory.Write("sample.mtx", kSampleNetwork);
-  PtySession session(directory.path());
+  PtySession::Options options;
+  options.stderrToPipe = true;
+  PtySession session(directory.path(), options);
   ASSERT_TRUE(session.ModesAtStart().c_lflag & ICANON);
   ASSERT_TRUE(session.ModesAtStart().c_lflag & ECHO);
   ReachFileSelection(session);
@@ -37,11 +41,14 @@ TEST(Ending, EscOnTheFileSelectionEndsWithStatusZeroAndLeavesThePicture) {
   for (int row = session.CursorRow(); row <= 25; ++row) {
     EXPECT_EQ(session.Row(row), std::string(80, ' ')) << "row " << row;
   }
+  EXPECT_EQ(session.StandardError(), "");
 }
 
 TEST(Ending, EmptyDirectoryEndsAfterTheTitleLeavingNothingBehind) {
   TempDirectory directory;
-  PtySession session(directory.path());
+  PtySession::Options options;
+  options.stderrToPipe = true;
+  PtySession session(directory.path(), options);
   ASSERT_TRUE(TitleShown(session)) << session.Screen();
   session.Type(keys::kEnter);
   EXPECT_EQ(session.WaitForExit(), 0);
@@ -50,6 +57,10 @@ TEST(Ending, EmptyDirectoryEndsAfterTheTitleLeavingNothingBehind) {
   // The program cleared its screen before it ended: nothing to keep, the shell goes on at the top.
   EXPECT_EQ(session.Screen().find_first_not_of(" \n"), std::string::npos) << session.Screen();
   EXPECT_EQ(session.CursorRow(), 1);
+  // The picture says nothing of why: one line does, naming the folder.
+  EXPECT_EQ(session.StandardError(),
+            "rlx: " + std::filesystem::canonical(directory.path()).string() +
+                " holds no weight file (*.mtx): nothing to evaluate.\n");
 }
 
 TEST(Ending, RedirectedOutputStillDrawsOnTheTerminal) {

@@ -85,6 +85,10 @@ TEST_P(EndedDuringPrintTest, EndsWithinASecondAndEndsTheCommand) {
   EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
   EXPECT_TRUE(session.ProcessGroupGone());
   EXPECT_TRUE(ModesRestored(session));
+  // The picture left is the screen as it was when the signal came: no printer failure that did
+  // not happen.
+  EXPECT_EQ(session.Screen().find("Device I/O error"), std::string::npos) << session.Screen();
+  EXPECT_EQ(session.Screen().find("Hit any key"), std::string::npos) << session.Screen();
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndedDuringPrintTest, ::testing::ValuesIn(Asked()), CaseName);
