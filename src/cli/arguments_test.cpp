@@ -37,6 +37,8 @@ TEST(ArgumentsTest, ActionsAndProblems) {
       {{"-qh"}, Action::UsageError, "unknown option '-q'"},
       {{"--frob=1", "--help"}, Action::UsageError, "unknown option '--frob'"},
       {{"--", "--format=csv"}, Action::Batch, ""},
+      {{"--summary"}, Action::UsageError, "no weight file given"},
+      {{"--scale=2", "a.mtx"}, Action::UsageError, "option '--scale' takes no value"},
   };
   for (const Case& c : cases) {
     const Arguments parsed = ParseArguments(c.arguments);
@@ -52,6 +54,18 @@ TEST(ArgumentsTest, BatchOptionsAnywhereBeforeTheEndOfOptions) {
   EXPECT_EQ(parsed.batch.measure, batch::Measure::Signed);
   EXPECT_TRUE(parsed.batch.write);
   EXPECT_EQ(parsed.batch.files, (std::vector<std::string>{"b.mtx", "--c"}));
+  EXPECT_TRUE(parsed.batch.measureGiven);
+  EXPECT_FALSE(parsed.batch.summary);
+}
+
+TEST(ArgumentsTest, TheNativeFormatsOptions) {
+  const Arguments parsed = ParseArguments({"--format=mtx", "--scale", "--summary", "--measure", "garson", "n.onnx"});
+  ASSERT_EQ(parsed.action, Action::Batch);
+  EXPECT_EQ(parsed.batch.format, batch::Format::Mtx);
+  EXPECT_EQ(parsed.batch.measure, batch::Measure::Garson);
+  EXPECT_TRUE(parsed.batch.measureGiven && parsed.batch.scale && parsed.batch.summary);
+  EXPECT_FALSE(ParseArguments({"n.onnx"}).batch.measureGiven);  // the files choose it then
+  EXPECT_EQ(ParseArguments({"--measure=unrounded", "n.onnx"}).batch.measure, batch::Measure::Unrounded);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 // The real binary run as scripts run it: arguments in, standard output, standard error and the
 // exit status out. Every run happens in a scratch copy of the golden fixtures.
-#include <fcntl.h>
-#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "batch_run_support.h"
 
 #include <filesystem>
 #include <fstream>
@@ -16,111 +16,12 @@
 #include <thread>
 #include <vector>
 
+namespace rlx::batch_test {
 namespace {
 
-namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
-
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string ReadAll(int fd) {
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-  return text;
-}
-
-// Runs rlx in `directory` with standard input from /dev/null and no terminal, unless `pty`.
-Result RunRlx(const fs::path& directory, const std::vector<std::string>& arguments, bool pty = false) {
-  int outPipe[2], errPipe[2];
-  EXPECT_EQ(pipe(outPipe), 0);
-  EXPECT_EQ(pipe(errPipe), 0);
-  int master = -1, slave = -1;
-  if (pty) {
-    EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  }
-  const pid_t child = fork();
-  if (child == 0) {
-    if (pty) {
-      setsid();
-      ioctl(slave, TIOCSCTTY, 0);
-      dup2(slave, 0);
-    } else {
-      int null = open("/dev/null", O_RDONLY);
-      dup2(null, 0);
-      setsid();  // no controlling terminal: /dev/tty cannot be opened
-    }
-    dup2(outPipe[1], 1);
-    dup2(errPipe[1], 2);
-    for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1], master, slave}) if (fd > 2) close(fd);
-    if (chdir(directory.c_str()) != 0) _exit(127);
-    setenv("TERM", "xterm-256color", 1);
-    std::vector<char*> argv{const_cast<char*>(RLX_BINARY)};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(RLX_BINARY, argv.data());
-    _exit(127);
-  }
-  close(outPipe[1]);
-  close(errPipe[1]);
-  if (pty) close(slave);
-  Result result;
-  std::thread errReader([&] { result.err = ReadAll(errPipe[0]); });
-  result.out = ReadAll(outPipe[0]);
-  errReader.join();
-  int status = 0;
-  waitpid(child, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  close(outPipe[0]);
-  close(errPipe[0]);
-  if (pty) close(master);
-  return result;
-}
-
-fs::path Golden() { return fs::path(RLX_SOURCE_DIR) / "tests" / "golden"; }
-
-// The stamp line (the second) holds the date and time of the run.
-std::string WithoutStamp(std::string report) {
-  const size_t first = report.find("\r\n");
-  const size_t second = report.find("\r\n", first + 2);
-  if (first == std::string::npos || second == std::string::npos) return report;
-  return report.erase(first + 2, second - first);
-}
-
-std::string WithoutHeader(const std::string& csv) { return csv.substr(csv.find("\r\n") + 2); }
-
-class CommandLineTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("rlx-batch-" + std::to_string(getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    for (const auto& entry : fs::directory_iterator(Golden())) {
-      const std::string extension = entry.path().extension().string();
-      if (extension == ".mtx" || extension == ".DEF") fs::copy_file(entry.path(), dir / entry.path().filename());
-    }
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(dir / "NAMED.RLX", fs::perms::owner_all, ignored);
-    fs::remove_all(dir, ignored);
-  }
-  void Put(const std::string& name, const std::string& text) { std::ofstream(dir / name, std::ios::binary) << text; }
-  fs::path dir;
-};
 
 TEST_F(CommandLineTest, ArgumentsAsUnixToolsTakeThem) {
   const std::string version = "rlx 1.1.0\n";
@@ -352,3 +253,4 @@ TEST_F(CommandLineTest, ParallelProcessesWritingReportsInOneDirectoryNeverCollid
 }
 
 }  // namespace
+}  // namespace rlx::batch_test
