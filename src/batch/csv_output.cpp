@@ -6,19 +6,10 @@
 
 #include "batch/number_text.h"
 #include "batch/outputs.h"
+#include "batch/text_fields.h"
 
 namespace rlx::batch {
 namespace {
-
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
 
 // The parts of a row are copied in whole chunks: each part's text is padded to them, and the table
 // keeps a chunk of room behind its end.

@@ -3,37 +3,11 @@
 
 #include "batch/number_text.h"
 #include "batch/outputs.h"
+#include "batch/text_fields.h"
 #include "batch/valid_utf8.h"
 
 namespace rlx::batch {
 namespace {
-
-// Names are valid UTF-8 (built from glyphs); the file as given may hold any bytes, so it is made
-// valid first.
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      default:
-        if (byte < 0x20) {
-          char escape[8];
-          std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-          out += escape;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
 
 std::string JsonNames(const std::vector<std::string>& names, int count) {
   std::string out = "[";
