@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <cwchar>
+#include <string_view>
 
 #include "host/cp437.h"
 
@@ -32,70 +33,76 @@ char LineDrawingLetter(char32_t c) {
   }
 }
 
-// The nearest ASCII character of a glyph outside ASCII.
+// The nearest ASCII character of each glyph outside ASCII that has one; any other is '?'.
+struct AsciiStandIn {
+  char ascii;
+  std::u32string_view glyphs;
+};
+constexpr AsciiStandIn kAsciiStandIns[] = {
+    {'o', U"\u263A\u263B\u2022\u25D8\u25CB\u25D9\u263C\u2219"},
+    {'*', U"\u2665\u2666\u2663\u2660\u2642\u2640"},
+    {'d', U"\u266A\u266B"},
+    {'>', U"\u25BA\u2192"},
+    {'<', U"\u25C4\u2190"},
+    {'|', U"\u2195\u21A8\u2320\u2321"},
+    {'!', U"\u203C"},
+    {'P', U"\u00B6"},
+    {'S', U"\u00A7"},
+    {'#', U"\u25AC\u25A0\u2584\u2580\u258C\u2590"},
+    {'^', U"\u2191\u25B2\u2302"},
+    {'v', U"\u2193\u25BC"},
+    {'L', U"\u221F"},
+    {'-', U"\u2194"},
+    {'C', U"\u00C7"},
+    {'u', U"\u00FC\u00FB\u00F9\u00FA"},
+    {'e', U"\u00E9\u00EA\u00EB\u00E8\u03B5"},
+    {'a', U"\u00E2\u00E4\u00E0\u00E5\u00E6\u00E1\u00AA\u03B1"},
+    {'c', U"\u00E7"},
+    {'i', U"\u00EF\u00EE\u00EC\u00ED"},
+    {'A', U"\u00C4\u00C5\u00C6"},
+    {'E', U"\u00C9"},
+    {'o', U"\u00F4\u00F6\u00F2\u00F3\u00BA"},
+    {'y', U"\u00FF"},
+    {'O', U"\u00D6\u0398\u03A9"},
+    {'U', U"\u00DC"},
+    {'c', U"\u00A2"},
+    {'L', U"\u00A3"},
+    {'Y', U"\u00A5"},
+    {'P', U"\u20A7"},
+    {'f', U"\u0192\u03C6\u03A6"},
+    {'n', U"\u00F1\u2229\u207F"},
+    {'N', U"\u00D1"},
+    {'?', U"\u00BF"},
+    {'-', U"\u2310\u00AC"},
+    {'/', U"\u00BD\u00BC"},
+    {'!', U"\u00A1"},
+    {'<', U"\u00AB\u2264"},
+    {'>', U"\u00BB\u2265"},
+    {'B', U"\u00DF"},
+    {'G', U"\u0393"},
+    {'p', U"\u03C0"},
+    {'S', U"\u03A3"},
+    {'s', U"\u03C3"},
+    {'u', U"\u00B5"},
+    {'t', U"\u03C4"},
+    {'d', U"\u03B4"},
+    {'8', U"\u221E"},
+    {'=', U"\u2261"},
+    {'+', U"\u00B1"},
+    {'/', U"\u00F7"},
+    {'~', U"\u2248"},
+    {'o', U"\u00B0"},
+    {'.', U"\u00B7"},
+    {'v', U"\u221A"},
+    {'2', U"\u00B2"},
+    {' ', U"\u00A0"},
+};
+
 char NearestAscii(char32_t c) {
-  switch (c) {
-    case 0x263A: case 0x263B: case 0x2022: case 0x25D8: case 0x25CB: case 0x25D9: case 0x263C:
-    case 0x2219: return 'o';
-    case 0x2665: case 0x2666: case 0x2663: case 0x2660: case 0x2642: case 0x2640: return '*';
-    case 0x266A: case 0x266B: return 'd';
-    case 0x25BA: case 0x2192: return '>';
-    case 0x25C4: case 0x2190: return '<';
-    case 0x2195: case 0x21A8: case 0x2320: case 0x2321: return '|';
-    case 0x203C: return '!';
-    case 0x00B6: return 'P';
-    case 0x00A7: return 'S';
-    case 0x25AC: case 0x25A0: case 0x2584: case 0x2580: case 0x258C: case 0x2590: return '#';
-    case 0x2191: case 0x25B2: case 0x2302: return '^';
-    case 0x2193: case 0x25BC: return 'v';
-    case 0x221F: return 'L';
-    case 0x2194: return '-';
-    case 0x00C7: return 'C';
-    case 0x00FC: case 0x00FB: case 0x00F9: case 0x00FA: return 'u';
-    case 0x00E9: case 0x00EA: case 0x00EB: case 0x00E8: case 0x03B5: return 'e';
-    case 0x00E2: case 0x00E4: case 0x00E0: case 0x00E5: case 0x00E6: case 0x00E1: case 0x00AA:
-    case 0x03B1: return 'a';
-    case 0x00E7: return 'c';
-    case 0x00EF: case 0x00EE: case 0x00EC: case 0x00ED: return 'i';
-    case 0x00C4: case 0x00C5: case 0x00C6: return 'A';
-    case 0x00C9: return 'E';
-    case 0x00F4: case 0x00F6: case 0x00F2: case 0x00F3: case 0x00BA: return 'o';
-    case 0x00FF: return 'y';
-    case 0x00D6: case 0x0398: case 0x03A9: return 'O';
-    case 0x00DC: return 'U';
-    case 0x00A2: return 'c';
-    case 0x00A3: return 'L';
-    case 0x00A5: return 'Y';
-    case 0x20A7: return 'P';
-    case 0x0192: case 0x03C6: case 0x03A6: return 'f';
-    case 0x00F1: case 0x2229: case 0x207F: return 'n';
-    case 0x00D1: return 'N';
-    case 0x00BF: return '?';
-    case 0x2310: case 0x00AC: return '-';
-    case 0x00BD: case 0x00BC: return '/';
-    case 0x00A1: return '!';
-    case 0x00AB: case 0x2264: return '<';
-    case 0x00BB: case 0x2265: return '>';
-    case 0x00DF: return 'B';
-    case 0x0393: return 'G';
-    case 0x03C0: return 'p';
-    case 0x03A3: return 'S';
-    case 0x03C3: return 's';
-    case 0x00B5: return 'u';
-    case 0x03C4: return 't';
-    case 0x03B4: return 'd';
-    case 0x221E: return '8';
-    case 0x2261: return '=';
-    case 0x00B1: return '+';
-    case 0x00F7: return '/';
-    case 0x2248: return '~';
-    case 0x00B0: return 'o';
-    case 0x00B7: return '.';
-    case 0x221A: return 'v';
-    case 0x00B2: return '2';
-    case 0x00A0: return ' ';
-    default: return '?';
+  for (const AsciiStandIn& standIn : kAsciiStandIns) {
+    if (standIn.glyphs.find(c) != std::u32string_view::npos) return standIn.ascii;
   }
+  return '?';
 }
 
 }  // namespace
