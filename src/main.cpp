@@ -26,6 +26,7 @@
 
 #include "cli/dispatch.h"
 #include "evaluator/cycle.h"
+#include "evaluator/file_selection.h"
 #include "evaluator/program.h"
 #include "host/host_shutdown.h"
 #include "pc/machine.h"
@@ -56,13 +57,12 @@ struct RunResult {
 };
 
 // The files the program lists, as its file selection asks for them.
-constexpr const char* kWeightFiles = "*.mtx";
 
 // The program's own count of its files, asked once it has ended: none means it ended for want of
 // one (Esc on the file list needs a file to list).
 bool FolderHoldsNoWeightFile(evaluator::Program& program) {
   try {
-    return program.files.FileCount(kWeightFiles) <= 0;
+    return program.files.FileCount(evaluator::WeightFilePattern()) <= 0;
   } catch (...) {
     return false;
   }
@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
   terminal->Close();
   if (result.noWeightFile) {
     std::fprintf(stderr, "rlx: %s holds no weight file (%s): nothing to evaluate.\n", CurrentFolder().c_str(),
-                 kWeightFiles);
+                 evaluator::WeightFilePattern().c_str());
   }
   if (!result.unexpected.empty()) {
     std::fprintf(stderr, "rlx: the run broke off: %s\n", result.unexpected.c_str());

@@ -2,6 +2,8 @@
 
 #include "batch/host_file_dos_name.h"
 #include "batch/output_beside.h"
+#include "evaluator/definition_file.h"
+#include "evaluator/file_selection.h"
 #include "network/measures.h"
 #include "network/weight_file_writer.h"
 #include "pc/dos.h"
@@ -28,18 +30,19 @@ void WriteClassicFiles(evaluator::Program& program, const std::string& sourceHos
   const network::WeightFile files = network::WriteWeightFile(
       network, writing, [](const network::Network& read) { return network::UnroundedRelevance(read); });
   warnings = files.warnings;
+  const std::string extension(evaluator::kWeightFileExtension);
   if (!options.write) {
     output = files.weights;
     if (files.definition) warnings.push_back("its names go into a definition file only with --write");
     return;
   }
-  if (WouldReplaceTheSource(program, ".mtx", sourceHostName)) {
+  if (WouldReplaceTheSource(program, extension, sourceHostName)) {
     throw std::runtime_error("--format=mtx --write would replace this weight file itself; copy it elsewhere first");
   }
-  WriteThroughDos(program, files.weights, ".mtx");
+  WriteThroughDos(program, files.weights, extension);
   if (files.definition) {
-    WriteThroughDos(program, *files.definition, ".DEF");
-  } else if (HostFileOfDosName(program.machine.dos(), program.baseName + ".DEF")) {
+    WriteThroughDos(program, *files.definition, evaluator::DefinitionFileName(program).substr(program.baseName.size()));
+  } else if (HostFileOfDosName(program.machine.dos(), evaluator::DefinitionFileName(program))) {
     warnings.push_back("the network has no names, and the definition file already beside it gives the written file its names");
   }
 }

@@ -13,6 +13,7 @@
 #include "batch/outputs.h"
 #include "batch/quiet_host.h"
 #include "evaluator/cycle.h"
+#include "evaluator/definition_file.h"
 #include "evaluator/output_control.h"
 #include "evaluator/report.h"
 #include "pc/machine.h"
@@ -86,7 +87,7 @@ network::Network ReadNatively(evaluator::Program& program, host::FileSystem& dis
   network::Network read = ReadNetworkFile(given, kind);
   const std::string definitionFile =
       kind == network::FileKind::WeightText
-          ? HostFileOfDosName(program.machine.dos(), program.baseName + ".DEF").value_or(std::string())
+          ? HostFileOfDosName(program.machine.dos(), evaluator::DefinitionFileName(program)).value_or(std::string())
           : std::string();
   TakeNamesBeside(read, disk, place.hostName, definitionFile, place.directory);
   return read;

@@ -24,9 +24,11 @@ std::string_view NameField(std::string_view line, int k) {
   return line.substr(start, kNameWidth);
 }
 
+std::string DefinitionFileName(const Program& program) { return program.baseName + ".DEF"; }
+
 void ReadNames(Program& program) {
   program.location = {unit::kNames, step::kLookUp};
-  const std::string definitionFile = program.baseName + ".DEF";
+  const std::string definitionFile = DefinitionFileName(program);
   program.network.haveNames = program.files.FileExists(definitionFile);
   if (!program.network.haveNames) return;
 

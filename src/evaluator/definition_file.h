@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "evaluator/program.h"
@@ -14,5 +15,8 @@ std::string_view NameField(std::string_view line, int k);
 // without such a line fails with "Input past end of file"; one that cannot be opened, with
 // the open's failure. The name arrays must exist.
 void ReadNames(Program& program);
+
+// The definition file of the network read: baseName + ".DEF".
+std::string DefinitionFileName(const Program& program);
 
 }  // namespace rlx::evaluator

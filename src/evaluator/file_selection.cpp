@@ -18,13 +18,15 @@ constexpr int16_t kEscape = 27;
 
 }  // namespace
 
+std::string WeightFilePattern() { return "*" + std::string(kWeightFileExtension); }
+
 void FileSelection(Program& program, std::string& fileName) {
   program.location = {unit::kFileSelection, step::kList};
   pc::Console& console = program.machine.console();
   console.Locate(25, 1);
   console.SetCursorVisible(false);
 
-  fileName = "*.mtx";
+  fileName = WeightFilePattern();
   int16_t fileCount = program.files.FileCount(fileName);
   if (fileCount <= 0) EndProgram(program);
 
