@@ -78,16 +78,19 @@ std::optional<std::string> NativeWarning(const std::string& given) {
 // Reads the network natively, with its names. The file is first opened as the program opens it,
 // so that one it cannot open fails in the program's own words, and the DOS names it (the
 // stamp's base name, the definition file beside it) as the program would.
-network::Network ReadNatively(evaluator::Program& program, host::FileSystem& disk, const Place& place,
-                              const std::string& given) {
-  program.fileName = DosNameOfHostFile(program.machine.dos(), place.hostName).value_or(place.hostName);
+network::Network ReadNatively(evaluator::Program& program, host::FileSystem& disk, const Place& place) {
+  pc::Dos& dos = program.machine.dos();
+  program.fileName = DosNameOfHostFile(dos, place.hostName).value_or(place.hostName);
   evaluator::OpenNetworkFile(program);
   program.channels.CloseAll();
-  const network::FileKind kind = network::KindOfFile(given);
-  network::Network read = ReadNetworkFile(given, kind);
+  // The very file the DOS opened, which a name given in another case also reaches.
+  const std::string hostFile = HostFileOfDosName(dos, program.fileName).value_or(place.hostName);
+  const std::string path = (std::filesystem::path(place.directory) / hostFile).string();
+  const network::FileKind kind = network::KindOfFile(path);
+  network::Network read = ReadNetworkFile(path, kind);
   const std::string definitionFile =
       kind == network::FileKind::WeightText
-          ? HostFileOfDosName(program.machine.dos(), evaluator::DefinitionFileName(program)).value_or(std::string())
+          ? HostFileOfDosName(dos, evaluator::DefinitionFileName(program)).value_or(std::string())
           : std::string();
   TakeNamesBeside(read, disk, place.hostName, definitionFile, place.directory);
   return read;
@@ -158,7 +161,7 @@ FileOutcome EvaluateFile(const std::string& given, const Options& options, bool 
       WriteReportFile(program);
       run.output = std::move(pc.capturedReport);
     } else {
-      const network::Network read = ReadNatively(program, disk, place, given);
+      const network::Network read = ReadNatively(program, disk, place);
       if (options.format == Format::Mtx) {
         WriteClassicFiles(program, place.hostName, read, options, run.output, outcome.warnings);
       } else {

@@ -258,5 +258,13 @@ TEST_F(CommandLineTest, AModelBecomesAWeightFileTheProgramReads) {
   EXPECT_EQ(RunRlx(dir, {"--format=mtx", "ONE.mtx", "NAMED.mtx"}).status, 2);
 }
 
+// A name given in another case reaches the file the program opens for it, names and all.
+TEST_F(CommandLineTest, TheNativePathReadsTheFileTheProgramOpens) {
+  const Result result = RunRlx(dir, {"--format=csv", "named.MTX"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "file,input,name,output,outputName,value\r\nnamed.MTX,1,abc,1,   yield,5\r\n"
+                        "named.MTX,2,longname,1,   yield,14\r\n");
+}
+
 }  // namespace
 }  // namespace rlx::batch_test
