@@ -14,8 +14,8 @@ namespace {
 
 class CommandJob : public host::PrintJob {
  public:
-  CommandJob(std::vector<std::string> command, std::function<bool()> stopRequested)
-      : command_(std::move(command)), stopRequested_(std::move(stopRequested)) {}
+  CommandJob(std::vector<std::string> command, std::function<bool()> stopRequested, std::chrono::milliseconds timeLimit)
+      : command_(std::move(command)), stopRequested_(std::move(stopRequested)), timeLimit_(timeLimit) {}
 
   host::PrinterStatus Write(std::span<const uint8_t> bytes) override {
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
@@ -26,12 +26,16 @@ class CommandJob : public host::PrintJob {
     ProgramOptions options;
     options.input = bytes_;
     options.stopRequested = stopRequested_;
-    return RunProgram(command_, options).Succeeded() ? host::PrinterStatus::Ok : host::PrinterStatus::IoError;
+    options.timeLimit = timeLimit_;
+    const ProgramRun run = RunProgram(command_, options);
+    if (run.end == ProgramRun::End::TimedOut) return host::PrinterStatus::NotReady;
+    return run.Succeeded() ? host::PrinterStatus::Ok : host::PrinterStatus::IoError;
   }
 
  private:
   std::vector<std::string> command_;
   std::function<bool()> stopRequested_;
+  std::chrono::milliseconds timeLimit_;
   std::vector<uint8_t> bytes_;
 };
 
@@ -54,8 +58,9 @@ bool CommandCanRun(const std::string& program) {
   return false;
 }
 
-std::unique_ptr<host::PrintJob> StartCommandJob(std::vector<std::string> command, std::function<bool()> stopRequested) {
-  return std::make_unique<CommandJob>(std::move(command), std::move(stopRequested));
+std::unique_ptr<host::PrintJob> StartCommandJob(std::vector<std::string> command, std::function<bool()> stopRequested,
+                                                std::chrono::milliseconds timeLimit) {
+  return std::make_unique<CommandJob>(std::move(command), std::move(stopRequested), timeLimit);
 }
 
 }  // namespace rlx::real

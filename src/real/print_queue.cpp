@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/cp437.h"
+#include "real/print_command.h"
 #include "real/subprocess.h"
 
 namespace rlx::real {
@@ -15,7 +16,7 @@ using namespace std::chrono_literals;
 
 // A question to the scheduler is answered at once when it is there; a job may have far to go.
 constexpr std::chrono::milliseconds kQueryTimeLimit = 10s;
-constexpr std::chrono::milliseconds kSubmitTimeLimit = 60s;
+constexpr std::chrono::milliseconds kSubmitTimeLimit = kPrintCommandTimeLimit;  // a job, however it goes
 constexpr std::string_view kRawModel = "Local Raw Printer";  // what the scheduler calls a queue without a driver
 
 ProgramOptions CommandOptions(const std::function<bool()>& stopRequested, std::chrono::milliseconds limit) {

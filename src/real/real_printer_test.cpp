@@ -12,6 +12,7 @@
 #include <string>
 
 #include "host/host_shutdown.h"
+#include "real/print_command.h"
 
 namespace rlx::real {
 namespace {
@@ -109,6 +110,15 @@ TEST_F(RealPrinterTest, CommandThatCannotRunIsNotReady) {
     EXPECT_NE(printer.StartJob(status), nullptr) << program;
     EXPECT_EQ(status, host::PrinterStatus::Ok) << program;
   }
+}
+
+// A slow command is waited for up to its limit, and is then a printer that was not ready.
+TEST_F(RealPrinterTest, ACommandPastItsTimeLimitIsNotReady) {
+  const auto job = StartCommandJob({"/bin/sh", "-c", "sleep 30"}, [] { return false; }, std::chrono::milliseconds(200));
+  job->Write(Bytes("report"));
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(job->Finish(), host::PrinterStatus::NotReady);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 }
 
 TEST_F(RealPrinterTest, CommandThatStopsReadingFailsWithoutEndingTheProgram) {
