@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "batch/evaluate_file.h"
+#include "batch/native_network.h"
 #include "batch/outputs.h"
 #include "batch/summary_outputs.h"
 #include "network/file_kind.h"
@@ -11,11 +12,13 @@
 namespace rlx::batch {
 namespace {
 
-bool IsModelFile(const std::string& file) {
+// Told by the kind alone, without reading a model whole: a file that is no weight text with a
+// weights line (a broken one fails in any case) makes the table's measure the unrounded one.
+bool IsWeightText(const std::string& file) {
   try {
-    return network::KindOfFile(file) != network::FileKind::WeightText;
+    return network::KindOfFile(file) == network::FileKind::WeightText;
   } catch (const network::ReadFailure&) {
-    return false;  // the evaluation names what keeps it from being read
+    return true;  // the evaluation names what keeps it from being read
   }
 }
 
@@ -119,7 +122,7 @@ void ChooseMeasure(Options& options) {
   if (options.measureGiven) return;
   options.measure = Measure::Relevance;
   for (const std::string& file : options.files) {
-    if (IsModelFile(file)) options.measure = Measure::Unrounded;
+    if (!IsWeightText(file)) options.measure = Measure::Unrounded;
   }
 }
 

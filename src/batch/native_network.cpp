@@ -72,6 +72,22 @@ bool Shows(const Options& options, Measure measure) {
 
 }  // namespace
 
+bool IsModelFile(const std::string& path) {
+  try {
+    const network::FileKind kind = network::KindOfFile(path);
+    if (kind == network::FileKind::NumpyArchive || kind == network::FileKind::NumpyArray) return true;
+#if RLX_MODEL_FORMATS
+    if (kind == network::FileKind::Other) {
+      onnx::ReadOnnxModel(path);
+      return true;
+    }
+#endif
+  } catch (const network::ReadFailure&) {
+    // Not a model rlx can read: the reader of weight text says what it is.
+  }
+  return false;
+}
+
 network::Network ReadNetworkFile(const std::string& path, network::FileKind kind) {
   if (kind != network::FileKind::WeightText) return ReadModelFile(path, kind);
   network::WeightTextOptions options;

@@ -14,6 +14,11 @@ namespace rlx::batch {
 // reader of this build reads.
 network::Network ReadNetworkFile(const std::string& path, network::FileKind kind);
 
+// Whether the file is a model of today's frameworks (a NumPy file, or an ONNX model this build
+// reads) rather than weight text, whole or broken: what --format=rlx cannot read, and what makes
+// a table's measure the relevance before rounding down.
+bool IsModelFile(const std::string& path);
+
 // The names beside a network, on the host: a weight file's definition file (definitionFile, the
 // host name the DOS finds for it; empty for none), else, for any network, its names file
 // (base + ".names" in `directory`). Throws network::ReadFailure for a names file that does not

@@ -167,6 +167,12 @@ TEST_F(CommandLineTest, AModelFileIsAUsageErrorForTheReport) {
   EXPECT_EQ(result.status, 2);
   EXPECT_THAT(result.err, HasSubstr("--format=csv|json|svg, or --format=mtx"));
   EXPECT_THAT(result.out, IsEmpty());
+  // Weight text without its weights line is no model: it fails as the program fails it.
+  Put("CUT.mtx", "no weights line in this file at all\r\n");
+  const Result cut = RunRlx(dir, {"CUT.mtx", "NAMED.mtx"});
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_THAT(cut.err, HasSubstr("rlx: CUT.mtx: Input past end of file in module RLX"));
+  EXPECT_THAT(cut.out, HasSubstr("NAMED"));
 }
 
 TEST_F(CommandLineTest, TheSummaryOfTrainingsGoesToStandardOutputAlone) {
