@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "batch/captured_report.h"
 #include "batch/classic_output.h"
@@ -92,7 +93,8 @@ network::Network ReadNatively(evaluator::Program& program, host::FileSystem& dis
   return read;
 }
 
-Network Measured(evaluator::Program& program, const network::Network& read, const std::string& given,
+// Takes the network read, whose weights are given back before the output is rendered.
+Network Measured(evaluator::Program& program, network::Network read, const std::string& given,
                  const Options& options) {
   Network network = MeasuredNetwork(read, options);
   network.file = given;
@@ -157,11 +159,11 @@ FileOutcome EvaluateFile(const std::string& given, const Options& options, bool 
       WriteReportFile(program);
       run.output = std::move(pc.capturedReport);
     } else {
-      const network::Network read = ReadNatively(program, disk, place, given);
+      network::Network read = ReadNatively(program, disk, place, given);
       if (options.format == Format::Mtx) {
         WriteClassicFiles(program, place.hostName, read, options, run.output, outcome.warnings);
       } else {
-        outcome.network = Measured(program, read, given, options);
+        outcome.network = Measured(program, std::move(read), given, options);
         if (!options.summary) WriteOutput(program, disk, place, outcome.network, options, csvHeader, run.output);
       }
     }
