@@ -13,7 +13,7 @@ namespace {
 
 bool IsModelFile(const std::string& file) {
   try {
-    return network::KindOfFile(file) != network::FileKind::WeightText;
+    return network::RememberedKindOfFile(file) != network::FileKind::WeightText;
   } catch (const network::ReadFailure&) {
     return false;  // the evaluation names what keeps it from being read
   }

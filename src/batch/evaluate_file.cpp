@@ -83,7 +83,7 @@ network::Network ReadNatively(evaluator::Program& program, host::FileSystem& dis
   program.fileName = DosNameOfHostFile(program.machine.dos(), place.hostName).value_or(place.hostName);
   evaluator::OpenNetworkFile(program);
   program.channels.CloseAll();
-  const network::FileKind kind = network::KindOfFile(given);
+  const network::FileKind kind = network::RememberedKindOfFile(given);
   network::Network read = ReadNetworkFile(given, kind);
   const std::string definitionFile =
       kind == network::FileKind::WeightText

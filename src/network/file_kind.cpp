@@ -4,6 +4,10 @@
 
 #include <array>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <optional>
 #include <string_view>
 
 #include "network/network.h"
@@ -29,6 +33,16 @@ bool HoldsWeightsLine(std::string_view text, bool atLineStart) {
 bool IsRegularFile(const std::string& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// What tells one state of a file on disk from another.
+using FileIdentity = std::tuple<dev_t, ino_t, off_t, time_t, long, time_t, long>;
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return FileIdentity{status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec,
+                      status.st_ctim.tv_sec, status.st_ctim.tv_nsec};
 }
 
 }  // namespace
@@ -62,6 +76,29 @@ FileKind KindOfFile(const std::string& path) {
     kept = std::min(kCarry, bytes.size());
     std::memmove(block.data(), bytes.data() + bytes.size() - kept, kept);
   }
+}
+
+}  // namespace rlx::network
+
+namespace rlx::network {
+
+FileKind RememberedKindOfFile(const std::string& path) {
+  static std::mutex mutex;
+  static std::map<std::string, std::pair<FileIdentity, FileKind>> remembered;
+  const std::optional<FileIdentity> identity = IdentityOf(path);
+  if (!identity) return KindOfFile(path);
+  {
+    const std::lock_guard lock(mutex);
+    const auto known = remembered.find(path);
+    if (known != remembered.end() && known->second.first == *identity) return known->second.second;
+  }
+  const FileKind kind = KindOfFile(path);
+  // Kept only when the file did not change while it was looked at.
+  if (IdentityOf(path) == identity) {
+    const std::lock_guard lock(mutex);
+    remembered[path] = {*identity, kind};
+  }
+  return kind;
 }
 
 }  // namespace rlx::network

@@ -5,11 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 
 #include "network/network.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace rlx::network {
 namespace {
@@ -18,6 +23,26 @@ constexpr char kNul = 0, kLf = 10, kCr = 13, kCtrlZ = 26;
 
 bool Matters(char byte) { return byte == kCr || byte == kLf || byte == kNul || byte == kCtrlZ; }
 
+#if defined(__SSE2__)
+// The first CR, LF, NUL or Ctrl-Z in bytes[begin, end), or end, sixteen bytes at a time.
+size_t FindMatter(const char* bytes, size_t begin, size_t end) {
+  const __m128i cr = _mm_set1_epi8(kCr), lf = _mm_set1_epi8(kLf), ctrlZ = _mm_set1_epi8(kCtrlZ);
+  const __m128i nul = _mm_setzero_si128();
+  size_t k = begin;
+  for (; k + 16 <= end; k += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
+                                      _mm_or_si128(_mm_cmpeq_epi8(chunk, nul), _mm_cmpeq_epi8(chunk, ctrlZ)));
+    if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0) {
+      return k + static_cast<size_t>(std::countr_zero(mask));
+    }
+  }
+  for (; k < end; ++k) {
+    if (Matters(bytes[k])) return k;
+  }
+  return end;
+}
+#else
 // Whether any of the eight bytes of word lies below 27, where the bytes that matter are.
 bool AnyLowByte(uint64_t word) {
   constexpr uint64_t kOnes = 0x0101'0101'0101'0101, kHighBits = 0x8080'8080'8080'8080;
@@ -40,6 +65,7 @@ size_t FindMatter(const char* bytes, size_t begin, size_t end) {
     if (k == end) return end;
   }
 }
+#endif
 
 }  // namespace
 
