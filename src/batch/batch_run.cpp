@@ -84,6 +84,11 @@ int RunSummary(const Options& options, std::FILE* out, std::FILE* err) {
       continue;
     }
     values.push_back(TableOf(ValuesOf(outcome.network, options.measure)));
+    // The summary needs only the network's labels beside its values: a thousand trainings are
+    // not held twice.
+    for (auto* measure : {&outcome.network.relevance, &outcome.network.signedSum, &outcome.network.share, &outcome.network.garson}) {
+      std::vector<std::vector<double>>().swap(*measure);
+    }
     networks.push_back(std::move(outcome.network));
   }
   if (networks.empty()) return Finish(out, err, status);

@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <tuple>
 #include <optional>
@@ -56,16 +58,18 @@ FileKind KindOfBytes(std::string_view bytes) {
 FileKind KindOfFile(const std::string& path) {
   if (!IsRegularFile(path)) return FileKind::WeightText;
   FileSource source(path);
-  // Blocks overlap by the field's length less one, so a field across two blocks is seen.
-  constexpr size_t kBlock = 1 << 20;
+  // Blocks overlap by the field's length less one, so a field across two blocks is seen. A
+  // small file takes a small block, not cleared first.
   constexpr size_t kCarry = kWeightsField.size();
-  std::string block(kBlock + kCarry, '\0');
+  constexpr size_t kLargestBlock = size_t{1} << 20;
+  const size_t blockSize = std::min(kLargestBlock, source.Remaining().value_or(kLargestBlock) + 1);
+  const std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(blockSize + kCarry);
   size_t kept = 0;
   bool first = true;
   for (;;) {
-    const size_t read = source.Read(std::span(block.data() + kept, kBlock));
+    const size_t read = source.Read(std::span(block.get() + kept, blockSize));
     if (read == 0) return FileKind::Other;
-    const std::string_view bytes(block.data(), kept + read);
+    const std::string_view bytes(block.get(), kept + read);
     if (first) {
       const FileKind kind = KindOfBytes(bytes);
       if (kind != FileKind::Other) return kind;
@@ -74,7 +78,7 @@ FileKind KindOfFile(const std::string& path) {
     }
     first = false;
     kept = std::min(kCarry, bytes.size());
-    std::memmove(block.data(), bytes.data() + bytes.size() - kept, kept);
+    std::memmove(block.get(), bytes.data() + bytes.size() - kept, kept);
   }
 }
 

@@ -100,12 +100,16 @@ size_t MemorySource::Read(std::span<char> buffer) {
   return count;
 }
 
-TextLines::TextLines(ByteSource& source, size_t blockSize) : source_(source), buffer_(std::max<size_t>(blockSize, 1)) {}
+// A small file, as most are, takes a small block: many files are read one after another.
+TextLines::TextLines(ByteSource& source, size_t blockSize)
+    : source_(source), bufferSize_(std::max<size_t>(std::min(blockSize, source.Remaining().value_or(blockSize) + 1), 1)) {
+  buffer_ = std::make_unique_for_overwrite<char[]>(bufferSize_);
+}
 
 bool TextLines::Refill() {
   if (physicalEnd_) return false;
   position_ = 0;
-  filled_ = source_.Read(buffer_);
+  filled_ = source_.Read(std::span(buffer_.get(), bufferSize_));
   physicalEnd_ = filled_ == 0;
   return !physicalEnd_;
 }
@@ -118,8 +122,8 @@ std::optional<size_t> TextLines::RemainingBytes() const {
 
 std::string_view TextLines::Finish(size_t begin, size_t end, bool copied) {
   ++number_;
-  if (!copied) return {buffer_.data() + begin, end - begin};
-  line_.append(buffer_.data() + begin, end - begin);
+  if (!copied) return {buffer_.get() + begin, end - begin};
+  line_.append(buffer_.get() + begin, end - begin);
   return line_;
 }
 
@@ -132,9 +136,9 @@ std::optional<std::string_view> TextLines::Next() {
   bool copied = false;  // the line so far is in line_, not in the buffer
   size_t begin = position_;
   for (;;) {
-    const size_t at = FindMatter(buffer_.data(), position_, filled_);
+    const size_t at = FindMatter(buffer_.get(), position_, filled_);
     if (at == filled_) {
-      line_.append(buffer_.data() + begin, filled_ - begin);
+      line_.append(buffer_.get() + begin, filled_ - begin);
       copied = true;
       if (!Refill()) return Finish(0, 0, true);
       begin = position_;
@@ -142,7 +146,7 @@ std::optional<std::string_view> TextLines::Next() {
     }
     const char byte = buffer_[at];
     if (byte == kNul) {
-      line_.append(buffer_.data() + begin, at - begin);
+      line_.append(buffer_.get() + begin, at - begin);
       copied = true;
       begin = position_ = at + 1;
       continue;
@@ -159,7 +163,7 @@ std::optional<std::string_view> TextLines::Next() {
       return line;
     }
     // A CR at the block's end: the byte after it is in the next block.
-    line_.append(buffer_.data() + begin, at - begin);
+    line_.append(buffer_.get() + begin, at - begin);
     if (Refill() && buffer_[position_] == kLf) ++position_;
     return Finish(0, 0, true);
   }
