@@ -1,5 +1,7 @@
 #include "network/training_summary.h"
 
+#include "network/workers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -72,44 +74,63 @@ Figure Concordance(const std::vector<double>& rankSums, size_t raters, double ti
   return 12.0 * s / denominator;
 }
 
-// Each cell's sums run over the trainings in their order; the trainings are taken one after
-// another, each table read straight through.
-void SummariseValues(const std::vector<MeasureTable>& trainings, TrainingSummary& summary) {
+// Below this many values a summary is quicker in one thread than in several.
+constexpr size_t kValuesPerThread = size_t{1} << 17;
+constexpr size_t kCellsPerPiece = 256;
+
+// The cells [first, last), at most kCellsPerPiece of them: each cell's sums run over the trainings in their order, the trainings
+// taken one after another, each table read straight through.
+void SummariseCells(const std::vector<MeasureTable>& trainings, TrainingSummary& summary, size_t first, size_t last) {
   const auto n = static_cast<double>(trainings.size());
-  const size_t cells = summary.outputs * summary.inputs;
-  std::vector<double> sums(cells, 0.0);
-  summary.minimum.values = trainings[0].values;
-  summary.maximum.values = trainings[0].values;
+  double* const low = summary.minimum.values.data();
+  double* const high = summary.maximum.values.data();
+  double* const mean = summary.mean.values.data();
+  std::copy(trainings[0].values.begin() + static_cast<std::ptrdiff_t>(first),
+            trainings[0].values.begin() + static_cast<std::ptrdiff_t>(last), low + first);
+  std::copy(low + first, low + last, high + first);
+  std::fill(mean + first, mean + last, 0.0);
   for (const MeasureTable& training : trainings) {
     const double* values = training.values.data();
-    for (size_t cell = 0; cell < cells; ++cell) {
-      sums[cell] += values[cell];
-      summary.minimum.values[cell] = std::min(summary.minimum.values[cell], values[cell]);
-      summary.maximum.values[cell] = std::max(summary.maximum.values[cell], values[cell]);
+    for (size_t cell = first; cell < last; ++cell) {
+      mean[cell] += values[cell];
+      low[cell] = std::min(low[cell], values[cell]);
+      high[cell] = std::max(high[cell], values[cell]);
     }
   }
-  for (size_t cell = 0; cell < cells; ++cell) summary.mean.values[cell] = sums[cell] / n;
+  for (size_t cell = first; cell < last; ++cell) mean[cell] /= n;
   if (trainings.size() < 2) return;
-  std::vector<double> squares(cells, 0.0);
+  double squares[kCellsPerPiece] = {};  // no allocation: a piece must not throw
   for (const MeasureTable& training : trainings) {
     const double* values = training.values.data();
-    for (size_t cell = 0; cell < cells; ++cell) {
-      squares[cell] += (values[cell] - summary.mean.values[cell]) * (values[cell] - summary.mean.values[cell]);
+    for (size_t cell = first; cell < last; ++cell) {
+      squares[cell - first] += (values[cell] - mean[cell]) * (values[cell] - mean[cell]);
     }
   }
-  for (size_t cell = 0; cell < cells; ++cell) summary.standardDeviation[cell] = std::sqrt(squares[cell] / (n - 1.0));
+  for (size_t cell = first; cell < last; ++cell) summary.standardDeviation[cell] = std::sqrt(squares[cell - first] / (n - 1.0));
 }
 
-void SummariseRanks(const std::vector<MeasureTable>& trainings, TrainingSummary& summary) {
-  std::vector<Ranked> order;
+// Pieces of cells, each in one thread: a cell's figures never depend on how they are shared out.
+void SummariseValues(const std::vector<MeasureTable>& trainings, TrainingSummary& summary, Workers& workers) {
+  const size_t cells = summary.outputs * summary.inputs;
+  const size_t pieces = (cells + kCellsPerPiece - 1) / kCellsPerPiece;
+  workers.Run(pieces, [&](size_t piece) {
+    SummariseCells(trainings, summary, piece * kCellsPerPiece, std::min(cells, (piece + 1) * kCellsPerPiece));
+  });
+}
+
+// Each output in one thread, its trainings in their order.
+void SummariseRanks(const std::vector<MeasureTable>& trainings, TrainingSummary& summary, Workers& workers) {
+  std::vector<std::vector<Ranked>> orders(summary.outputs, std::vector<Ranked>(summary.inputs));
+  std::vector<std::vector<double>> rankSums(summary.outputs, std::vector<double>(summary.inputs, 0.0));
+  std::vector<double> tieCorrections(summary.outputs, 0.0);
+  workers.Run(summary.outputs, [&](size_t o) {
+    for (const MeasureTable& training : trainings) AddRanksOf(training, o, orders[o], rankSums[o], tieCorrections[o]);
+  });
   for (size_t o = 0; o < summary.outputs; ++o) {
-    std::vector<double> rankSums(summary.inputs, 0.0);
-    double tieCorrection = 0.0;
-    for (const MeasureTable& training : trainings) AddRanksOf(training, o, order, rankSums, tieCorrection);
     for (size_t i = 0; i < summary.inputs; ++i) {
-      summary.meanRank(o, i) = rankSums[i] / static_cast<double>(trainings.size());
+      summary.meanRank(o, i) = rankSums[o][i] / static_cast<double>(trainings.size());
     }
-    summary.concordance[o] = Concordance(rankSums, trainings.size(), tieCorrection);
+    summary.concordance[o] = Concordance(rankSums[o], trainings.size(), tieCorrections[o]);
   }
 }
 
@@ -155,8 +176,10 @@ TrainingSummary SummaryOf(const std::vector<MeasureTable>& trainings) {
   summary.mean = summary.minimum = summary.maximum = summary.meanRank = zeros;
   summary.standardDeviation.assign(zeros.values.size(), std::nullopt);
   summary.concordance.assign(summary.outputs, std::nullopt);
-  SummariseValues(trainings, summary);
-  SummariseRanks(trainings, summary);
+  const size_t values = trainings.size() * zeros.values.size();
+  Workers workers(values < kValuesPerThread ? 1u : 0u);
+  SummariseValues(trainings, summary, workers);
+  SummariseRanks(trainings, summary, workers);
   return summary;
 }
 
