@@ -104,7 +104,7 @@ void BM_Trainings(benchmark::State& state, bool summary) {
   for (const std::string& file : TrainingFiles()) arguments.push_back(file);
   TimeProcess(state, Directory().string(), arguments);
 }
-BENCHMARK_CAPTURE(BM_Trainings, summary, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_Trainings, each_file, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Trainings, summary, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_Trainings, each_file, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
