@@ -9,9 +9,8 @@
 //   BM_SmallModelCsv/<program>  that model to CSV as a whole process: rlx, the naive C++ program
 //                             (the same library, products in double), the Python script with
 //                             onnx and NumPy (without OPENBLAS_CORETYPE and OPENBLAS_L2_SIZE)
-//   BM_LargeModelCsv/<program>  the 400 MB model read and evaluated to CSV as a whole process:
-//                             rlx with its threads and with RLX_THREADS=1; MB/s, and peak memory
-//                             beside the same allowance
+//   BM_LargeModelCsv/rlx      the 400 MB model read and evaluated to CSV as a whole process, with
+//                             rlx's threads; MB/s, and peak memory beside the same allowance
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -114,9 +113,9 @@ BENCHMARK_CAPTURE(BM_SmallModelCsv, rlx, "rlx")->Unit(benchmark::kMillisecond)->
 BENCHMARK_CAPTURE(BM_SmallModelCsv, naive, "naive")->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_SmallModelCsv, python, "python")->Unit(benchmark::kMillisecond)->UseManualTime();
 
-void BM_LargeModelCsv(benchmark::State& state, const std::vector<std::string>& environment) {
+void BM_LargeModelCsv(benchmark::State& state) {
   const std::string path = Model("large.onnx", kLarge);
-  const ProcessFigures figures = TimeProcess(state, Directory().string(), {RLX_BINARY, "--format=csv", path}, environment);
+  const ProcessFigures figures = TimeProcess(state, Directory().string(), {RLX_BINARY, "--format=csv", path});
   if (figures.status != 0) return;
   const auto bytes = static_cast<double>(fs::file_size(path));
   const double weights = static_cast<double>(kLarge[0] * kLarge[1] + kLarge[1] * kLarge[2]);
@@ -124,10 +123,7 @@ void BM_LargeModelCsv(benchmark::State& state, const std::vector<std::string>& e
   state.counters["peak_MiB"] = static_cast<double>(figures.peakKiB) / 1024.0;
   state.counters["allowed_MiB"] = (bytes + weights * 8.0) / 1048576.0 + 16.0;
 }
-BENCHMARK_CAPTURE(BM_LargeModelCsv, rlx, std::vector<std::string>{})
-    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK_CAPTURE(BM_LargeModelCsv, rlx_one_thread, std::vector<std::string>{"RLX_THREADS=1"})
-    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LargeModelCsv)->Name("BM_LargeModelCsv/rlx")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
 
