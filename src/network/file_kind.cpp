@@ -87,20 +87,20 @@ FileKind KindOfFile(const std::string& path) {
 namespace rlx::network {
 
 FileKind RememberedKindOfFile(const std::string& path) {
+  // By the file itself, not its name: the run may name one file in more than one way.
   static std::mutex mutex;
-  static std::map<std::string, std::pair<FileIdentity, FileKind>> remembered;
+  static std::map<FileIdentity, FileKind> remembered;
   const std::optional<FileIdentity> identity = IdentityOf(path);
   if (!identity) return KindOfFile(path);
   {
     const std::lock_guard lock(mutex);
-    const auto known = remembered.find(path);
-    if (known != remembered.end() && known->second.first == *identity) return known->second.second;
+    if (const auto known = remembered.find(*identity); known != remembered.end()) return known->second;
   }
   const FileKind kind = KindOfFile(path);
   // Kept only when the file did not change while it was looked at.
   if (IdentityOf(path) == identity) {
     const std::lock_guard lock(mutex);
-    remembered[path] = {*identity, kind};
+    remembered[*identity] = kind;
   }
   return kind;
 }
