@@ -1,7 +1,7 @@
 #pragma once
 // A whole process run as a shell runs it, for the benchmarks of the native path: spawned in a
-// directory with extra environment variables, its output to /dev/null and its errors kept,
-// timed from the spawn to its end, with its peak memory.
+// directory with extra environment variables (and without some of this one's), its output to
+// /dev/null and its errors kept, timed from the spawn to its end, with its peak memory.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -23,11 +24,17 @@ struct ProcessFigures {
 };
 
 inline ProcessFigures MeasuredRun(const std::vector<std::string>& arguments, const std::string& directory,
-                                  const std::vector<std::string>& extraEnvironment = {}) {
+                                  const std::vector<std::string>& extraEnvironment = {},
+                                  const std::vector<std::string>& removedVariables = {}) {
   std::vector<char*> argv, envp;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  for (char** variable = environ; *variable != nullptr; ++variable) envp.push_back(*variable);
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string_view entry(*variable);
+    bool removed = false;
+    for (const std::string& name : removedVariables) removed = removed || entry.substr(0, entry.find('=')) == name;
+    if (!removed) envp.push_back(*variable);
+  }
   for (const std::string& variable : extraEnvironment) envp.push_back(const_cast<char*>(variable.c_str()));
   envp.push_back(nullptr);
   const std::string errors = directory + "/.errors-" + std::to_string(getpid());

@@ -1,14 +1,15 @@
-// Whole `rlx` processes on networks beyond the PC's arrays, beside the yardsticks (one run each,
-// side by side, warm cache). While CSV, JSON and SVG still go through the emulated PC, which
-// refuses these files, a case says so and is skipped; the same cases measure the native path
-// once those formats take it.
+// Whole `rlx --format=csv` processes on networks beyond the PC's arrays, through the native
+// path, beside the yardsticks (one run each, side by side, real files on disk, warm cache).
 //   BM_DeepCsv/<shape>/<program>  784-128-10 and 784-256-128-10 to CSV: rlx, the naive C++
 //                                 program (same read, products in double), the NumPy script
+//                                 (run without OPENBLAS_CORETYPE and OPENBLAS_L2_SIZE, which
+//                                 would hold its BLAS back)
 //   BM_LargeFile/<program>        256 MB of weight text (100,000 inputs, 365 hidden units, 2
 //                                 outputs): rlx with its threads, rlx with RLX_THREADS=1, wc -l;
 //                                 MB/s and peak memory beside the bound (the arrays as doubles,
 //                                 the longest line and 16 MiB)
 //   BM_Trainings/<mode>           1,000 trainings of a 64-32-10 network: --summary, and each file
+//                                 (the summary's yardstick)
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -16,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "measured_process.h"
+#include "process_case.h"
 #include "weight_text.h"
 
 namespace {
@@ -24,6 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kTrainings = 1000;
 const std::vector<size_t> kLargeShape{100000, 365, 2};
+// Set on some machines to tame OpenBLAS; unset for the NumPy script alone.
+const std::vector<std::string> kBlasHolds{"OPENBLAS_CORETYPE", "OPENBLAS_L2_SIZE"};
 
 // Removed again when the benchmark program ends.
 struct ScratchDirectory {
@@ -57,26 +60,6 @@ std::vector<std::string> TrainingFiles() {
   return files;
 }
 
-// Times a whole process per iteration; skips with the process's own words where it fails.
-ProcessFigures TimeProcess(benchmark::State& state, const std::vector<std::string>& arguments,
-                           const std::vector<std::string>& environment = {}) {
-  ProcessFigures last;
-  double total = 0;
-  for (auto _ : state) {
-    last = MeasuredRun(arguments, Directory().string(), environment);
-    if (last.status != 0) {
-      state.SkipWithError((fs::path(arguments[0]).filename().string() + " exits with status " +
-                           std::to_string(last.status) + " (the emulated PC's path refuses this run): " + last.firstError)
-                              .c_str());
-      break;
-    }
-    state.SetIterationTime(last.seconds);
-    total += last.seconds;
-  }
-  if (last.status == 0 && state.iterations() > 0) last.seconds = total / static_cast<double>(state.iterations());
-  return last;
-}
-
 std::vector<std::string> Program(const std::string& program, const std::string& file) {
   if (program == "rlx") return {RLX_BINARY, "--format=csv", file};
   if (program == "naive") return {NAIVE_DEEP_BINARY, file};
@@ -86,7 +69,8 @@ std::vector<std::string> Program(const std::string& program, const std::string& 
 void BM_DeepCsv(benchmark::State& state, std::vector<size_t> sizes, const std::string& program) {
   std::string name = "net";
   for (size_t size : sizes) name += "-" + std::to_string(size);
-  TimeProcess(state, Program(program, NetworkFile(name + ".mtx", sizes)));
+  const std::vector<std::string> removed = program == "numpy" ? kBlasHolds : std::vector<std::string>{};
+  TimeProcess(state, Directory().string(), Program(program, NetworkFile(name + ".mtx", sizes)), {}, removed);
 }
 BENCHMARK_CAPTURE(BM_DeepCsv, 784_128_10/rlx, {784, 128, 10}, "rlx")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DeepCsv, 784_128_10/naive, {784, 128, 10}, "naive")->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -98,9 +82,11 @@ BENCHMARK_CAPTURE(BM_DeepCsv, 784_256_128_10/numpy, {784, 256, 128, 10}, "numpy"
 void BM_LargeFile(benchmark::State& state, const std::string& program) {
   const std::string file = NetworkFile("LARGE.mtx", kLargeShape);
   const auto bytes = static_cast<double>(fs::file_size(Directory() / file));
-  const ProcessFigures figures = program == "wc"           ? TimeProcess(state, {"wc", "-l", file})
-                                 : program == "rlx-1thread" ? TimeProcess(state, {RLX_BINARY, "--format=csv", file}, {"RLX_THREADS=1"})
-                                                            : TimeProcess(state, {RLX_BINARY, "--format=csv", file});
+  const std::string directory = Directory().string();
+  const std::vector<std::string> rlx{RLX_BINARY, "--format=csv", file};
+  const ProcessFigures figures = program == "wc"           ? TimeProcess(state, directory, {"wc", "-l", file})
+                                 : program == "rlx-1thread" ? TimeProcess(state, directory, rlx, {"RLX_THREADS=1"})
+                                                            : TimeProcess(state, directory, rlx);
   if (figures.status != 0) return;
   state.counters["MB_per_s"] = bytes / 1e6 / figures.seconds;
   state.counters["peak_MiB"] = static_cast<double>(figures.peakKiB) / 1024.0;
@@ -116,9 +102,9 @@ void BM_Trainings(benchmark::State& state, bool summary) {
   std::vector<std::string> arguments{RLX_BINARY, "--format=csv"};
   if (summary) arguments.push_back("--summary");
   for (const std::string& file : TrainingFiles()) arguments.push_back(file);
-  TimeProcess(state, arguments);
+  TimeProcess(state, Directory().string(), arguments);
 }
-BENCHMARK_CAPTURE(BM_Trainings, summary, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_Trainings, each_file, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Trainings, summary, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_Trainings, each_file, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

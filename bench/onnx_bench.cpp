@@ -1,12 +1,16 @@
-// ONNX models read by rlx's reader (models written into a scratch directory, warm cache).
-//   BM_ReadLargeModel    a 400 MB float32 model, 100,000 inputs, 1,000 hidden units, 1 output,
-//                        read alone in this process (bytes_per_second); its counters give the
-//                        peak memory of one read in a process of its own beside the allowance
-//                        (the file, the weights as doubles and 16 MiB)
-//   BM_ReadSmallModel    a 784-256-128-10 float32 model (about 1 MB) read in this process
-//   BM_NaiveSmallModel   the naive C++ program reading that model with the same library and
-//                        writing its relevance as CSV, as a whole process: the yardstick for
-//                        `rlx --format=csv` on the same file
+// ONNX models read by rlx's reader, and whole `rlx --format=csv` processes on them beside the
+// yardsticks (models written into a scratch directory, real files on disk, warm cache, side by
+// side in one run).
+//   BM_ReadLargeModel         a 400 MB float32 model, 100,000 inputs, 1,000 hidden units, 1
+//                             output, read alone in this process (bytes_per_second); its counters
+//                             give the peak memory of one read in a process of its own beside the
+//                             allowance (the file, the weights as doubles and 16 MiB)
+//   BM_ReadSmallModel         a 784-256-128-10 float32 model (about 1 MB) read in this process
+//   BM_SmallModelCsv/<program>  that model to CSV as a whole process: rlx, the naive C++ program
+//                             (the same library, products in double), the Python script with
+//                             onnx and NumPy (without OPENBLAS_CORETYPE and OPENBLAS_L2_SIZE)
+//   BM_LargeModelCsv/rlx      the 400 MB model read and evaluated to CSV as a whole process, with
+//                             rlx's threads; MB/s, and peak memory beside the same allowance
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -20,9 +24,7 @@
 
 #include "onnx/read_onnx_model.h"
 #include "onnx_model_writer.h"
-#include "timed_process.h"
-
-extern char** environ;
+#include "process_case.h"
 
 namespace {
 
@@ -99,15 +101,29 @@ BENCHMARK(BM_ReadLargeModel)->Unit(benchmark::kMillisecond)->Iterations(5)->UseR
 void BM_ReadSmallModel(benchmark::State& state) { ReadModel(state, Model("small.onnx", kSmall)); }
 BENCHMARK(BM_ReadSmallModel)->Unit(benchmark::kMillisecond);
 
-void BM_NaiveSmallModel(benchmark::State& state) {
+void BM_SmallModelCsv(benchmark::State& state, const std::string& program) {
   const std::string path = Model("small.onnx", kSmall);
-  for (auto _ : state) {
-    const double seconds = TimedRun({NAIVE_ONNX_BINARY, path}, Directory().string(), environ);
-    if (seconds < 0) state.SkipWithError("the naive program failed");
-    state.SetIterationTime(seconds);
+  if (program == "rlx") TimeProcess(state, Directory().string(), {RLX_BINARY, "--format=csv", path});
+  if (program == "naive") TimeProcess(state, Directory().string(), {NAIVE_ONNX_BINARY, path});
+  if (program == "python") {
+    TimeProcess(state, Directory().string(), {PYTHON_BINARY, ONNX_PYTHON_SCRIPT, path}, {}, {"OPENBLAS_CORETYPE", "OPENBLAS_L2_SIZE"});
   }
 }
-BENCHMARK(BM_NaiveSmallModel)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_SmallModelCsv, rlx, "rlx")->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_SmallModelCsv, naive, "naive")->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_SmallModelCsv, python, "python")->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_LargeModelCsv(benchmark::State& state) {
+  const std::string path = Model("large.onnx", kLarge);
+  const ProcessFigures figures = TimeProcess(state, Directory().string(), {RLX_BINARY, "--format=csv", path});
+  if (figures.status != 0) return;
+  const auto bytes = static_cast<double>(fs::file_size(path));
+  const double weights = static_cast<double>(kLarge[0] * kLarge[1] + kLarge[1] * kLarge[2]);
+  state.counters["MB_per_s"] = bytes / 1e6 / figures.seconds;
+  state.counters["peak_MiB"] = static_cast<double>(figures.peakKiB) / 1024.0;
+  state.counters["allowed_MiB"] = (bytes + weights * 8.0) / 1048576.0 + 16.0;
+}
+BENCHMARK(BM_LargeModelCsv)->Name("BM_LargeModelCsv/rlx")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
 

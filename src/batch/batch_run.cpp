@@ -16,7 +16,7 @@ namespace {
 // weights line (a broken one fails in any case) makes the table's measure the unrounded one.
 bool IsWeightText(const std::string& file) {
   try {
-    return network::KindOfFile(file) == network::FileKind::WeightText;
+    return network::RememberedKindOfFile(file) == network::FileKind::WeightText;
   } catch (const network::ReadFailure&) {
     return true;  // the evaluation names what keeps it from being read
   }
@@ -87,6 +87,11 @@ int RunSummary(const Options& options, std::FILE* out, std::FILE* err) {
       continue;
     }
     values.push_back(TableOf(ValuesOf(outcome.network, options.measure)));
+    // The summary needs only the network's labels beside its values: a thousand trainings are
+    // not held twice.
+    for (auto* measure : {&outcome.network.relevance, &outcome.network.signedSum, &outcome.network.share, &outcome.network.garson}) {
+      std::vector<std::vector<double>>().swap(*measure);
+    }
     networks.push_back(std::move(outcome.network));
   }
   if (networks.empty()) return Finish(out, err, status);

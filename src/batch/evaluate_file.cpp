@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "batch/captured_report.h"
 #include "batch/classic_output.h"
@@ -86,7 +87,7 @@ network::Network ReadNatively(evaluator::Program& program, host::FileSystem& dis
   // The very file the DOS opened, which a name given in another case also reaches.
   const std::string hostFile = HostFileOfDosName(dos, program.fileName).value_or(place.hostName);
   const std::string path = (std::filesystem::path(place.directory) / hostFile).string();
-  const network::FileKind kind = network::KindOfFile(path);
+  const network::FileKind kind = network::RememberedKindOfFile(path);
   network::Network read = ReadNetworkFile(path, kind);
   const std::string definitionFile =
       kind == network::FileKind::WeightText
@@ -96,7 +97,8 @@ network::Network ReadNatively(evaluator::Program& program, host::FileSystem& dis
   return read;
 }
 
-Network Measured(evaluator::Program& program, const network::Network& read, const std::string& given,
+// Takes the network read, whose weights are given back before the output is rendered.
+Network Measured(evaluator::Program& program, network::Network read, const std::string& given,
                  const Options& options) {
   Network network = MeasuredNetwork(read, options);
   network.file = given;
@@ -161,11 +163,11 @@ FileOutcome EvaluateFile(const std::string& given, const Options& options, bool 
       WriteReportFile(program);
       run.output = std::move(pc.capturedReport);
     } else {
-      const network::Network read = ReadNatively(program, disk, place);
+      network::Network read = ReadNatively(program, disk, place);
       if (options.format == Format::Mtx) {
         WriteClassicFiles(program, place.hostName, read, options, run.output, outcome.warnings);
       } else {
-        outcome.network = Measured(program, read, given, options);
+        outcome.network = Measured(program, std::move(read), given, options);
         if (!options.summary) WriteOutput(program, disk, place, outcome.network, options, csvHeader, run.output);
       }
     }

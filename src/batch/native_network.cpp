@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "network/definition_names.h"
 #include "network/measures.h"
@@ -57,11 +58,16 @@ size_t ThreadsWanted() {
   return end != text && *end == '\0' ? static_cast<size_t>(threads) : 0;
 }
 
-std::vector<std::vector<double>> ByOutput(const network::MeasureTable& table) {
+// The first row takes over the table's storage, so that a table of one output is never copied.
+std::vector<std::vector<double>> ByOutput(network::MeasureTable table) {
   std::vector<std::vector<double>> rows(table.rows);
-  for (size_t o = 0; o < table.rows; ++o) {
+  for (size_t o = 1; o < table.rows; ++o) {
     const double* first = table.values.data() + o * table.columns;
     rows[o].assign(first, first + table.columns);
+  }
+  if (table.rows > 0) {
+    table.values.resize(table.columns);
+    rows[0] = std::move(table.values);
   }
   return rows;
 }
@@ -74,7 +80,7 @@ bool Shows(const Options& options, Measure measure) {
 
 bool IsModelFile(const std::string& path) {
   try {
-    const network::FileKind kind = network::KindOfFile(path);
+    const network::FileKind kind = network::RememberedKindOfFile(path);
     if (kind == network::FileKind::NumpyArchive || kind == network::FileKind::NumpyArray) return true;
 #if RLX_MODEL_FORMATS
     if (kind == network::FileKind::Other) {
@@ -113,10 +119,10 @@ Network MeasuredNetwork(const network::Network& read, const Options& options) {
   network.outputs = static_cast<int>(read.sizes.back());
   network.inputNames = read.inputNames;
   network.outputNames = read.outputNames;
-  const network::MeasureTable relevance = network::UnroundedRelevance(read, parallelism);
-  network.relevance = ByOutput(relevance);
-  if (Shows(options, Measure::Signed)) network.signedSum = ByOutput(network::SignedMeasure(read, parallelism));
+  network::MeasureTable relevance = network::UnroundedRelevance(read, parallelism);
   if (Shows(options, Measure::Share)) network.share = ByOutput(network::Shares(relevance));
+  network.relevance = ByOutput(std::move(relevance));
+  if (Shows(options, Measure::Signed)) network.signedSum = ByOutput(network::SignedMeasure(read, parallelism));
   const bool oneHiddenLayer = read.sizes.size() == 3;
   if (options.measure == Measure::Garson || (options.format == Format::Json && oneHiddenLayer)) {
     network.garson = ByOutput(network::Garson(read));

@@ -2,8 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <tuple>
+#include <optional>
 #include <string_view>
 
 #include "network/network.h"
@@ -31,6 +37,16 @@ bool IsRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+// What tells one state of a file on disk from another.
+using FileIdentity = std::tuple<dev_t, ino_t, off_t, time_t, long, time_t, long>;
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return FileIdentity{status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec,
+                      status.st_ctim.tv_sec, status.st_ctim.tv_nsec};
+}
+
 }  // namespace
 
 FileKind KindOfBytes(std::string_view bytes) {
@@ -42,16 +58,18 @@ FileKind KindOfBytes(std::string_view bytes) {
 FileKind KindOfFile(const std::string& path) {
   if (!IsRegularFile(path)) return FileKind::WeightText;
   FileSource source(path);
-  // Blocks overlap by the field's length less one, so a field across two blocks is seen.
-  constexpr size_t kBlock = 1 << 20;
+  // Blocks overlap by the field's length less one, so a field across two blocks is seen. A
+  // small file takes a small block, not cleared first.
   constexpr size_t kCarry = kWeightsField.size();
-  std::string block(kBlock + kCarry, '\0');
+  constexpr size_t kLargestBlock = size_t{1} << 20;
+  const size_t blockSize = std::min(kLargestBlock, source.Remaining().value_or(kLargestBlock) + 1);
+  const std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(blockSize + kCarry);
   size_t kept = 0;
   bool first = true;
   for (;;) {
-    const size_t read = source.Read(std::span(block.data() + kept, kBlock));
+    const size_t read = source.Read(std::span(block.get() + kept, blockSize));
     if (read == 0) return FileKind::Other;
-    const std::string_view bytes(block.data(), kept + read);
+    const std::string_view bytes(block.get(), kept + read);
     if (first) {
       const FileKind kind = KindOfBytes(bytes);
       if (kind != FileKind::Other) return kind;
@@ -60,8 +78,31 @@ FileKind KindOfFile(const std::string& path) {
     }
     first = false;
     kept = std::min(kCarry, bytes.size());
-    std::memmove(block.data(), bytes.data() + bytes.size() - kept, kept);
+    std::memmove(block.get(), bytes.data() + bytes.size() - kept, kept);
   }
+}
+
+}  // namespace rlx::network
+
+namespace rlx::network {
+
+FileKind RememberedKindOfFile(const std::string& path) {
+  // By the file itself, not its name: the run may name one file in more than one way.
+  static std::mutex mutex;
+  static std::map<FileIdentity, FileKind> remembered;
+  const std::optional<FileIdentity> identity = IdentityOf(path);
+  if (!identity) return KindOfFile(path);
+  {
+    const std::lock_guard lock(mutex);
+    if (const auto known = remembered.find(*identity); known != remembered.end()) return known->second;
+  }
+  const FileKind kind = KindOfFile(path);
+  // Kept only when the file did not change while it was looked at.
+  if (IdentityOf(path) == identity) {
+    const std::lock_guard lock(mutex);
+    remembered[*identity] = kind;
+  }
+  return kind;
 }
 
 }  // namespace rlx::network

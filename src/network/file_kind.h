@@ -18,6 +18,12 @@ enum class FileKind {
 // be read.
 FileKind KindOfFile(const std::string& path);
 
+// KindOfFile, looked at once per process for the same file: a batch asks it of each file before
+// the run (to choose the measure) and again as it reads the file, and telling weight text from
+// a model can take reading the whole file. Known by the file, whatever path names it; a file
+// whose device, inode, size, modification or change time differs is looked at anew.
+FileKind RememberedKindOfFile(const std::string& path);
+
 // The kind of a file whose bytes these are, all of them.
 FileKind KindOfBytes(std::string_view bytes);
 

@@ -60,5 +60,14 @@ TEST_F(FileKindOnDiskTest, WhatIsNotARegularFileIsLeftToTheTextReader) {
   EXPECT_EQ(KindOfFile(Write("model.mtx", std::string("\x08\x07", 2))), FileKind::Other);
 }
 
+TEST_F(FileKindOnDiskTest, ARememberedKindIsLookedAtAnewWhenTheFileChanges) {
+  const std::string path = Write("again.mtx", "weights matrix 3 1 1 1 \n");
+  EXPECT_EQ(RememberedKindOfFile(path), FileKind::WeightText);
+  EXPECT_EQ(RememberedKindOfFile((dir_ / "." / "again.mtx").string()), FileKind::WeightText);
+  Write("again.mtx", std::string("\x08\x07", 2));
+  EXPECT_EQ(RememberedKindOfFile(path), FileKind::Other);
+  EXPECT_EQ(RememberedKindOfFile((dir_ / "absent.mtx").string()), FileKind::WeightText);
+}
+
 }  // namespace
 }  // namespace rlx::network

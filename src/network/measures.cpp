@@ -18,7 +18,7 @@ namespace {
 // each entry still adds its terms in index order, and the weights are read row after row.
 constexpr size_t kBlockColumns = 2048;
 // Below this many products one thread is quicker than starting others.
-constexpr size_t kProductsPerThread = 1 << 20;
+constexpr size_t kProductsPerThread = 1 << 18;
 
 size_t ThreadsFor(Parallelism parallelism, size_t products, size_t tasks) {
   size_t threads = parallelism.threads != 0 ? parallelism.threads : std::max(1u, std::thread::hardware_concurrency());

@@ -5,11 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 
 #include "network/network.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace rlx::network {
 namespace {
@@ -18,6 +23,26 @@ constexpr char kNul = 0, kLf = 10, kCr = 13, kCtrlZ = 26;
 
 bool Matters(char byte) { return byte == kCr || byte == kLf || byte == kNul || byte == kCtrlZ; }
 
+#if defined(__SSE2__)
+// The first CR, LF, NUL or Ctrl-Z in bytes[begin, end), or end, sixteen bytes at a time.
+size_t FindMatter(const char* bytes, size_t begin, size_t end) {
+  const __m128i cr = _mm_set1_epi8(kCr), lf = _mm_set1_epi8(kLf), ctrlZ = _mm_set1_epi8(kCtrlZ);
+  const __m128i nul = _mm_setzero_si128();
+  size_t k = begin;
+  for (; k + 16 <= end; k += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
+                                      _mm_or_si128(_mm_cmpeq_epi8(chunk, nul), _mm_cmpeq_epi8(chunk, ctrlZ)));
+    if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0) {
+      return k + static_cast<size_t>(std::countr_zero(mask));
+    }
+  }
+  for (; k < end; ++k) {
+    if (Matters(bytes[k])) return k;
+  }
+  return end;
+}
+#else
 // Whether any of the eight bytes of word lies below 27, where the bytes that matter are.
 bool AnyLowByte(uint64_t word) {
   constexpr uint64_t kOnes = 0x0101'0101'0101'0101, kHighBits = 0x8080'8080'8080'8080;
@@ -40,6 +65,7 @@ size_t FindMatter(const char* bytes, size_t begin, size_t end) {
     if (k == end) return end;
   }
 }
+#endif
 
 }  // namespace
 
@@ -74,12 +100,16 @@ size_t MemorySource::Read(std::span<char> buffer) {
   return count;
 }
 
-TextLines::TextLines(ByteSource& source, size_t blockSize) : source_(source), buffer_(std::max<size_t>(blockSize, 1)) {}
+// A small file, as most are, takes a small block: many files are read one after another.
+TextLines::TextLines(ByteSource& source, size_t blockSize)
+    : source_(source), bufferSize_(std::max<size_t>(std::min(blockSize, source.Remaining().value_or(blockSize) + 1), 1)) {
+  buffer_ = std::make_unique_for_overwrite<char[]>(bufferSize_);
+}
 
 bool TextLines::Refill() {
   if (physicalEnd_) return false;
   position_ = 0;
-  filled_ = source_.Read(buffer_);
+  filled_ = source_.Read(std::span(buffer_.get(), bufferSize_));
   physicalEnd_ = filled_ == 0;
   return !physicalEnd_;
 }
@@ -92,8 +122,8 @@ std::optional<size_t> TextLines::RemainingBytes() const {
 
 std::string_view TextLines::Finish(size_t begin, size_t end, bool copied) {
   ++number_;
-  if (!copied) return {buffer_.data() + begin, end - begin};
-  line_.append(buffer_.data() + begin, end - begin);
+  if (!copied) return {buffer_.get() + begin, end - begin};
+  line_.append(buffer_.get() + begin, end - begin);
   return line_;
 }
 
@@ -106,9 +136,9 @@ std::optional<std::string_view> TextLines::Next() {
   bool copied = false;  // the line so far is in line_, not in the buffer
   size_t begin = position_;
   for (;;) {
-    const size_t at = FindMatter(buffer_.data(), position_, filled_);
+    const size_t at = FindMatter(buffer_.get(), position_, filled_);
     if (at == filled_) {
-      line_.append(buffer_.data() + begin, filled_ - begin);
+      line_.append(buffer_.get() + begin, filled_ - begin);
       copied = true;
       if (!Refill()) return Finish(0, 0, true);
       begin = position_;
@@ -116,7 +146,7 @@ std::optional<std::string_view> TextLines::Next() {
     }
     const char byte = buffer_[at];
     if (byte == kNul) {
-      line_.append(buffer_.data() + begin, at - begin);
+      line_.append(buffer_.get() + begin, at - begin);
       copied = true;
       begin = position_ = at + 1;
       continue;
@@ -133,7 +163,7 @@ std::optional<std::string_view> TextLines::Next() {
       return line;
     }
     // A CR at the block's end: the byte after it is in the next block.
-    line_.append(buffer_.data() + begin, at - begin);
+    line_.append(buffer_.get() + begin, at - begin);
     if (Refill() && buffer_[position_] == kLf) ++position_;
     return Finish(0, 0, true);
   }

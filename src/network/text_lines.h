@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -48,7 +49,8 @@ class MemorySource : public ByteSource {
 // The lines of a text as the native reader takes them: the program's rules (a CR ends a line
 // and a LF right after it is dropped; NULs are dropped; a Ctrl-Z, or the physical end, ends the
 // last line and the text for good), except that a LF alone also ends a line, and that a line may
-// be of any length. The text is read in blocks; only a line that spans blocks is copied.
+// be of any length. The text is read in blocks (no larger than a text of known size needs); only
+// a line that spans blocks is copied.
 class TextLines {
  public:
   explicit TextLines(ByteSource& source, size_t blockSize = size_t{1} << 20);
@@ -65,7 +67,8 @@ class TextLines {
   std::string_view Finish(size_t begin, size_t end, bool copied);
 
   ByteSource& source_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;  // not cleared first: only what was read is looked at
+  size_t bufferSize_;
   size_t position_ = 0, filled_ = 0;
   bool physicalEnd_ = false;
   std::string line_;  // a line that spans blocks or held NULs

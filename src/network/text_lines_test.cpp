@@ -61,5 +61,29 @@ TEST(TextLinesTest, ALineLongerThanManyBlocks) {
   EXPECT_FALSE(lines.Next());
 }
 
+std::vector<std::string> LinesOf(const std::string& text) {
+  MemorySource source(text);
+  TextLines lines(source, 64);
+  std::vector<std::string> got;
+  while (const std::optional<std::string_view> line = lines.Next()) got.emplace_back(*line);
+  return got;
+}
+
+// Each byte that ends or alters a line at every place in a long line, where they are looked for
+// many bytes at a time; bytes of the high half and just above the ones that matter are text.
+TEST(TextLinesTest, TheBytesThatMatterAnywhereInALongLine) {
+  const std::string text = std::string(40, '\x1b') + "\x80\xff\x0e\x09";
+  for (size_t at = 0; at <= text.size(); ++at) {
+    SCOPED_TRACE(at);
+    const std::string before = text.substr(0, at), after = text.substr(at);
+    std::vector<std::string> split{before};
+    if (!after.empty()) split.push_back(after);
+    EXPECT_EQ(LinesOf(before + "\r" + after), split);
+    EXPECT_EQ(LinesOf(before + "\n" + after), split);
+    EXPECT_EQ(LinesOf(before + std::string(1, '\0') + after), std::vector<std::string>{text});
+    EXPECT_EQ(LinesOf(before + "\x1a" + after), at == 0 ? std::vector<std::string>{} : std::vector<std::string>{before});
+  }
+}
+
 }  // namespace
 }  // namespace rlx::network

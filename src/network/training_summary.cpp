@@ -1,8 +1,9 @@
 #include "network/training_summary.h"
 
+#include "network/workers.h"
+
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <stdexcept>
 
 namespace rlx::network {
@@ -26,24 +27,40 @@ bool HasNames(const TrainingLabels& training) {
   return !training.inputNames.empty() || !training.outputNames.empty();
 }
 
-// Ranks 1 (largest) to n of one training's output, equal values sharing their average rank; adds
-// the tie correction sum of (t^3 - t) over the groups of t equal values.
-std::vector<double> RanksOf(const MeasureTable& values, size_t output, double& tieCorrection) {
+// A value of one output and the input it belongs to.
+struct Ranked {
+  double value;
+  size_t input;
+};
+
+// Adds ranks 1 (largest) to n of one training's output to rankSums, equal values sharing their
+// average rank, and the tie correction sum of (t^3 - t) over the groups of t equal values.
+// `order` is room kept from call to call. Ties keep the inputs' order, as a stable sort would.
+void AddRanksOf(const MeasureTable& values, size_t output, std::vector<Ranked>& order, std::vector<double>& rankSums,
+                double& tieCorrection) {
   const size_t n = values.columns;
-  std::vector<size_t> order(n);
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return values(output, a) > values(output, b); });
-  std::vector<double> ranks(n);
+  const double* row = values.values.data() + output * n;
+  order.resize(n);
+  bool anyNan = false;
+  for (size_t i = 0; i < n; ++i) {
+    order[i] = {row[i], i};
+    anyNan = anyNan || std::isnan(row[i]);
+  }
+  if (anyNan) {  // no order among the values: kept as the stable sort leaves it
+    std::stable_sort(order.begin(), order.end(), [](const Ranked& a, const Ranked& b) { return a.value > b.value; });
+  } else {
+    std::sort(order.begin(), order.end(),
+              [](const Ranked& a, const Ranked& b) { return a.value > b.value || (a.value == b.value && a.input < b.input); });
+  }
   for (size_t first = 0; first < n;) {
     size_t last = first;
-    while (last + 1 < n && values(output, order[last + 1]) == values(output, order[first])) ++last;
+    while (last + 1 < n && order[last + 1].value == order[first].value) ++last;
     const double shared = (static_cast<double>(first + last) + 2.0) / 2.0;
-    for (size_t k = first; k <= last; ++k) ranks[order[k]] = shared;
+    for (size_t k = first; k <= last; ++k) rankSums[order[k].input] += shared;
     const auto t = static_cast<double>(last - first + 1);
     tieCorrection += t * t * t - t;
     first = last + 1;
   }
-  return ranks;
 }
 
 // Kendall's W = 12 S / (m^2 (n^3 - n) - m T), S the squared deviations of the rank sums from
@@ -57,38 +74,63 @@ Figure Concordance(const std::vector<double>& rankSums, size_t raters, double ti
   return 12.0 * s / denominator;
 }
 
-void SummariseValues(const std::vector<MeasureTable>& trainings, TrainingSummary& summary) {
+// Below this many values a summary is quicker in one thread than in several.
+constexpr size_t kValuesPerThread = size_t{1} << 17;
+constexpr size_t kCellsPerPiece = 256;
+
+// The cells [first, last), at most kCellsPerPiece of them: each cell's sums run over the trainings in their order, the trainings
+// taken one after another, each table read straight through.
+void SummariseCells(const std::vector<MeasureTable>& trainings, TrainingSummary& summary, size_t first, size_t last) {
   const auto n = static_cast<double>(trainings.size());
-  for (size_t cell = 0; cell < summary.outputs * summary.inputs; ++cell) {
-    double sum = 0.0, low = trainings[0].values[cell], high = low;
-    for (const MeasureTable& training : trainings) {
-      sum += training.values[cell];
-      low = std::min(low, training.values[cell]);
-      high = std::max(high, training.values[cell]);
+  double* const low = summary.minimum.values.data();
+  double* const high = summary.maximum.values.data();
+  double* const mean = summary.mean.values.data();
+  std::copy(trainings[0].values.begin() + static_cast<std::ptrdiff_t>(first),
+            trainings[0].values.begin() + static_cast<std::ptrdiff_t>(last), low + first);
+  std::copy(low + first, low + last, high + first);
+  std::fill(mean + first, mean + last, 0.0);
+  for (const MeasureTable& training : trainings) {
+    const double* values = training.values.data();
+    for (size_t cell = first; cell < last; ++cell) {
+      mean[cell] += values[cell];
+      low[cell] = std::min(low[cell], values[cell]);
+      high[cell] = std::max(high[cell], values[cell]);
     }
-    const double mean = sum / n;
-    summary.mean.values[cell] = mean;
-    summary.minimum.values[cell] = low;
-    summary.maximum.values[cell] = high;
-    if (trainings.size() < 2) continue;
-    double squares = 0.0;
-    for (const MeasureTable& training : trainings) squares += (training.values[cell] - mean) * (training.values[cell] - mean);
-    summary.standardDeviation[cell] = std::sqrt(squares / (n - 1.0));
   }
+  for (size_t cell = first; cell < last; ++cell) mean[cell] /= n;
+  if (trainings.size() < 2) return;
+  double squares[kCellsPerPiece] = {};  // no allocation: a piece must not throw
+  for (const MeasureTable& training : trainings) {
+    const double* values = training.values.data();
+    for (size_t cell = first; cell < last; ++cell) {
+      squares[cell - first] += (values[cell] - mean[cell]) * (values[cell] - mean[cell]);
+    }
+  }
+  for (size_t cell = first; cell < last; ++cell) summary.standardDeviation[cell] = std::sqrt(squares[cell - first] / (n - 1.0));
 }
 
-void SummariseRanks(const std::vector<MeasureTable>& trainings, TrainingSummary& summary) {
+// Pieces of cells, each in one thread: a cell's figures never depend on how they are shared out.
+void SummariseValues(const std::vector<MeasureTable>& trainings, TrainingSummary& summary, Workers& workers) {
+  const size_t cells = summary.outputs * summary.inputs;
+  const size_t pieces = (cells + kCellsPerPiece - 1) / kCellsPerPiece;
+  workers.Run(pieces, [&](size_t piece) {
+    SummariseCells(trainings, summary, piece * kCellsPerPiece, std::min(cells, (piece + 1) * kCellsPerPiece));
+  });
+}
+
+// Each output in one thread, its trainings in their order.
+void SummariseRanks(const std::vector<MeasureTable>& trainings, TrainingSummary& summary, Workers& workers) {
+  std::vector<std::vector<Ranked>> orders(summary.outputs, std::vector<Ranked>(summary.inputs));
+  std::vector<std::vector<double>> rankSums(summary.outputs, std::vector<double>(summary.inputs, 0.0));
+  std::vector<double> tieCorrections(summary.outputs, 0.0);
+  workers.Run(summary.outputs, [&](size_t o) {
+    for (const MeasureTable& training : trainings) AddRanksOf(training, o, orders[o], rankSums[o], tieCorrections[o]);
+  });
   for (size_t o = 0; o < summary.outputs; ++o) {
-    std::vector<double> rankSums(summary.inputs, 0.0);
-    double tieCorrection = 0.0;
-    for (const MeasureTable& training : trainings) {
-      const std::vector<double> ranks = RanksOf(training, o, tieCorrection);
-      for (size_t i = 0; i < summary.inputs; ++i) rankSums[i] += ranks[i];
-    }
     for (size_t i = 0; i < summary.inputs; ++i) {
-      summary.meanRank(o, i) = rankSums[i] / static_cast<double>(trainings.size());
+      summary.meanRank(o, i) = rankSums[o][i] / static_cast<double>(trainings.size());
     }
-    summary.concordance[o] = Concordance(rankSums, trainings.size(), tieCorrection);
+    summary.concordance[o] = Concordance(rankSums[o], trainings.size(), tieCorrections[o]);
   }
 }
 
@@ -134,8 +176,10 @@ TrainingSummary SummaryOf(const std::vector<MeasureTable>& trainings) {
   summary.mean = summary.minimum = summary.maximum = summary.meanRank = zeros;
   summary.standardDeviation.assign(zeros.values.size(), std::nullopt);
   summary.concordance.assign(summary.outputs, std::nullopt);
-  SummariseValues(trainings, summary);
-  SummariseRanks(trainings, summary);
+  const size_t values = trainings.size() * zeros.values.size();
+  Workers workers(values < kValuesPerThread ? 1u : 0u);
+  SummariseValues(trainings, summary, workers);
+  SummariseRanks(trainings, summary, workers);
   return summary;
 }
 

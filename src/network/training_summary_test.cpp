@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace rlx::network {
@@ -47,6 +49,51 @@ TEST(TrainingSummaryTest, FiguresThatNeedMoreThanOneNetworkOrInputHaveNoValue) {
   EXPECT_EQ(oneInput.concordance[0], std::nullopt);
   EXPECT_EQ(oneInput.meanRank.values, (std::vector<double>{1}));
   EXPECT_EQ(oneInput.StandardDeviation(0, 0), std::sqrt(2.0));
+}
+
+// Enough trainings to be summarised in several threads, in pieces of cells and by output: every
+// figure as one pass over the trainings in their order gives it, ties included.
+TEST(TrainingSummaryTest, ManyTrainingsGiveTheFiguresOfOnePassInOrder) {
+  const size_t networks = 400, outputs = 3, inputs = 300;
+  std::vector<MeasureTable> trainings;
+  uint32_t state = 7;
+  for (size_t k = 0; k < networks; ++k) {
+    std::vector<double> values(outputs * inputs);
+    for (double& value : values) {
+      state = state * 1664525u + 1013904223u;
+      value = static_cast<double>(state >> 24) / 7.0;  // 256 values: many ties
+    }
+    trainings.push_back(Table(outputs, inputs, std::move(values)));
+  }
+  const TrainingSummary summary = SummaryOf(trainings);
+  const auto n = static_cast<double>(networks);
+  for (size_t cell : {size_t{0}, size_t{255}, size_t{256}, outputs * inputs - 1}) {
+    double sum = 0.0, low = trainings[0].values[cell], high = low, squares = 0.0;
+    for (const MeasureTable& t : trainings) {
+      sum += t.values[cell];
+      low = std::min(low, t.values[cell]);
+      high = std::max(high, t.values[cell]);
+    }
+    for (const MeasureTable& t : trainings) squares += (t.values[cell] - sum / n) * (t.values[cell] - sum / n);
+    EXPECT_EQ(summary.mean.values[cell], sum / n) << cell;
+    EXPECT_EQ(summary.minimum.values[cell], low) << cell;
+    EXPECT_EQ(summary.maximum.values[cell], high) << cell;
+    EXPECT_EQ(summary.standardDeviation[cell], std::sqrt(squares / (n - 1.0))) << cell;
+  }
+  for (size_t o = 0; o < outputs; ++o) {
+    std::vector<double> rankSums(inputs, 0.0);
+    for (const MeasureTable& t : trainings) {
+      for (size_t i = 0; i < inputs; ++i) {
+        double greater = 0.0, equal = 0.0;
+        for (size_t j = 0; j < inputs; ++j) {
+          greater += t(o, j) > t(o, i) ? 1.0 : 0.0;
+          equal += t(o, j) == t(o, i) ? 1.0 : 0.0;
+        }
+        rankSums[i] += greater + (equal + 1.0) / 2.0;
+      }
+    }
+    for (size_t i = 0; i < inputs; ++i) EXPECT_EQ(summary.meanRank(o, i), rankSums[i] / n) << o << " " << i;
+  }
 }
 
 TEST(TrainingSummaryTest, TheFirstDisagreementIsNamed) {

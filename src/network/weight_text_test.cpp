@@ -152,6 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "a blank, found 3"},
         MalformedCase{"a preamble line of five blanks", "one two three four five six\r\n" + kHeader,
                       "line 1, column 28: expected at least six blanks on every line up to the weights line, found 5"},
+        MalformedCase{"a long preamble line of five blanks",
+                      std::string(2999, 'x') + " " + std::string(3000, 'y') + "    \r\n" + kHeader,
+                      "line 1, column 6005: expected at least six blanks on every line up to the weights line, found 5"},
         MalformedCase{"a weights line without its last blank", "weights x 3 2 2 1\r\n",
                       "line 1, column 18: expected at least six blanks on every line up to the weights line, found 5"},
         MalformedCase{"no weights line", "Weights x 3 2 2 1 \r\n",
@@ -160,6 +163,11 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"a claim of 10^12 weights",
                       "weights x 3 1000000 1000000 1 \r\n      1      1\r\n",
                       "line 2, column 15: expected the 1000000 weights into hidden unit 1, found 2"}));
+
+TEST(WeightTextTest, APreambleLineOfThousandsOfBlanks) {
+  const Network network = Read(std::string(5000, ' ') + "x\r\n" + kHeader + "      1      2\r\n      3      4\r\n\r\n      5      6\r\n");
+  EXPECT_EQ(network.layers[1].values, (std::vector<double>{5, 6}));
+}
 
 TEST(WeightTextTest, LineEndsOfEveryKind) {
   const std::string lf = "weights x 3 1 1 1 \n      2\n\n      3\n";
