@@ -4,6 +4,11 @@ include(GNUInstallDirs)
 if(TARGET rlx)
   install(TARGETS rlx RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+# The model readers' module, private to rlx, which looks for it in ../lib/rlx/models beside its
+# binary (a folder below /usr/lib/rlx, so the package runs no ldconfig for it).
+if(TARGET rlx_models)
+  install(TARGETS rlx_models LIBRARY DESTINATION lib/rlx/models)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/doc/rlx.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples

@@ -8,15 +8,13 @@
 #include "network/measures.h"
 #include "network/names_file.h"
 #include "network/weight_text.h"
-#if RLX_MODEL_FORMATS
-#include "numpy/numpy_reader.h"
-#include "onnx/read_onnx_model.h"
-#endif
+#include "batch/model_module.h"
 
 namespace rlx::batch {
 namespace {
 
 constexpr const char* kNotANetwork = "not a network file rlx can read";
+
 
 // Neither a model nor weight text with a weights line: what the reader of weight text finds
 // wrong with it is said too, for a weight file cut short or written wrongly.
@@ -30,22 +28,16 @@ std::string NotANetwork(const std::string& path) {
 }
 
 network::Network ReadModelFile(const std::string& path, network::FileKind kind) {
-#if RLX_MODEL_FORMATS
-  switch (kind) {
-    case network::FileKind::NumpyArchive: return numpy::ReadNpzNetwork(path);
-    case network::FileKind::NumpyArray: return numpy::ReadNpyNetwork(path);
-    default:
-      try {
-        return onnx::ReadOnnxModel(path);
-      } catch (const onnx::NotAModel&) {
-        throw network::ReadFailure(NotANetwork(path));
-      }
+  const network::ModelKind model = kind == network::FileKind::NumpyArchive ? network::ModelKind::NumpyArchive
+                                   : kind == network::FileKind::NumpyArray ? network::ModelKind::NumpyArray
+                                                                           : network::ModelKind::Onnx;
+  network::ModelReading reading = ReadThroughModelModule(path, model);
+  if (reading.read) return std::move(reading.network);
+  if (reading.notAModel) throw network::ReadFailure(NotANetwork(path));
+  if (model == network::ModelKind::Onnx && reading.noReaders) {
+    throw network::ReadFailure(NotANetwork(path) + "; " + reading.failure);
   }
-#else
-  (void)path;
-  if (kind == network::FileKind::Other) throw network::ReadFailure(NotANetwork(path) + "; this rlx reads no ONNX models");
-  throw network::ReadFailure("a NumPy file: this rlx was built without the readers of ONNX and NumPy files");
-#endif
+  throw network::ReadFailure(reading.failure);
 }
 
 // RLX_THREADS, when set to a whole number, caps the threads of the reading and the measures;
@@ -82,12 +74,11 @@ bool IsModelFile(const std::string& path) {
   try {
     const network::FileKind kind = network::RememberedKindOfFile(path);
     if (kind == network::FileKind::NumpyArchive || kind == network::FileKind::NumpyArray) return true;
-#if RLX_MODEL_FORMATS
     if (kind == network::FileKind::Other) {
-      onnx::ReadOnnxModel(path);
-      return true;
+      // A model is one that parses as one, refused or not.
+      const network::ModelReading reading = ReadThroughModelModule(path, network::ModelKind::Onnx);
+      return reading.read || (!reading.notAModel && !reading.noReaders);
     }
-#endif
   } catch (const network::ReadFailure&) {
     // Not a model rlx can read: the reader of weight text says what it is.
   }

@@ -1,0 +1,65 @@
+#include "batch/model_module.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+namespace rlx::batch {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct LoadedModule {
+  network::ReadModelFunction read = nullptr;
+  std::string problem;  // why there is none
+};
+
+// Where the module lies: beside the binary (a build tree), then in the installed layout.
+LoadedModule Load() {
+  std::error_code error;
+  const fs::path binary = fs::read_symlink("/proc/self/exe", error);
+  const fs::path directory = error ? fs::path(".") : binary.parent_path();
+  std::string problem;
+  for (const fs::path& candidate : {directory / network::kModelModuleFile,
+                                    directory / ".." / "lib" / "rlx" / "models" / network::kModelModuleFile}) {
+    if (!fs::exists(candidate, error)) continue;
+    void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+      problem = ::dlerror();
+      continue;
+    }
+    // The module stays loaded for the rest of the run.
+    if (void* entry = ::dlsym(module, network::kReadModelSymbol)) {
+      return {reinterpret_cast<network::ReadModelFunction>(entry), {}};
+    }
+    problem = candidate.string() + " holds no readers";
+  }
+  if (problem.empty()) problem = std::string(network::kModelModuleFile) + " is not installed beside rlx";
+  return {nullptr, "the readers of ONNX and NumPy files cannot be loaded: " + problem};
+}
+
+}  // namespace
+
+network::ModelReading ReadThroughModelModule(const std::string& path, network::ModelKind kind) {
+  network::ModelReading reading;
+#if RLX_MODEL_FORMATS
+  static const LoadedModule module = Load();
+  if (module.read == nullptr) {
+    reading.noReaders = true;
+    reading.failure = module.problem;
+    return reading;
+  }
+  module.read(path.c_str(), kind, reading);
+#else
+  (void)path;
+  (void)kind;
+  reading.noReaders = true;
+  reading.failure = "this rlx was built without the readers of ONNX and NumPy files";
+#endif
+  return reading;
+}
+
+}  // namespace rlx::batch
