@@ -4,7 +4,7 @@ namespace rlx::terminal {
 namespace {
 
 // The number at `at`, which moves past it; nothing when there is none or it is implausibly long.
-std::optional<int> NumberAt(const std::string& text, size_t& at) {
+std::optional<int> NumberAt(std::string_view text, size_t& at) {
   const size_t start = at;
   int value = 0;
   while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - start < 5) {
@@ -17,18 +17,15 @@ std::optional<int> NumberAt(const std::string& text, size_t& at) {
 
 }  // namespace
 
-std::optional<CursorPosition> TakeCursorReport(std::string& received) {
-  for (size_t start = received.find("\x1b["); start != std::string::npos; start = received.find("\x1b[", start + 1)) {
-    size_t at = start + 2;
-    const auto row = NumberAt(received, at);
-    if (!row || at >= received.size() || received[at] != ';') continue;
-    ++at;
-    const auto column = NumberAt(received, at);
-    if (!column || at >= received.size() || received[at] != 'R' || *row < 1 || *column < 1) continue;
-    received.erase(start, at + 1 - start);
-    return CursorPosition{*row - 1, *column - 1};
-  }
-  return std::nullopt;
+std::optional<CursorPosition> CursorReportOf(std::string_view sequence) {
+  if (!sequence.starts_with("\x1b[")) return std::nullopt;
+  size_t at = 2;
+  const auto row = NumberAt(sequence, at);
+  if (!row || at >= sequence.size() || sequence[at] != ';') return std::nullopt;
+  ++at;
+  const auto column = NumberAt(sequence, at);
+  if (!column || at + 1 != sequence.size() || sequence[at] != 'R' || *row < 1 || *column < 1) return std::nullopt;
+  return CursorPosition{*row - 1, *column - 1};
 }
 
 }  // namespace rlx::terminal

@@ -1,6 +1,6 @@
 #pragma once
 #include <optional>
-#include <string>
+#include <string_view>
 
 namespace rlx::terminal {
 
@@ -11,9 +11,8 @@ struct CursorPosition {
   friend bool operator==(const CursorPosition&, const CursorPosition&) = default;
 };
 
-// Takes the first cursor position report ("ESC [ row ; column R", counting from 1) out of what the
-// terminal sent, leaving the bytes before and after it (keys typed meanwhile) in `received`.
-// Nothing, and `received` as it was, while no whole report has arrived.
-std::optional<CursorPosition> TakeCursorReport(std::string& received);
+// The position a whole control sequence reports when it is a cursor position report
+// ("ESC [ row ; column R", counting from 1); nothing for any other sequence.
+std::optional<CursorPosition> CursorReportOf(std::string_view sequence);
 
 }  // namespace rlx::terminal

@@ -132,6 +132,11 @@ void KeyDecoder::Feed(const TerminalInput& input, std::vector<KeyEvent>& keys) {
   }
 }
 
+void KeyDecoder::AwaitCursorReport() {
+  ++reportsAwaited_;
+  latestReport_.reset();
+}
+
 void KeyDecoder::Enter(State state, std::string sequence) {
   state_ = state;
   sequence_ = std::move(sequence);
@@ -254,6 +259,10 @@ void KeyDecoder::FeedMouseReport() {
 }
 
 void KeyDecoder::FinishControlSequence(std::vector<KeyEvent>& keys) {
+  if (const auto report = reportsAwaited_ > 0 ? CursorReportOf(sequence_) : std::nullopt) {
+    if (--reportsAwaited_ == 0) latestReport_ = report;
+    return;
+  }
   const std::string body = sequence_.substr(2);
   const char final = body.back();
   if (body.size() == 2 && body[0] == '[') {

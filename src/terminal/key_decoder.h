@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/key_event.h"
+#include "terminal/cursor_report.h"
 
 namespace rlx::terminal {
 
@@ -37,6 +39,14 @@ class KeyDecoder {
   // An escape sequence has begun: wait briefly for its rest, then feed a pause.
   bool Pending() const { return state_ != State::Ground; }
 
+  // The terminal has been asked where its cursor is. Its answer ("ESC [ row ; column R") is taken
+  // as the answer however late it comes, never as a key: on the top row it is what F3 with
+  // modifiers sends, and a key nobody pressed must not act. Answers come in the order asked; a
+  // modified F3 typed while one is awaited is taken for it.
+  void AwaitCursorReport();
+  // The answer to the latest question once it has come (answers to earlier ones are dropped).
+  std::optional<CursorPosition> LatestCursorReport() const { return latestReport_; }
+
  private:
   enum class State : uint8_t {
     Ground,           // between keys
@@ -63,6 +73,8 @@ class KeyDecoder {
   std::string sequence_;   // ESC and the characters after it so far, in Escape, Ss3 and ControlSequence
   bool overlong_ = false;  // the control sequence outgrew any key's; dropped at its end
   int mouseBytesLeft_ = 0;
+  int reportsAwaited_ = 0;
+  std::optional<CursorPosition> latestReport_;
 };
 
 }  // namespace rlx::terminal

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,6 +19,11 @@ void PrintTo(const KeyEvent& key, std::ostream* os) {
 }  // namespace rlx::host
 
 namespace rlx::terminal {
+
+void PrintTo(const CursorPosition& position, std::ostream* os) {
+  *os << "{row " << position.row << ", column " << position.column << "}";
+}
+
 namespace {
 
 using host::Key;
@@ -234,6 +240,41 @@ TEST(KeyDecoder, SequenceSplitAcrossReadsIsOneKey) {
   decoder.Feed(TerminalInput::Char('C'), keys);
   EXPECT_EQ(keys, (std::vector<KeyEvent>{Named(Key::Right, kCtrl)}));
 }
+
+// The terminal's answers to the question where its cursor is, however late they come: never a
+// key, and the latest question's answer kept.
+struct AnswerCase {
+  const char* name;
+  int questions;
+  std::string received;
+  std::vector<KeyEvent> keys;
+  std::optional<CursorPosition> latest;
+};
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyDecoderAnswerTest : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(KeyDecoderAnswerTest, TakesTheAnswersAsNoKeys) {
+  KeyDecoder decoder;
+  for (int question = 0; question < GetParam().questions; ++question) decoder.AwaitCursorReport();
+  std::vector<KeyEvent> keys;
+  for (const TerminalInput& input : Typed(GetParam().received)) decoder.Feed(input, keys);
+  EXPECT_EQ(keys, GetParam().keys);
+  EXPECT_EQ(decoder.LatestCursorReport(), GetParam().latest);
+}
+
+const AnswerCase kAnswers[] = {
+    {"OnTheTopRowIsNoF3", 1, "\x1b[1;1R\r", {Named(Key::Enter)}, CursorPosition{0, 0}},
+    {"ColumnLikeAModifierIsNoCtrlF3", 1, "\x1b[1;5Rx", {Char('x')}, CursorPosition{0, 4}},
+    {"KeysAroundIt", 1, "a\x1b[12;40Rb", {Char('a'), Char('b')}, CursorPosition{11, 39}},
+    {"AnEarlierQuestionsAnswerIsNotTheLatest", 2, "\x1b[1;1R", {}, std::nullopt},
+    {"BothAnswers", 2, "\x1b[1;1R\x1b[2;1R", {}, CursorPosition{1, 0}},
+    {"AfterTheAnswerShiftF3IsAKeyAgain", 1, "\x1b[3;1R\x1b[1;2R", {Fn(3, kShift)}, CursorPosition{2, 0}},
+    {"WithoutAQuestionTheTopRowIsF3", 0, "\x1b[1;1R", {Fn(3)}, std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Answers, KeyDecoderAnswerTest, ::testing::ValuesIn(kAnswers),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(KeyDecoder, PauseWithoutSequenceGivesNothing) {
   EXPECT_TRUE(Decode({TerminalInput::Quiet()}).empty());

@@ -192,11 +192,10 @@ struct Terminal::Impl {
     started = true;
     // Where the cursor is before the alternate screen: at the end, a terminal that ignored that
     // screen is told by its cursor, which has not gone back there.
-    std::string typedAhead;
-    if (writer->alternateScreen()) beforeEnter = AskCursorPosition(typedAhead);
+    if (writer->alternateScreen()) beforeEnter = AskCursorPosition();
     Send(writer->enter());
     Resized();  // the size is the terminal's own, whatever COLUMNS and LINES say
-    Decode(typedAhead.data(), typedAhead.size());
+    if (tooSmall) keys.clear();  // typed ahead, blind
     signals->Arm(fileno(out), shellModes, programModes, writer->Leave(), writer->enter());
   }
 
@@ -325,40 +324,55 @@ struct Terminal::Impl {
     }
   }
 
-  // Asks the terminal where its cursor is and waits briefly for the answer. What else arrives
-  // meanwhile (keys typed) is added to `other`.
-  std::optional<CursorPosition> AskCursorPosition(std::string& other) {
+  // Asks the terminal where its cursor is and waits briefly for the answer; keys typed meanwhile
+  // are keys as ever. An answer that comes later is still taken as the answer when it comes (by
+  // the decoder), so that it never acts as a key.
+  std::optional<CursorPosition> AskCursorPosition() {
     if (writer->askCursor().empty() || gone) return std::nullopt;
     Send(writer->askCursor());
+    decoder.AwaitCursorReport();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCursorReportWaitMs);
-    std::string received;
-    std::optional<CursorPosition> position;
-    while (!(position = TakeCursorReport(received))) {
+    for (;;) {
+      if (const auto answer = decoder.LatestCursorReport()) return answer;
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      // Once more at the limit: what has arrived by then counts, however late this turn comes.
+      const bool last = left.count() <= 0;
       pollfd readable{fileno(in), POLLIN, 0};
-      const int ready = left.count() > 0 ? poll(&readable, 1, static_cast<int>(left.count())) : 0;
+      const int ready = poll(&readable, 1, last ? 0 : static_cast<int>(left.count()));
       if (ready < 0 && errno == EINTR) continue;
-      if (ready <= 0 || (readable.revents & POLLIN) == 0) break;
+      if (ready <= 0 || (readable.revents & POLLIN) == 0) return std::nullopt;
       char bytes[256];
       const ssize_t got = read(fileno(in), bytes, sizeof bytes);
       if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      received.append(bytes, static_cast<size_t>(got));
+      if (got <= 0) return std::nullopt;
+      Decode(bytes, static_cast<size_t>(got));
+      if (last) return decoder.LatestCursorReport();
     }
-    other += received;
-    return position;
   }
 
   // Whether the program's picture is still on the terminal's screen after leaving the alternate
   // one: the terminal has none, or ignored it (its cursor did not go back to where it was before
-  // the program took it, but stayed where the program moved it).
+  // the program took it, but stayed where the program moved it). A terminal that did not answer
+  // in time before is not asked again: its answer could come after the shell has the terminal.
   bool PictureStillShown() {
     if (!writer->alternateScreen()) return true;
     if (!beforeEnter) return false;
-    std::string ignored;  // typed after the end: flushed with the rest
-    const auto afterLeave = AskCursorPosition(ignored);
+    const auto afterLeave = AskCursorPosition();
     return afterLeave && *afterLeave != *beforeEnter;
+  }
+
+  // The last picture for the normal screen, the cursor having been left at the top-left corner
+  // (or one column past it) before leaving the alternate screen: in place when the picture is
+  // still shown, else from the cursor. A terminal that honoured the alternate screen has put its
+  // cursor back where it was; one that ignored it without saying so in time has it at the corner,
+  // and the picture is then written over the one it shows, not a second time below.
+  std::string LastPicture(bool pastTheCorner) {
+    const bool inPlace = PictureStillShown();
+    std::string text = LastPictureText(view, screenColumns, support, inPlace, glyphs);
+    // Back to the corner; changes nothing where the cursor is back at the start of the top row.
+    if (!inPlace && pastTheCorner && !text.empty()) text.insert(0, "\r");
+    return text;
   }
 
   void Accept(const TerminalInput& input) {
@@ -484,17 +498,13 @@ void Terminal::Close() {
   t.closed = true;
   if (!t.started) return;
   t.signals->Disarm();
-  if (t.beforeEnter) {
-    // Away from where the cursor was before: a terminal that ignores the alternate screen leaves
-    // it here, one that honours it puts it back.
-    const bool atTop = t.beforeEnter->row == 0 && t.beforeEnter->column == 0;
-    t.Send(t.writer->CursorAt(atTop ? 1 : 0, 0));
-  }
+  // Away from where the cursor was before, so that the answers after leaving tell the screens
+  // apart: a terminal that ignores the alternate screen leaves it here, one that honours it puts
+  // it back.
+  const bool pastTheCorner = t.beforeEnter == CursorPosition{0, 0};
+  if (t.writer->alternateScreen()) t.Send(t.writer->CursorAt(0, pastTheCorner ? 1 : 0));
   t.Send(t.writer->Leave());
-  std::string picture;
-  if (t.haveView) {
-    picture = LastPictureText(t.view, t.screenColumns, t.support, t.PictureStillShown(), t.glyphs);
-  }
+  const std::string picture = t.haveView ? t.LastPicture(pastTheCorner) : std::string();
   tcsetattr(fileno(t.in), TCSADRAIN, &t.shellModes);
   t.started = false;
   tcflush(fileno(t.in), TCIFLUSH);  // keys typed and replies sent after the last read stay out of the shell

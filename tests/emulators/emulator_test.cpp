@@ -217,17 +217,21 @@ class GnuScreenTest : public XtermTest {
 
   void Type(const std::string& bytes) { Command({"stuff", bytes}); }
 
-  // What the window holds (with its history), as screen itself writes it out.
+  // What the window holds (with its history), as screen itself writes it out. Screen writes the
+  // file after its command has returned, so a second copy is asked for in the same command list:
+  // once that one exists, the first is whole.
   std::string Hardcopy(bool history) {
     const fs::path file = directory_.path() / "hardcopy";
+    const fs::path written = directory_.path() / "hardcopy-written";
     fs::remove(file);
-    if (history) {
-      Command({"hardcopy", "-h", file.string()});
-    } else {
-      Command({"hardcopy", file.string()});
-    }
+    fs::remove(written);
+    const std::string copy = std::string("hardcopy ") + (history ? "-h " : "") + Quoted(file);
+    if (Command({"eval", copy, "hardcopy " + Quoted(written)}) != 0) return {};  // no session yet
+    if (!WaitUntil([&] { return fs::exists(written); })) return {};
     return Read(file);
   }
+
+  static std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
 
   bool WaitForText(const std::string& text, bool history = false) {
     return WaitUntil([&] { return Hardcopy(history).find(text) != std::string::npos; });

@@ -185,8 +185,10 @@ VirtualDisplay::VirtualDisplay() {
   if (server.empty()) return;
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return;
+  // No reset when the last client leaves: a capture that ends before the emulator has connected
+  // would otherwise restart the server under the emulator's first connection, which then fails.
   server_.emplace(std::vector<std::string>{server, "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
-                                           "800x600x24", "-nolisten", "tcp"},
+                                           "800x600x24", "-nolisten", "tcp", "-noreset"},
                   std::map<std::string, std::string>{}, std::filesystem::path(), pipeFds[1]);
   close(pipeFds[1]);
   std::string number;
