@@ -22,6 +22,7 @@
 #include "real/real_clock.h"
 #include "real/real_file_system.h"
 #include "testing/test_machine.h"
+#include "scratch_directory.h"
 #include "timed_process.h"
 
 extern char** environ;
@@ -43,15 +44,6 @@ std::string WeightLine(int seed, int row, int columns) {
   }
   return line + "\r\n";
 }
-
-// Removed again when the benchmark program ends.
-struct ScratchDirectory {
-  fs::path path;
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-};
 
 const fs::path& Directory() {
   static const ScratchDirectory directory{[] {

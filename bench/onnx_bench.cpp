@@ -25,19 +25,11 @@
 #include "onnx/read_onnx_model.h"
 #include "onnx_model_writer.h"
 #include "process_case.h"
+#include "scratch_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Removed again when the benchmark program ends.
-struct ScratchDirectory {
-  fs::path path;
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-};
 
 const fs::path& Directory() {
   static const ScratchDirectory directory{[] {
