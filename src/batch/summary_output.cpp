@@ -1,13 +1,13 @@
 #include "batch/number_text.h"
 #include "batch/summary_outputs.h"
 #include "batch/text_fields.h"
-#include "batch/valid_utf8.h"
+#include "network/utf8.h"
 
 namespace rlx::batch {
 namespace {
 
 network::TrainingLabels LabelsOf(const Network& network) {
-  network::TrainingLabels labels{ValidUtf8(network.file), static_cast<size_t>(network.inputs),
+  network::TrainingLabels labels{network::ValidUtf8(network.file), static_cast<size_t>(network.inputs),
                                  static_cast<size_t>(network.outputs), {}, {}};
   for (const std::string& name : network.inputNames) labels.inputNames.push_back(name);
   for (const std::string& name : network.outputNames) labels.outputNames.push_back(name);
@@ -101,7 +101,7 @@ std::string SummaryCsv(const SummaryReport& report) {
 std::string SummaryJson(const SummaryReport& report) {
   const network::TrainingSummary& s = report.statistics;
   std::vector<std::string> files;
-  for (const std::string& file : report.files) files.push_back(ValidUtf8(file));
+  for (const std::string& file : report.files) files.push_back(network::ValidUtf8(file));
   return "{\"measure\":" + JsonString(report.measure) + ",\"networks\":" + std::to_string(s.networks) +
          ",\"files\":" + JsonTexts(files) + ",\"inputs\":" + std::to_string(s.inputs) +
          ",\"outputs\":" + std::to_string(s.outputs) +

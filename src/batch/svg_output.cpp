@@ -7,8 +7,8 @@
 #include "batch/outputs.h"
 #include "batch/svg_picture.h"
 #include "batch/svg_text.h"
-#include "batch/valid_utf8.h"
 #include "network/definition_names.h"
+#include "network/utf8.h"
 
 namespace rlx::batch {
 namespace {
@@ -102,7 +102,7 @@ std::string Heading(Measure measure) { return std::string("NETHERLOOM VARIABLE E
 std::string Subheading(const Network& network) {
   std::string stamp = network.stampLine;
   stamp.erase(0, stamp.find_first_not_of(' '));
-  return network::ShownName(stamp) + "  (" + ValidUtf8(network.file) + ")";
+  return network::ShownName(stamp) + "  (" + network::ValidUtf8(network.file) + ")";
 }
 
 std::string Cell(int x, int y, Rgb colour, const std::string& title) {

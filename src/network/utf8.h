@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace rlx::network {
@@ -12,5 +13,10 @@ std::optional<size_t> FirstIllFormedByte(std::string_view text);
 // The character that starts at `position`, moving `position` past it; U+FFFD for a byte that
 // does not start a well-formed character, which is then passed alone.
 char32_t NextCharacter(std::string_view text, size_t& position);
+
+// The text with every ill-formed part of its UTF-8 replaced by U+FFFD, one for each maximal
+// part that cannot begin a character, as Unicode recommends. A file name given on the command
+// line may hold any bytes; JSON and SVG must be valid UTF-8 to be read at all.
+std::string ValidUtf8(std::string_view text);
 
 }  // namespace rlx::network

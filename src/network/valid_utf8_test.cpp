@@ -1,8 +1,8 @@
-#include "batch/valid_utf8.h"
+#include "network/utf8.h"
 
 #include <gtest/gtest.h>
 
-namespace rlx::batch {
+namespace rlx::network {
 namespace {
 
 struct Case {
@@ -32,4 +32,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 }  // namespace
-}  // namespace rlx::batch
+}  // namespace rlx::network
