@@ -1,5 +1,6 @@
 // Both pictures stay readable however large the network: no label below 8 pixels, none over
-// another or beyond the picture, the heat map's legend ending at values the tables show.
+// another or beyond the picture, the heat map's legend as tall as the map and ending at the
+// values the tables show, to its labels' digits.
 #include <gtest/gtest.h>
 
 #include <cmath>
