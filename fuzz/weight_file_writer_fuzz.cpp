@@ -1,9 +1,9 @@
 // A network written as a weight file and read back by the program's own reader. Bytes 0 to 2
 // give the inputs (1-24), hidden units (0-9) and outputs (1-9), bit 0 of byte 3 the scaling;
 // the rest are the weights, eight bytes each as they stand in memory (0 where the input runs
-// out). The writer refuses only weights that are not finite, beyond what a column holds or too
-// small to scale; anything it writes, the program reads with its sizes, every weight as the
-// column says and near the weight, and every relevance within the change the writer reports.
+// out). The writer refuses only weights that are not finite or too small to scale; anything it
+// writes, the program reads with its sizes, every weight as the column says and near the
+// weight, and every relevance within the change the writer reports.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -105,10 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string message = refusal.what();
     if (!AllFinite(network)) {
       FUZZ_CHECK(message.ends_with("is not a finite number"));
-    } else if (scale) {
-      FUZZ_CHECK(message.ends_with("is too small"));
     } else {
-      FUZZ_CHECK(message.ends_with("is beyond what a column of the weight file holds"));
+      FUZZ_CHECK(scale && message.ends_with("is too small"));
     }
     return 0;
   }

@@ -93,6 +93,26 @@ def zip64_throughout(relative, arrays):
         zipfile.ZIP64_LIMIT, zipfile.ZIP_FILECOUNT_LIMIT = limits
 
 
+# The network the readers are compared on, as make_onnx_fixtures.py holds it: (to, from).
+CROSS_READER = [
+    [[-3142.0, 806.0, -0.0019044876098632812], [-0.0003528594970703125, 0.01505279541015625, -1.75],
+     [0.0018110275268554688, 7.265806198120117e-05, -0.0007100105285644531],
+     [0.059814453125, -0.2188720703125, 0.03802490234375]],
+    [[0.414794921875, 7.605552673339844e-05, 34784.0, -2.787109375],
+     [3572.0, -0.000598907470703125, -0.0029582977294921875, 0.0021953582763671875]],
+]
+
+
+def cross_reader():
+    """The compared network in float16, each matrix inputs first and followed by its biases."""
+    arrays = []
+    for layer in CROSS_READER:
+        w = np.array(layer, dtype=np.float64)
+        assert (w.astype("<f2").astype(np.float64) == w).all()
+        arrays += [np.ascontiguousarray(w.T.astype("<f2")), np.linspace(-0.5, 0.5, len(layer)).astype("<f2")]
+    savez("accepted/cross_reader.npz", *arrays)
+
+
 def keras_style(dtype="<f4"):
     arrays = []
     for w, b in zip(weights(dtype), biases(dtype)):
@@ -233,6 +253,7 @@ def main():
     warnings.simplefilter("ignore")  # zipfile warns of the duplicate name it is asked to write
     shutil.rmtree(HERE, ignore_errors=True)
     accepted()
+    cross_reader()
     refused()
 
 

@@ -277,9 +277,33 @@ def write_trained():
     print(f"trained: loss {loss.item():.4f}")
 
 
+# The network the readers are compared on, (to, from), 3-4-2: every weight exact in float16,
+# their products spread so widely that the order and the arithmetic of a sum show in its bits.
+# make_numpy_fixtures.py and tests/batch/cross_reader_test.cpp hold the same numbers.
+CROSS_READER = [
+    np.array([[-3142.0, 806.0, -0.0019044876098632812], [-0.0003528594970703125, 0.01505279541015625, -1.75],
+              [0.0018110275268554688, 7.265806198120117e-05, -0.0007100105285644531],
+              [0.059814453125, -0.2188720703125, 0.03802490234375]]),
+    np.array([[0.414794921875, 7.605552673339844e-05, 34784.0, -2.787109375],
+              [3572.0, -0.000598907470703125, -0.0029582977294921875, 0.0021953582763671875]]),
+]
+
+
+def write_cross_reader():
+    """The compared network as float32 Gemm layers with biases, a Relu between them."""
+    nodes = [helper.make_node("Gemm", ["x", "W0", "b0"], ["g0"], name="fc0", transB=1),
+             helper.make_node("Relu", ["g0"], ["h0"], name="act0"),
+             helper.make_node("Gemm", ["h0", "W1", "b1"], ["y"], name="fc1", transB=1)]
+    inits = []
+    for k, w in enumerate(CROSS_READER):
+        inits += [tensor(f"W{k}", w), tensor(f"b{k}", np.linspace(-0.5, 0.5, w.shape[0]))]
+    save("cross_reader.onnx", model(nodes, inits, inputs=(("x", [None, 3]),)))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_forms()
+    write_cross_reader()
     write_refused()
     write_trained()
 

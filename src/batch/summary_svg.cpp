@@ -114,7 +114,9 @@ std::string InputRow(const SummaryReport& report, const Layout& layout, size_t o
 std::string Axis(const Layout& layout, int top) {
   const int left = layout.ChartLeft(), right = left + kChartWidth, baseline = top + 16;
   std::string svg = Line(left, top + 3, right, top + 3, "#000000", 0.5);
-  const std::string low = ShortestDecimal(layout.low), high = ShortestDecimal(layout.high);
+  const std::vector<std::string> ends = ScaleLabels({layout.low, layout.high});
+  const std::string& low = ends[0];
+  const std::string& high = ends[1];
   svg += SvgText(left, baseline, low, "start") + SvgText(right, baseline, high, "end");
   const int zero = layout.X(0.0), half = TextWidth("0") / 2 + 6;
   if (zero - half > left + TextWidth(low) && zero + half < right - TextWidth(high)) {

@@ -169,27 +169,41 @@ std::string LegendGradient(const Scale& scale) {
   return svg + "</linearGradient></defs>\n";
 }
 
+// The labels at the legend's top and bottom.
+std::vector<std::string> EndLabels(const Scale& scale) { return ScaleLabels({scale.high, scale.low}); }
+
+bool ZeroWithin(const Scale& scale) { return scale.measure == Measure::Signed && scale.low < 0.0 && scale.high > 0.0; }
+
 std::string Legend(const SvgLayout& layout, const Scale& scale) {
-  const int left = layout.LegendLeft(), top = layout.LegendTop(), bottom = top + SvgLayout::kLegendHeight;
+  const int left = layout.LegendLeft(), top = layout.LegendTop(), bottom = top + layout.legendHeight;
   std::string svg = LegendGradient(scale);
   svg += "<rect x=\"" + std::to_string(left) + "\" y=\"" + std::to_string(top) + "\" width=\"" +
-         std::to_string(SvgLayout::kLegendWidth) + "\" height=\"" + std::to_string(SvgLayout::kLegendHeight) +
+         std::to_string(SvgLayout::kLegendWidth) + "\" height=\"" + std::to_string(layout.legendHeight) +
          "\" fill=\"url(#scale)\" stroke=\"#000000\" stroke-width=\"0.5\"/>\n";
   const int labelX = left + SvgLayout::kLegendWidth + 6;
-  svg += SvgText(labelX, top + 4, ShownText(scale.measure, scale.high));
-  svg += SvgText(labelX, bottom + 4, ShownText(scale.measure, scale.low));
-  if (scale.measure == Measure::Signed) {
+  const std::vector<std::string> ends = EndLabels(scale);
+  svg += SvgText(labelX, top + 4, ends[0]);
+  svg += SvgText(labelX, bottom + 4, ends[1]);
+  if (ZeroWithin(scale)) {
     const double zeroAt = scale.LegendPosition(0.0);
-    const int zeroY = static_cast<int>(std::lround(bottom - zeroAt * SvgLayout::kLegendHeight));
-    // Labels are 11 pixels high: the 0 is left out where it would touch an end's label.
-    if (zeroY - top >= 14 && bottom - zeroY >= 14) svg += SvgText(labelX, zeroY + 4, "0");
+    const int zeroY = static_cast<int>(std::lround(bottom - zeroAt * layout.legendHeight));
+    // The 0 is left out where it would come too near an end's label.
+    if (zeroY - top >= SvgLayout::kLegendLabelPitch && bottom - zeroY >= SvgLayout::kLegendLabelPitch) {
+      svg += SvgText(labelX, zeroY + 4, "0");
+    }
   }
   return svg;
 }
 
-int LegendLabelWidth(const Network& network, Measure measure) {
-  const Scale scale = ScaleOf(ShownValues(network, measure), measure);
-  return std::max(TextWidth(ShownText(measure, scale.low)), TextWidth(ShownText(measure, scale.high)));
+int LegendLabelWidth(const Scale& scale) {
+  const std::vector<std::string> ends = EndLabels(scale);
+  return std::max(TextWidth(ends[0]), TextWidth(ends[1]));
+}
+
+// As tall as the map, or as the labels need: both ends, and the 0 between them where it falls.
+int LegendHeight(const SvgLayout& layout, const Scale& scale) {
+  const int labels = ZeroWithin(scale) ? 3 : 2;
+  return std::max(layout.GridBottom() - layout.GridTop(), (labels - 1) * SvgLayout::kLegendLabelPitch);
 }
 
 }  // namespace
@@ -205,7 +219,8 @@ std::string OtherInputsLabel(int count) { return "the other " + std::to_string(c
 SvgLayout LayoutFor(const Network& network, Measure measure) {
   SvgLayout layout;
   layout.outputs = network.outputs;
-  layout.shownInputs = StrengthOrder(ShownValues(network, measure), network.inputs);
+  const std::vector<std::vector<double>> shown = ShownValues(network, measure);
+  layout.shownInputs = StrengthOrder(shown, network.inputs);
   if (network.inputs <= SvgLayout::kAllInputsUpTo) {
     std::sort(layout.shownInputs.begin(), layout.shownInputs.end());
   } else {
@@ -222,11 +237,13 @@ SvgLayout LayoutFor(const Network& network, Measure measure) {
   if (layout.verticalHeaders) layout.headerHeight = widestOutput + 12;
   int widest = std::max({560, TextWidth(Heading(measure), 14), TextWidth(Subheading(network))});
   for (const std::string& line : NoteLines(layout)) widest = std::max(widest, TextWidth(line));
-  layout.width = std::max(layout.LegendLeft() + SvgLayout::kLegendWidth + 6 + LegendLabelWidth(network, measure),
+  const Scale scale = ScaleOf(shown, measure);
+  layout.legendHeight = LegendHeight(layout, scale);
+  layout.width = std::max(layout.LegendLeft() + SvgLayout::kLegendWidth + 6 + LegendLabelWidth(scale),
                           SvgLayout::kMargin + widest) + SvgLayout::kMargin;
   const int notes = static_cast<int>(NoteLines(layout).size());
   layout.height = std::max(layout.GridBottom() + (notes > 0 ? 8 + notes * SvgLayout::kNoteHeight : 0),
-                           layout.LegendTop() + SvgLayout::kLegendHeight + 8) + SvgLayout::kMargin;
+                           layout.LegendTop() + layout.legendHeight + 8) + SvgLayout::kMargin;
   return layout;
 }
 

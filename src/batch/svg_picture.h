@@ -15,7 +15,9 @@ namespace rlx::batch {
 // picture no one can read, and the tables hold every value.
 struct SvgLayout {
   static constexpr int kMargin = 16, kTitleHeight = 44, kCellWidth = 64, kCellHeight = 14;
-  static constexpr int kLegendWidth = 18, kLegendHeight = 220, kLegendGap = 24, kNoteHeight = 16;
+  static constexpr int kLegendWidth = 18, kLegendGap = 24, kNoteHeight = 16;
+  // The legend's labels are 11 pixels high, with 8 or more between them.
+  static constexpr int kLegendLabelPitch = 11 + 8;
   static constexpr int kAllInputsUpTo = 50, kStrongestShown = 40;
   std::vector<int> shownInputs;  // counted from 1, in the order of their rows
   int otherInputs = 0;           // summarised in the last row
@@ -23,6 +25,7 @@ struct SvgLayout {
   int headerHeight = 22;
   bool verticalHeaders = false;  // output labels too wide for their column are turned upright
   int outputs = 0;
+  int legendHeight = 0;  // the map's, or more where the legend's labels need it
   int width = 0, height = 0;
   int Rows() const { return static_cast<int>(shownInputs.size()) + (otherInputs > 0 ? 1 : 0); }
   int GridLeft() const { return kMargin + labelWidth; }

@@ -1,15 +1,20 @@
 // Both pictures stay readable however large the network: no label below 8 pixels, none over
-// another or beyond the picture, the heat map's legend ending at values the tables show.
+// another or beyond the picture, the heat map's legend as tall as the map and ending at the
+// values the tables show, to its labels' digits.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <regex>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "batch/number_text.h"
 #include "batch/outputs.h"
 #include "batch/summary_outputs.h"
+#include "batch/svg_text.h"
 
 namespace rlx::batch {
 namespace {
@@ -119,25 +124,119 @@ TEST(SvgReadabilityTest, ManyInputsShowTheStrongestByNameAndTheRestInOneRow) {
   EXPECT_NE(svg.find("The 40 strongest of 784 inputs"), std::string::npos);
 }
 
-// The legend's ends are the smallest and the largest value as the CSV writes them.
+// Whether a label is one of the %.1g to %.6g forms of a value.
+bool IsAFormOf(const std::string& label, double value) {
+  for (int digits = 1; digits <= 6; ++digits) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    if (label == text) return true;
+  }
+  return false;
+}
+
+// The legend's two end labels: the <text>s beside the bar, top first.
+std::vector<std::string> LegendEnds(const std::string& svg) {
+  std::smatch bar;
+  if (!std::regex_search(svg, bar, std::regex(R"re(<rect x="(\d+)" y="\d+" width="(\d+)" height="(\d+)" fill="url\(#scale\)")re"))) return {};
+  const std::string x = std::to_string(std::stoi(bar[1].str()) + std::stoi(bar[2].str()) + 6);
+  std::vector<std::string> labels;
+  const std::regex label("<text x=\"" + x + "\" y=\"\\d+\" text-anchor=\"start\">([^<]*)</text>");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), label); it != std::sregex_iterator(); ++it) {
+    labels.push_back((*it)[1].str());
+  }
+  return labels;
+}
+
+// The legend's ends are the smallest and the largest value the tables show, to a label's digits.
 TEST(SvgReadabilityTest, TheLegendsEndsAreValuesTheTableShows) {
   const Network network = ImageNetwork(7, 3, false);
   for (Measure measure : {Measure::Relevance, Measure::Signed, Measure::Share}) {
     const std::string csv = CsvRows(network, measure);
     double low = INFINITY, high = -INFINITY;
-    std::string lowText, highText;
     for (size_t at = 0; at < csv.size();) {
       const size_t end = csv.find("\r\n", at);
-      const std::string value = csv.substr(csv.rfind(',', end) + 1, end - csv.rfind(',', end) - 1);
-      if (std::stod(value) < low) low = std::stod(value), lowText = value;
-      if (std::stod(value) > high) high = std::stod(value), highText = value;
+      const double value = std::stod(csv.substr(csv.rfind(',', end) + 1, end - csv.rfind(',', end) - 1));
+      low = std::min(low, value);
+      high = std::max(high, value);
       at = end + 2;
     }
-    const std::string svg = SvgPicture(network, measure);
-    const size_t legend = svg.find("fill=\"url(#scale)\"");
-    ASSERT_NE(legend, std::string::npos);
-    EXPECT_NE(svg.find(">" + highText + "</text>", legend), std::string::npos) << highText;
-    EXPECT_NE(svg.find(">" + lowText + "</text>", legend), std::string::npos) << lowText;
+    const std::vector<std::string> ends = LegendEnds(SvgPicture(network, measure));
+    ASSERT_GE(ends.size(), 2u);
+    EXPECT_TRUE(IsAFormOf(ends[0], high)) << ends[0] << " for " << high;
+    EXPECT_TRUE(IsAFormOf(ends[1], low)) << ends[1] << " for " << low;
+  }
+}
+
+TEST(SvgReadabilityTest, ScaleLabelsAreTheShortestFormsThatKeepNeighboursApart) {
+  struct Case {
+    std::vector<double> values;
+    std::vector<std::string> labels;
+  } cases[] = {
+      {{0.0, 217.20664599999998}, {"0", "217"}},
+      {{217.2, 217.9}, {"217", "218"}},
+      {{0.1, 0.11}, {"0.1", "0.11"}},
+      {{0.5, 0.500001}, {"0.5", "0.500001"}},
+      {{1.0, 1.0000001}, {"1", "1"}},  // six digits are the most a label shows
+      {{-163.25, 0.0, 135.75}, {"-163", "0", "136"}},
+      {{3.0, 3.0}, {"3", "3"}},
+      {{123456.0, 0.0}, {"1e+05", "0"}},
+      {{1e-7, 0.0}, {"1e-07", "0"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ScaleLabels(c.values), c.labels) << c.labels.front();
+}
+
+// An iris-like network: 4 inputs, 3 outputs.
+Network FourByThree() {
+  Network network;
+  network.file = "IRIS.mtx";
+  network.baseName = "IRIS";
+  network.inputs = 4;
+  network.hidden = 2;
+  network.outputs = 3;
+  network.inputNames = {"SepalLen", "SepalWid", "PetalLen", "PetalWid"};
+  network.outputNames = {"setosa", "versicol", "virginic"};
+  network.relevance = {{110.5, 60.25, 90.0, 30.125}, {20.5, 80.0, 55.0, 140.75}, {35.0, 45.5, 10.0, 95.0}};
+  network.signedSum = {{-110.5, 60.25, 9.0, -30.125}, {20.5, -80.0, 55.0, 140.75}, {-35.0, 45.5, -10.0, 95.0}};
+  network.share = {{37.5, 20.5, 30.5, 11.5}, {7.0, 27.5, 18.5, 47.0}, {19.0, 24.5, 5.5, 51.0}};
+  return network;
+}
+
+// Of an SVG, the legend bar's height and the map's: the cells' rows.
+std::pair<int, int> LegendAndMapHeights(const std::string& svg) {
+  std::smatch bar;
+  EXPECT_TRUE(std::regex_search(svg, bar, std::regex(R"re(height="(\d+)" fill="url\(#scale\)")re")));
+  std::set<int> rows;
+  const std::regex cell(R"re(<rect x="\d+" y="(\d+)" width="\d+" height="(\d+)" fill="#)re");
+  int cellHeight = 0;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), cell); it != std::sregex_iterator(); ++it) {
+    rows.insert(std::stoi((*it)[1].str()));
+    cellHeight = std::stoi((*it)[2].str());
+  }
+  return {std::stoi(bar[1].str()), static_cast<int>(rows.size()) * cellHeight};
+}
+
+TEST(SvgReadabilityTest, TheLegendIsAsTallAsTheMapOrAsItsLabelsNeed) {
+  struct Case {
+    int inputs;
+    Measure measure;
+    int legend;  // 0: the map's height
+  } cases[] = {
+      {4, Measure::Relevance, 0}, {4, Measure::Signed, 0}, {4, Measure::Share, 0},
+      {1, Measure::Relevance, 19},  // two labels, 8 pixels apart
+      {1, Measure::Signed, 38},     // and the 0 between them
+  };
+  for (const Case& c : cases) {
+    Network network = FourByThree();
+    network.inputs = c.inputs;
+    for (auto* table : {&network.relevance, &network.signedSum, &network.share}) {
+      for (auto& row : *table) row.resize(static_cast<size_t>(c.inputs));
+    }
+    const std::string svg = SvgPicture(network, c.measure);
+    const auto [legend, map] = LegendAndMapHeights(svg);
+    SCOPED_TRACE(std::to_string(c.inputs) + " inputs, measure " + std::to_string(static_cast<int>(c.measure)));
+    EXPECT_EQ(legend, c.legend == 0 ? map : c.legend);
+    EXPECT_LT(legend, 4 * map);
+    ExpectReadable(svg);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace rlx::batch {
 
@@ -43,6 +44,39 @@ std::string SvgOpening(int width, int height, const std::string& title, const st
   svg += "<g font-size=\"14\" font-weight=\"bold\">" + SvgText(16, 30, heading) + "</g>\n";
   svg += SvgText(16, 48, subheading);
   return svg;
+}
+
+namespace {
+
+constexpr int kMostLabelDigits = 6;
+
+std::string Digits(double value, int digits) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*g", digits, value);
+  return text;
+}
+
+// The shortest of the forms of at least `fewest` digits, the fewer digits on a tie.
+std::string ShortestForm(double value, int fewest) {
+  std::string best = Digits(value, fewest);
+  for (int digits = fewest + 1; digits <= kMostLabelDigits; ++digits) {
+    std::string form = Digits(value, digits);
+    if (form.size() < best.size()) best = std::move(form);
+  }
+  return best;
+}
+
+}  // namespace
+
+std::vector<std::string> ScaleLabels(const std::vector<double>& values) {
+  std::vector<std::string> labels(values.size());
+  for (int fewest = 1; fewest <= kMostLabelDigits; ++fewest) {
+    for (size_t k = 0; k < values.size(); ++k) labels[k] = ShortestForm(values[k], fewest);
+    bool apart = true;
+    for (size_t k = 1; k < values.size(); ++k) apart = apart && (labels[k] != labels[k - 1] || values[k] == values[k - 1]);
+    if (apart) break;
+  }
+  return labels;
 }
 
 std::string SvgColour(int r, int g, int b) {

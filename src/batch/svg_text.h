@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace rlx::batch {
 
@@ -22,6 +23,10 @@ std::string SvgText(int x, int y, const std::string& text, const char* anchor = 
 // and one line under it.
 std::string SvgOpening(int width, int height, const std::string& title, const std::string& heading,
                        const std::string& subheading);
+
+// The labels of values in their order along an axis or a legend: each the shortest of its %.1g
+// to %.6g forms, with no fewer digits than keep neighbouring labels of different values apart.
+std::vector<std::string> ScaleLabels(const std::vector<double>& values);
 
 // "#rrggbb".
 std::string SvgColour(int r, int g, int b);

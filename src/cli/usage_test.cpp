@@ -12,6 +12,10 @@ TEST(UsageTest, HelpEndsWithBothWaysToTheManual) {
   EXPECT_TRUE(UsageText().ends_with("More in the manual: man rlx (installed), or man -l doc/rlx.1 (in a checkout)\n"));
 }
 
+TEST(UsageTest, TheSynopsisNamesTheShortOptions) {
+  EXPECT_NE(UsageText().find("\n       rlx -h|--help | -V|--version\n"), std::string::npos);
+}
+
 // The usage must read in an 80-column terminal without a line wrapping.
 TEST(UsageTest, EveryLineFitsEightyColumns) {
   std::istringstream text(UsageText());

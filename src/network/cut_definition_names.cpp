@@ -41,7 +41,7 @@ std::string ShownUtf8(const std::string& cp437) {
   return shown;
 }
 
-enum Alteration : unsigned { kCut = 1, kMinimum = 2 };
+enum Alteration : unsigned { kCut = 1, kMinimum = 2, kDuplicate = 4 };
 
 // One name line: its names as given, as written, and why any was altered.
 struct NameLine {
@@ -58,8 +58,8 @@ std::string FreeAlias(const std::string& stem, std::set<std::string>& taken) {
   }
 }
 
-// Distinct given names written alike all take "~n" endings, the same given name the same one,
-// numbered in the order they come.
+// Names written alike all take "~n" endings, numbered in the order they come, whether they were
+// alike as given or became so. Only names the network does not have (blank, given alike) stay.
 bool SetApartCollisions(NameLine& line) {
   std::map<std::string, std::vector<size_t>> byWritten;
   for (size_t k = 0; k < line.written.size(); ++k) byWritten[Trimmed(line.written[k])].push_back(k);
@@ -67,14 +67,12 @@ bool SetApartCollisions(NameLine& line) {
   for (const auto& entry : byWritten) taken.insert(entry.first);
   bool changed = false;
   for (const auto& [stem, indices] : byWritten) {
-    std::map<std::string, std::string> aliasOf;  // by given name
-    for (size_t k : indices) aliasOf[line.given[k]];
-    if (aliasOf.size() < 2) continue;
+    std::map<std::string, size_t> countOf;  // by given name
+    for (size_t k : indices) ++countOf[line.given[k]];
+    if (indices.size() < 2 || (stem.empty() && countOf.size() == 1)) continue;
     for (size_t k : indices) {
-      std::string& alias = aliasOf[line.given[k]];
-      if (alias.empty()) alias = FreeAlias(stem, taken);
-      line.written[k] = alias;
-      line.alterations[k] |= kCut;
+      line.written[k] = FreeAlias(stem, taken);
+      line.alterations[k] |= countOf[line.given[k]] > 1 ? kDuplicate : kCut;
     }
     changed = true;
   }
@@ -88,14 +86,8 @@ bool BreakUpEndOfNames(NameLine& line) {
     for (const std::string& name : line.written) text += name + std::string(kNameWidth - name.size(), ' ');
     const size_t at = text.find(kEndOfNames);
     if (at == std::string::npos) return changed;
-    // The same given name stays the same wherever it stands.
-    const size_t k = at / kNameWidth;
-    const std::string before = line.written[k];
-    for (size_t j = 0; j < line.written.size(); ++j) {
-      if (line.given[j] != line.given[k] || line.written[j] != before) continue;
-      line.written[j][at % kNameWidth] = 'M';
-      line.alterations[j] |= kMinimum;
-    }
+    line.written[at / kNameWidth][at % kNameWidth] = 'M';
+    line.alterations[at / kNameWidth] |= kMinimum;
     changed = true;
   }
 }
@@ -111,7 +103,11 @@ std::vector<std::string> WrittenNames(const std::vector<std::string>& given, con
   for (size_t k = 0; k < given.size(); ++k) {
     if (line.alterations[k] == 0) continue;
     std::string why;
-    if (line.alterations[k] & kCut) why = "cut to eight characters it is another " + noun + "'s name";
+    if (line.alterations[k] & kDuplicate) {
+      why = "another " + noun + " has the same name";
+    } else if (line.alterations[k] & kCut) {
+      why = "cut to eight characters it is another " + noun + "'s name";
+    }
     if (line.alterations[k] & kMinimum) {
       why += std::string(why.empty() ? "" : ", and ") + "a name line holding \"minimum\" would end the names";
     }

@@ -24,10 +24,10 @@ struct DefinitionNames {
 // The definition file's names for the network's: each cut by DefinitionName, then altered where
 // the program would not show it as itself, with a warning naming the input or output, its name
 // and what is written instead:
-// - distinct names that cut to the same eight characters (trailing blanks aside) all end in ~1,
-//   ~2, ... instead, the number the first that no other name of its line has ("mean concavity"
-//   and "mean concave points" are "mean c~1" and "mean c~2"); names that were the same before
-//   cutting stay the same, as duplicates of a definition file do;
+// - names written alike (trailing blanks aside), whether the same as given or cut to the same
+//   eight characters, all end in ~1, ~2, ... instead, the number the first that no other name of
+//   its line has ("mean concavity" and "mean concave points" are "mean c~1" and "mean c~2", two
+//   names "x" are "x~1" and "x~2"); only blank names given alike, which the network lacks, stay;
 // - a name line holding "minimum", even across two names, would be taken for the line that ends
 //   the names, so its "m" there is written "M".
 DefinitionNames NamesForDefinitionFile(const std::vector<std::string>& inputNames,

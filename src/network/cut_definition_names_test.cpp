@@ -67,12 +67,25 @@ TEST(NamesForDefinitionFileTest, NamesThatCollideAfterCuttingAreSetApart) {
             "another input's name");
 }
 
-TEST(NamesForDefinitionFileTest, DuplicatesStayAndAnAliasTakesNoNameInUse) {
+TEST(NamesForDefinitionFileTest, DuplicatesAreSetApartAndAnAliasTakesNoNameInUse) {
   const DefinitionNames names =
       NamesForDefinitionFile({"x", "sensor_a1", "sensor_a2", "x", "sensor~1", "sensor_a1"}, {"y", "y"});
-  EXPECT_EQ(names.inputNames, (Names{"x", "sensor~2", "sensor~3", "x", "sensor~1", "sensor~2"}));
-  EXPECT_EQ(names.outputNames, (Names{"y", "y"}));
-  EXPECT_EQ(names.warnings.size(), 3u);
+  EXPECT_EQ(names.inputNames, (Names{"x~1", "sensor~2", "sensor~3", "x~2", "sensor~1", "sensor~4"}));
+  EXPECT_EQ(names.outputNames, (Names{"y~1", "y~2"}));
+  ASSERT_EQ(names.warnings.size(), 7u);
+  EXPECT_EQ(names.warnings[0], "input 1 \"x\" is \"x~1\" in the definition file: another input has the same name");
+  EXPECT_EQ(names.warnings[2],
+            "input 3 \"sensor_a2\" is \"sensor~3\" in the definition file: cut to eight characters it is another "
+            "input's name");
+  EXPECT_EQ(names.warnings[6], "output 2 \"y\" is \"y~2\" in the definition file: another output has the same name");
+}
+
+// Names the network lacks are blank, and stay so.
+TEST(NamesForDefinitionFileTest, MissingNamesStayBlank) {
+  const DefinitionNames names = NamesForDefinitionFile({"a", "", ""}, {"", ""});
+  EXPECT_EQ(names.inputNames, (Names{"a", "", ""}));
+  EXPECT_EQ(names.outputNames, (Names{"", ""}));
+  EXPECT_TRUE(names.warnings.empty());
 }
 
 TEST(NamesForDefinitionFileTest, NoNameLineHoldsMinimum) {
@@ -86,9 +99,9 @@ TEST(NamesForDefinitionFileTest, NoNameLineHoldsMinimum) {
             "the names");
 }
 
-TEST(NamesForDefinitionFileTest, AGivenNameAlteredForMinimumIsAlteredWhereverItStands) {
+TEST(NamesForDefinitionFileTest, DuplicatesSetApartNeedNoMinimumAltered) {
   const DefinitionNames names = NamesForDefinitionFile({"aaaaamin", "imum", "aaaaamin", "x"}, {"o"});
-  EXPECT_EQ(names.inputNames, (Names{"aaaaaMin", "imum", "aaaaaMin", "x"}));
+  EXPECT_EQ(names.inputNames, (Names{"aaaaam~1", "imum", "aaaaam~2", "x"}));
 }
 
 TEST(NamesForDefinitionFileTest, AnAlterationThatMakesNamesAlikeIsSetApartToo) {

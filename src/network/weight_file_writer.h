@@ -11,7 +11,8 @@
 namespace rlx::network {
 
 // A network that cannot be written as a weight file: a weight that is not a finite number, or
-// one beyond what a column can hold. (Beyond the full-screen program's limits: BeyondLimits.)
+// weights that do not match the layer sizes. (Beyond the full-screen program's limits:
+// BeyondLimits.)
 class WeightFileRefusal : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

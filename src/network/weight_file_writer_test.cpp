@@ -113,12 +113,12 @@ TEST_F(ReadByTheProgram, WritesTheWeightFileAndDefinitionFileOfTheFullScreenProg
   EXPECT_EQ(file.weights,
             "weight matrix written by rlx      from tiny.onnx\r\n"
             "weights matrix 3 2 4 1 \r\n"
-            " -7.240 6.8790\r\n"
-            " 5.2230 -4.850\r\n"
-            " -.0900 -1.000\r\n"
-            " 3.0020 5.7170\r\n"
+            "  -7.24  6.879\r\n"
+            "  5.223  -4.85\r\n"
+            "   -.09     -1\r\n"
+            "  3.002  5.717\r\n"
             "\r\n"
-            " -8.042 -9.339 6.6480 -1.331\r\n");
+            " -8.042 -9.339  6.648 -1.331\r\n");
   EXPECT_EQ(file.definition,
             "network definition written by rlx\r\n"
             "layers 3   inputs 2   outputs 1\r\n"
@@ -190,13 +190,13 @@ TEST_F(ReadByTheProgram, ANetworkWithoutNamesHasNoDefinitionFile) {
 }
 
 TEST(WriteWeightFileTest, WarnsWhereTheColumnsChangeARelevanceAndScalingMends) {
-  // -0.000149 reads back as -0.0001: a third of the only relevance of its output.
-  const Network network = NetworkOf({2, 1, 1}, {-0.000149, 0.5, 1.0});
+  // -1.49e-10 reads back as -1E-10: a third of the only relevance of its output.
+  const Network network = NetworkOf({2, 1, 1}, {-1.49e-10, 0.5, 1.0});
   const WeightFile file = WriteWeightFile(network, {}, PlainRelevance);
-  EXPECT_NEAR(file.largestRelevanceChange, 0.000049 / 0.5, 1e-12);
-  EXPECT_TRUE(file.warnings.empty());  // 1e-4 of the output's largest, which is input 2's
+  EXPECT_NEAR(file.largestRelevanceChange, 0.49e-10 / 0.5, 1e-20);
+  EXPECT_TRUE(file.warnings.empty());  // 1e-10 of the output's largest, which is input 2's
 
-  const Network alone = NetworkOf({1, 1, 1}, {-0.000149, 1.0});
+  const Network alone = NetworkOf({1, 1, 1}, {-1.49e-10, 1.0});
   const WeightFile rounded = WriteWeightFile(alone, {}, PlainRelevance);
   EXPECT_THAT(rounded.warnings,
               ::testing::ElementsAre("rounding to the weight file's columns changes the relevance of input 1 for "
@@ -268,21 +268,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "Subscript out of range: the full-screen program cannot hold the weights from 100000 inputs into "
                   "100000 hidden units ((100000 + 1) x (100000 + 1) = 10000200001 numbers; at most 8192)"}));
 
-TEST(WriteWeightFileTest, RefusesWeightsNoColumnCanHold) {
+TEST(WriteWeightFileTest, RefusesWeightsThatAreNotFinite) {
   const double nan = std::numeric_limits<double>::quiet_NaN(), huge = std::numeric_limits<double>::max();
   const std::vector<std::pair<Network, std::string>> cases = {
       {NetworkOf({2, 1, 1}, {1, nan, 1}), "the weight from input 2 into hidden unit 1, nan, is not a finite number"},
       {NetworkOf({1, 2, 1}, {1, 1, 1, -HUGE_VAL}),
        "the weight from hidden unit 2 into output 1, -inf, is not a finite number"},
-      {NetworkOf({1, 1, 1}, {huge, 1}),
-       "the weight from input 1 into hidden unit 1, 1.7976931348623157e+308, is beyond what a column of the weight "
-       "file holds"},
   };
   for (const auto& [refused, message] : cases) {
     const Network& network = refused;
     EXPECT_THAT([&] { WriteWeightFile(network, {}, PlainRelevance); },
                 ::testing::ThrowsMessage<WeightFileRefusal>(message));
   }
+  // The largest double is written as the nearest column the program reads without overflow.
+  const WeightFile largest = WriteWeightFile(NetworkOf({1, 1, 1}, {huge, 1}), {}, PlainRelevance);
+  EXPECT_THAT(largest.weights, ::testing::HasSubstr("\r\n 17E307\r\n"));
+  EXPECT_THAT(largest.warnings, ::testing::ElementsAre(::testing::EndsWith("by 5.43 % of that output's largest relevance")));
   Network mismatched = NetworkOf({2, 1, 1});
   mismatched.layers[0].values.pop_back();
   EXPECT_THAT([&] { WriteWeightFile(mismatched, {}, {}); },

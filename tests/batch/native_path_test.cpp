@@ -259,7 +259,7 @@ TEST_F(CommandLineTest, AModelBecomesAWeightFileTheProgramReads) {
   // --scale brings the weights to the columns' range: 9.999 everywhere, relevance 2 x 9.999^2.
   result = RunRlx(dir / "copy", {"--format=mtx", "--scale", "one.txt"});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_THAT(result.out, HasSubstr("\r\n 9.9990 9.9990 9.9990\r\n"));
+  EXPECT_THAT(result.out, HasSubstr("\r\n  9.999  9.999  9.999\r\n"));
   EXPECT_EQ(RunRlx(dir, {"--scale", "--format=csv", "ONE.mtx"}).status, 2);
   EXPECT_EQ(RunRlx(dir, {"--format=mtx", "ONE.mtx", "NAMED.mtx"}).status, 2);
 }

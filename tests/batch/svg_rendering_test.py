@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Renders rlx's heat map of a 3x2 network with known values with rsvg-convert and checks that
 the pixel at each cell's centre has the legend's colour for that cell's value, that the legend's
-ends are the smallest and largest values as the cells show them, and that every name stands in a
+ends are the smallest and largest values to a label's digits, and that every name stands in a
 <text> element. Usage: svg_rendering_test.py RLX_BINARY"""
 import re
 import struct
@@ -65,17 +65,22 @@ def check(measure: str, work: Path, binary: str):
     assert len(cells) == 6, cells
     values = [float(v) for _, v in cells]
     low, high = min(values), max(values)
-    shown = {float(v): v for _, v in cells}
     ends = re.findall(r'<text x="%d" y="(\d+)"[^>]*>([^<]*)</text>' % int(lx + lw + 6), svg)
-    assert (ends[0][1], ends[1][1]) == (shown[high], shown[low]), f"{measure}: legend {ends}, cells {low} to {high}"
+    forms = lambda value: {"%.*g" % (digits, value) for digits in range(1, 7)}
+    assert ends[0][1] in forms(high) and ends[1][1] in forms(low), f"{measure}: legend {ends}, cells {low} to {high}"
     for tag, value in cells:
         cell = attributes(tag)
         cx = int(float(cell["x"]) + float(cell["width"]) / 2)
         cy = int(float(cell["y"]) + float(cell["height"]) / 2)
         t = (float(value) - low) / (high - low)
-        # Two pixels inside the legend's outline at either end.
-        ty = min(max(int(ly + lh * (1 - t)), int(ly) + 2), int(ly + lh) - 3)
-        want = pixels[ty][int(lx + lw / 2)]
+        # The bar is as short as the map: inside its outline the ramp is read two pixels from
+        # the ends and drawn on straight to the value's row.
+        ty = ly + lh * (1 - t)
+        inside = min(max(int(ty), int(ly) + 2), int(ly + lh) - 3)
+        towards = inside - 2 if inside < ty else inside + 2 if inside > ty else inside
+        near, far = pixels[inside][int(lx + lw / 2)], pixels[towards][int(lx + lw / 2)]
+        step = (ty - inside) / (inside - towards) if towards != inside else 0
+        want = tuple(a + (a - b) * step for a, b in zip(near, far))
         got = pixels[cy][cx]
         assert all(abs(a - b) <= 8 for a, b in zip(got, want)), f"{measure} {value}: cell {got}, legend {want}"
 
