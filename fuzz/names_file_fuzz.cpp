@@ -1,6 +1,7 @@
-// A names file, the input bytes. It is refused only as text that is not UTF-8 or with a quoted
-// name never closed; otherwise every name is UTF-8 without trailing blanks, and the names
-// written again as RFC 4180 records read back the same. Cut for a definition file, every name
+// A names file, the input bytes. It is refused only as text that is not UTF-8, with a name that
+// holds a control character or with a quoted name never closed, in a message without a control
+// byte; otherwise every name is UTF-8 without control characters or trailing blanks, and the
+// names written again as RFC 4180 records read back the same. Cut for a definition file, every name
 // is at most eight characters from 20h up, names given differently stay different, and neither
 // name line holds "minimum".
 #include <cstdint>
@@ -17,6 +18,16 @@
 namespace {
 
 using rlx::network::NamesFile;
+
+// C0, DEL or C1 anywhere in the text.
+bool HoldsAControl(std::string_view text) {
+  for (size_t k = 0; k < text.size(); ++k) {
+    const auto byte = static_cast<uint8_t>(text[k]);
+    const bool c1 = byte == 0xC2 && k + 1 < text.size() && (static_cast<uint8_t>(text[k + 1]) & 0xE0) == 0x80;
+    if (byte < 0x20 || byte == 0x7F || c1) return true;
+  }
+  return false;
+}
 
 std::string Record(const std::vector<std::string>& names) {
   std::string record;
@@ -59,12 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const rlx::network::ReadFailure& failure) {
     const std::string message = failure.what();
     FUZZ_CHECK(message.starts_with("not UTF-8 text: line ") ||
+               message.starts_with("a name holds the control character ") ||
                message.starts_with("the quoted name that opens on line "));
+    FUZZ_CHECK(!HoldsAControl(message));
     return 0;
   }
   for (const std::vector<std::string>* list : {&names.inputNames, &names.outputNames}) {
     for (const std::string& name : *list) {
       FUZZ_CHECK(!rlx::network::FirstIllFormedByte(name));
+      FUZZ_CHECK(!HoldsAControl(name));
       FUZZ_CHECK(name.empty() || name.back() != ' ');
     }
   }

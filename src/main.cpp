@@ -29,6 +29,7 @@
 #include "evaluator/file_selection.h"
 #include "evaluator/program.h"
 #include "host/host_shutdown.h"
+#include "network/message_text.h"
 #include "pc/machine.h"
 #include "real/real_clock.h"
 #include "real/real_file_system.h"
@@ -138,15 +139,16 @@ int main(int argc, char** argv) {
   if (const char* setting = std::getenv("RLX_DISPLAY"); setting != nullptr && *setting != '\0') {
     display = pc::AdapterKindNamed(setting);
     if (!display) {
-      std::fprintf(stderr, "rlx: RLX_DISPLAY=%s is no display adapter; the adapters are: %s\n", setting,
-                   pc::AdapterSettingNames().c_str());
+      std::fprintf(stderr, "rlx: RLX_DISPLAY=%s is no display adapter; the adapters are: %s\n",
+                   network::MessageText(setting).c_str(), pc::AdapterSettingNames().c_str());
       return 2;
     }
   }
   std::string problem;
   std::unique_ptr<terminal::Terminal> terminal = terminal::Terminal::Open(problem);
   if (!terminal) {
-    std::fprintf(stderr, "rlx: %s\n", problem.c_str());
+    // It may quote TERM as the environment gives it.
+    std::fprintf(stderr, "rlx: %s\n", network::MessageFileName(problem).c_str());
     return 1;
   }
   RunResult result;
@@ -160,11 +162,11 @@ int main(int argc, char** argv) {
   }
   terminal->Close();
   if (result.noWeightFile) {
-    std::fprintf(stderr, "rlx: %s holds no weight file (%s): nothing to evaluate.\n", CurrentFolder().c_str(),
-                 evaluator::WeightFilePattern().c_str());
+    std::fprintf(stderr, "rlx: %s holds no weight file (%s): nothing to evaluate.\n",
+                 network::MessageFileName(CurrentFolder()).c_str(), evaluator::WeightFilePattern().c_str());
   }
   if (!result.unexpected.empty()) {
-    std::fprintf(stderr, "rlx: the run broke off: %s\n", result.unexpected.c_str());
+    std::fprintf(stderr, "rlx: the run broke off: %s\n", network::MessageFileName(result.unexpected).c_str());
   }
   return result.status;
 }

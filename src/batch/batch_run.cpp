@@ -8,6 +8,7 @@
 #include "batch/outputs.h"
 #include "batch/summary_outputs.h"
 #include "network/file_kind.h"
+#include "network/message_text.h"
 
 namespace rlx::batch {
 namespace {
@@ -50,10 +51,11 @@ int Finish(std::FILE* out, std::FILE* err, int status) {
 
 // Reports a file's warning and, when it failed, its failure; whether it succeeded.
 bool Reported(const std::string& file, const FileOutcome& outcome, std::FILE* err) {
+  const std::string shown = network::MessageFileName(file);
   for (const std::string& warning : outcome.warnings) {
-    std::fprintf(err, "rlx: %s: warning: %s\n", file.c_str(), warning.c_str());
+    std::fprintf(err, "rlx: %s: warning: %s\n", shown.c_str(), warning.c_str());
   }
-  if (!outcome.succeeded) std::fprintf(err, "rlx: %s: %s\n", file.c_str(), outcome.failure.c_str());
+  if (!outcome.succeeded) std::fprintf(err, "rlx: %s: %s\n", shown.c_str(), outcome.failure.c_str());
   std::fflush(err);
   return outcome.succeeded;
 }
@@ -110,13 +112,15 @@ std::string UsageProblem(const Options& options) {
   if (std::string problem = CombinationProblem(options); !problem.empty()) return problem;
   for (const std::string& file : options.files) {
     std::error_code error;
-    if (std::filesystem::is_directory(file, error)) return file + " is a directory, not a weight file";
+    if (std::filesystem::is_directory(file, error)) {
+      return network::MessageFileName(file) + " is a directory, not a weight file";
+    }
   }
   if (options.format == Format::Rlx) {
     for (const std::string& file : options.files) {
       if (IsModelFile(file)) {
-        return file + " is not weight text, which --format=rlx (the default) reads alone: use " +
-               "--format=csv|json|svg, or --format=mtx to write it as a weight file";
+        return network::MessageFileName(file) + " is not weight text, which --format=rlx (the default) reads alone: " +
+               "use --format=csv|json|svg, or --format=mtx to write it as a weight file";
       }
     }
   }

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <system_error>
 
+#include "network/message_text.h"
+
 namespace rlx::batch {
 namespace {
 
@@ -28,14 +30,14 @@ LoadedModule Load() {
     if (!fs::exists(candidate, error)) continue;
     void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
-      problem = ::dlerror();
+      problem = network::MessageFileName(::dlerror());  // it names the module's path
       continue;
     }
     // The module stays loaded for the rest of the run.
     if (void* entry = ::dlsym(module, network::kReadModelSymbol)) {
       return {reinterpret_cast<network::ReadModelFunction>(entry), {}};
     }
-    problem = candidate.string() + " holds no readers";
+    problem = network::MessageFileName(candidate.string()) + " holds no readers";
   }
   if (problem.empty()) problem = std::string(network::kModelModuleFile) + " is not installed beside rlx";
   return {nullptr, "the readers of ONNX and NumPy files cannot be loaded: " + problem};

@@ -7,7 +7,7 @@ namespace rlx::batch {
 namespace {
 
 network::TrainingLabels LabelsOf(const Network& network) {
-  network::TrainingLabels labels{network::ValidUtf8(network.file), static_cast<size_t>(network.inputs),
+  network::TrainingLabels labels{network.file, static_cast<size_t>(network.inputs),
                                  static_cast<size_t>(network.outputs), {}, {}};
   for (const std::string& name : network.inputNames) labels.inputNames.push_back(name);
   for (const std::string& name : network.outputNames) labels.outputNames.push_back(name);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "host/cp437.h"
+#include "network/message_text.h"
 #include "network/utf8.h"
 
 namespace rlx::network {
@@ -111,8 +112,8 @@ std::vector<std::string> WrittenNames(const std::vector<std::string>& given, con
     if (line.alterations[k] & kMinimum) {
       why += std::string(why.empty() ? "" : ", and ") + "a name line holding \"minimum\" would end the names";
     }
-    warnings.push_back(noun + " " + std::to_string(k + 1) + " \"" + given[k] + "\" is \"" + ShownUtf8(line.written[k]) +
-                       "\" in the definition file: " + why);
+    warnings.push_back(noun + " " + std::to_string(k + 1) + " " + MessageQuote(given[k]) + " is " +
+                       MessageQuote(ShownUtf8(line.written[k])) + " in the definition file: " + why);
   }
   return line.written;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "network/message_text.h"
 #include "network/utf8.h"
 
 namespace rlx::network {
@@ -19,6 +20,8 @@ class RecordReader {
 
   bool AtEnd() const { return position_ >= text_.size(); }
   size_t position() const { return position_; }
+  // Where the first control character of a name begins, if any name holds one.
+  std::optional<size_t> firstControl() const { return firstControl_; }
 
   std::vector<std::string> Next() {
     std::vector<std::string> fields(1);
@@ -51,12 +54,16 @@ class RecordReader {
       if (c == '"' && Peek() != '"') return;
       if (c == '"') ++position_;  // a doubled quote stands for one
       if (c == '\n') ++line_;
+      NoteControl(position_ - 1);
       field += c;
     }
   }
 
   void ReadUnquoted(std::string& field) {
-    while (!AtEnd() && Peek() != ',' && !AtLineEnd()) field += text_[position_++];
+    while (!AtEnd() && Peek() != ',' && !AtLineEnd()) {
+      NoteControl(position_);
+      field += text_[position_++];
+    }
   }
 
   void EndLine() {
@@ -67,19 +74,37 @@ class RecordReader {
     }
   }
 
+  // C0, DEL and C1 (U+0080 to U+009F, C2h 80h to C2h 9Fh in UTF-8), the line ends included.
+  void NoteControl(size_t at) {
+    if (firstControl_) return;
+    const int byte = static_cast<uint8_t>(text_[at]);
+    const int next = at + 1 < text_.size() ? static_cast<uint8_t>(text_[at + 1]) : -1;
+    if (byte < 0x20 || byte == 0x7F || (byte == 0xC2 && next >= 0x80 && next <= 0x9F)) firstControl_ = at;
+  }
+
   std::string_view text_;
   size_t position_ = 0;
   int line_ = 1;
+  std::optional<size_t> firstControl_;
 };
 
-void RefuseIllFormedText(std::string_view text) {
-  const std::optional<size_t> bad = FirstIllFormedByte(text);
-  if (!bad) return;
-  const std::string_view before = text.substr(0, *bad);
+// "line L, byte B" of the byte at `position`, both counted from 1.
+std::string Where(std::string_view text, size_t position) {
+  const std::string_view before = text.substr(0, position);
   const size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
   const size_t lineStart = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
-  throw ReadFailure("not UTF-8 text: line " + std::to_string(line) + ", byte " +
-                    std::to_string(*bad - lineStart + 1));
+  return "line " + std::to_string(line) + ", byte " + std::to_string(position - lineStart + 1);
+}
+
+// The text read must be UTF-8 and its names free of control characters, which no terminal,
+// picture or definition file could show as a name: whichever fault comes first is named.
+void RefuseWhatNoNameHolds(std::string_view text, std::optional<size_t> control) {
+  const std::optional<size_t> bad = FirstIllFormedByte(text);
+  if (bad && (!control || *bad < *control)) throw ReadFailure("not UTF-8 text: " + Where(text, *bad));
+  if (!control) return;
+  const size_t length = static_cast<uint8_t>(text[*control]) == 0xC2 ? 2 : 1;
+  throw ReadFailure("a name holds the control character " + MessageText(text.substr(*control, length)) + ": " +
+                    Where(text, *control));
 }
 
 std::string Counted(size_t count, const std::string& noun) {
@@ -128,7 +153,7 @@ NamesFile ParseNamesFile(std::string_view contents) {
     names.outputNames = reader.Next();
     names.hasOutputRecord = true;
   }
-  RefuseIllFormedText(contents.substr(0, reader.position()));  // what follows is never read
+  RefuseWhatNoNameHolds(contents.substr(0, reader.position()), reader.firstControl());  // what follows is never read
   return names;
 }
 
@@ -173,7 +198,7 @@ bool TakeNamesFileBeside(host::FileSystem& directory, std::string_view networkHo
   try {
     ApplyNames(ParseNamesFile(ReadWhole(directory, *namesFile)), network);
   } catch (const ReadFailure& failure) {
-    throw ReadFailure("names file " + *namesFile + ": " + failure.what());
+    throw ReadFailure("names file " + MessageFileName(*namesFile) + ": " + failure.what());
   }
   return true;
 }

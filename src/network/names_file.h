@@ -18,12 +18,14 @@ struct NamesFile {
 };
 
 // The records of a names file. A byte-order mark at the start is skipped; records end at CR LF
-// or LF (a lone CR is a character of the name); a field in double quotes may hold commas, line
-// ends and doubled quotes; a quote inside an unquoted field, or after a closing quote, is kept
-// as it stands. Names are kept as written, duplicates and leading blanks included, except that
-// trailing blanks are trimmed, as every name is shown. Throws ReadFailure for text that is not
-// UTF-8 (naming the line) and for a quoted field that is never closed: a name shown with
-// replacement characters would be a name nobody wrote.
+// or LF; a field in double quotes may hold commas and doubled quotes; a quote inside an unquoted
+// field, or after a closing quote, is kept as it stands. Names are kept as written, duplicates
+// and leading blanks included, except that trailing blanks are trimmed, as every name is shown.
+// Throws ReadFailure, naming the line and byte, for text that is not UTF-8 (a name shown with
+// replacement characters would be a name nobody wrote) and for a name that holds a control
+// character (C0, DEL or C1: a line end within quotes, a lone CR, a tab, ESC), which would reach
+// a terminal, a picture or a definition file as commands or broken lines; and for a quoted field
+// that is never closed.
 NamesFile ParseNamesFile(std::string_view contents);
 
 // Gives the network the names, or throws ReadFailure naming both counts when the file lacks

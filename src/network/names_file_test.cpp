@@ -44,11 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "\"radius, mean\",\"the \"\"worst\"\" one\"\nc\n",
                   {"radius, mean", "the \"worst\" one"},
                   {"c"}},
-        ParseCase{"QuotedLineEnds",
-                  "\"two\r\nlines\",\"lf\nonly\"\n\"out\nput\"\n",
-                  {"two\r\nlines", "lf\nonly"},
-                  {"out\nput"}},
-        ParseCase{"LoneCrIsACharacter", "a\rb\nc\n", {"a\rb"}, {"c"}},
+        ParseCase{"PrintableCharactersKept", "\"\xC2\xA0nbsp\",\xE2\x80\xA8,~\\\n\xEF\xBF\xBD\n",
+                  {"\xC2\xA0nbsp", "\xE2\x80\xA8", "~\\"}, {"\xEF\xBF\xBD"}},
         ParseCase{"QuotesInsideAnUnquotedFieldKept", "5\" bore,x\"y\"\nc\n", {"5\" bore", "x\"y\""}, {"c"}},
         ParseCase{"TextAfterAClosingQuoteKept", "\"ab\"cd,e\nf\n", {"abcd", "e"}, {"f"}},
         ParseCase{"DuplicatesKept", "x,x,x\ny,y\n", {"x", "x", "x"}, {"y", "y"}},
@@ -58,11 +55,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParseNamesFileTest, OneRecordHasNoOutputRecord) {
   const std::vector<std::pair<std::string, Names>> cases = {
-      {"a,b\n", {"a", "b"}}, {"a,b", {"a", "b"}}, {"\"a\nb\"\r\n", {"a\nb"}}, {"", {}}, {"\xEF\xBB\xBF", {}}};
+      {"a,b\n", {"a", "b"}}, {"a,b", {"a", "b"}}, {"\"a,b\"\r\n", {"a,b"}}, {"", {}}, {"\xEF\xBB\xBF", {}}};
   for (const auto& [contents, inputNames] : cases) {
     const NamesFile names = ParseNamesFile(contents);
     EXPECT_FALSE(names.hasOutputRecord) << contents;
     EXPECT_EQ(names.inputNames, inputNames) << contents;
+  }
+}
+
+void ExpectRefused(const std::vector<std::pair<std::string, std::string>>& cases) {
+  for (const auto& [contents, message] : cases) {
+    try {
+      ParseNamesFile(contents);
+      ADD_FAILURE() << "accepted " << contents;
+    } catch (const ReadFailure& failure) {
+      EXPECT_EQ(failure.what(), message);
+    }
   }
 }
 
@@ -74,14 +82,27 @@ TEST(ParseNamesFileTest, RefusesWhatIsNotUtf8OrNeverClosed) {
       {"ab\xF4\x90\x80\x80\nc\n", "not UTF-8 text: line 1, byte 3"},  // beyond U+10FFFF
       {"a,\"b\nc,d\n", "the quoted name that opens on line 1 is never closed"},
   };
-  for (const auto& [contents, message] : cases) {
-    try {
-      ParseNamesFile(contents);
-      ADD_FAILURE() << "accepted " << contents;
-    } catch (const ReadFailure& failure) {
-      EXPECT_EQ(failure.what(), message);
-    }
-  }
+  ExpectRefused(cases);
+}
+
+// Every control character in any place of a name; a line's own end is none of its names'.
+TEST(ParseNamesFileTest, RefusesANameWithAControlCharacter) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"a\x1b[2Jb,c\nd\n", "a name holds the control character \\x1b: line 1, byte 2"},
+      {"a,b\nc\x07\n", "a name holds the control character \\x07: line 2, byte 2"},
+      {std::string("a\0b\nc\n", 6), "a name holds the control character \\x00: line 1, byte 2"},
+      {"a,\x7f\nc\n", "a name holds the control character \\x7f: line 1, byte 3"},
+      {"a\n\xC2\x9B" "31m\n", "a name holds the control character \\xc2\\x9b: line 2, byte 1"},  // U+009B
+      {"\xC2\x80,b\nc\n", "a name holds the control character \\xc2\\x80: line 1, byte 1"},
+      {"tab\there\nc\n", "a name holds the control character \\x09: line 1, byte 4"},
+      {"a\rb\nc\n", "a name holds the control character \\x0d: line 1, byte 2"},  // a lone CR
+      {"\"two\r\nlines\"\nc\n", "a name holds the control character \\x0d: line 1, byte 5"},
+      {"a,\"lf\nonly\"\nc\n", "a name holds the control character \\x0a: line 1, byte 6"},
+      {"\xEF\xBB\xBF\x1b\nc\n", "a name holds the control character \\x1b: line 1, byte 1"},  // after the mark
+      {"a\xFF\x1b\nc\n", "not UTF-8 text: line 1, byte 2"},  // whichever comes first
+      {"a\x1b\xFF\nc\n", "a name holds the control character \\x1b: line 1, byte 2"},
+  };
+  ExpectRefused(cases);
 }
 
 Network NetworkOf(size_t inputs, size_t hidden, size_t outputs) {

@@ -1,5 +1,6 @@
 #include "network/training_summary.h"
 
+#include "network/message_text.h"
 #include "network/workers.h"
 
 #include <algorithm>
@@ -16,8 +17,8 @@ std::string NameDisagreement(const TrainingLabels& named, const TrainingLabels& 
   const auto& given = inputs ? other.inputNames : other.outputNames;
   for (size_t k = 0; k < std::min(expected.size(), given.size()); ++k) {
     if (expected[k] != given[k]) {
-      return other.file + " names " + (inputs ? "input " : "output ") + std::to_string(k + 1) + " \"" + given[k] +
-             "\" where " + named.file + " names it \"" + expected[k] + "\"";
+      return MessageFileName(other.file) + " names " + (inputs ? "input " : "output ") + std::to_string(k + 1) + " " +
+             MessageQuote(given[k]) + " where " + MessageFileName(named.file) + " names it " + MessageQuote(expected[k]);
     }
   }
   return {};
@@ -74,12 +75,30 @@ Figure Concordance(const std::vector<double>& rankSums, size_t raters, double ti
   return 12.0 * s / denominator;
 }
 
+// Adds x to the sum whose rounding errors so far add up to `lost` (Neumaier's compensation).
+void AddCompensated(double& sum, double& lost, double x) {
+  const double next = sum + x;
+  lost += std::abs(sum) >= std::abs(x) ? (sum - next) + x : (x - next) + sum;
+  sum = next;
+}
+
+// The mean within the range of the values it is the mean of; equal values give that value. A
+// mean that is not a number (a value that is none) stays so.
+double HeldWithin(double mean, double low, double high) {
+  if (std::isnan(mean)) return mean;
+  if (low == high) return low;
+  return std::min(std::max(mean, low), high);
+}
+
 // Below this many values a summary is quicker in one thread than in several.
 constexpr size_t kValuesPerThread = size_t{1} << 17;
 constexpr size_t kCellsPerPiece = 256;
 
-// The cells [first, last), at most kCellsPerPiece of them: each cell's sums run over the trainings in their order, the trainings
-// taken one after another, each table read straight through.
+// The cells [first, last), at most kCellsPerPiece of them: each cell's sums run over the trainings
+// in their order, the trainings taken one after another, each table read straight through. The
+// mean is the compensated sum over n, held within [minimum, maximum], which rounding alone would
+// not ensure; equal values give that very value and sd 0. The sd sums the squares about that
+// mean.
 void SummariseCells(const std::vector<MeasureTable>& trainings, TrainingSummary& summary, size_t first, size_t last) {
   const auto n = static_cast<double>(trainings.size());
   double* const low = summary.minimum.values.data();
@@ -89,24 +108,33 @@ void SummariseCells(const std::vector<MeasureTable>& trainings, TrainingSummary&
             trainings[0].values.begin() + static_cast<std::ptrdiff_t>(last), low + first);
   std::copy(low + first, low + last, high + first);
   std::fill(mean + first, mean + last, 0.0);
+  // What each sum's rounding has left out. No allocation: a piece must not throw.
+  double lost[kCellsPerPiece] = {};
   for (const MeasureTable& training : trainings) {
     const double* values = training.values.data();
     for (size_t cell = first; cell < last; ++cell) {
-      mean[cell] += values[cell];
+      AddCompensated(mean[cell], lost[cell - first], values[cell]);
       low[cell] = std::min(low[cell], values[cell]);
       high[cell] = std::max(high[cell], values[cell]);
     }
   }
-  for (size_t cell = first; cell < last; ++cell) mean[cell] /= n;
+  for (size_t cell = first; cell < last; ++cell) {
+    const double sum = std::isfinite(mean[cell]) ? mean[cell] + lost[cell - first] : mean[cell];
+    mean[cell] = HeldWithin(sum / n, low[cell], high[cell]);
+  }
   if (trainings.size() < 2) return;
-  double squares[kCellsPerPiece] = {};  // no allocation: a piece must not throw
+  double squares[kCellsPerPiece] = {};
   for (const MeasureTable& training : trainings) {
     const double* values = training.values.data();
     for (size_t cell = first; cell < last; ++cell) {
       squares[cell - first] += (values[cell] - mean[cell]) * (values[cell] - mean[cell]);
     }
   }
-  for (size_t cell = first; cell < last; ++cell) summary.standardDeviation[cell] = std::sqrt(squares[cell - first] / (n - 1.0));
+  for (size_t cell = first; cell < last; ++cell) {
+    summary.standardDeviation[cell] = low[cell] == high[cell] && !std::isnan(mean[cell])
+                                          ? 0.0
+                                          : std::sqrt(squares[cell - first] / (n - 1.0));
+  }
 }
 
 // Pieces of cells, each in one thread: a cell's figures never depend on how they are shared out.
@@ -142,12 +170,12 @@ std::string FirstDisagreement(const std::vector<TrainingLabels>& trainings) {
   const TrainingLabels* named = nullptr;
   for (const TrainingLabels& training : trainings) {
     if (training.inputs != first.inputs) {
-      return training.file + " has " + Count(training.inputs, "inputs") + " where " + first.file + " has " +
-             std::to_string(first.inputs);
+      return MessageFileName(training.file) + " has " + Count(training.inputs, "inputs") + " where " +
+             MessageFileName(first.file) + " has " + std::to_string(first.inputs);
     }
     if (training.outputs != first.outputs) {
-      return training.file + " has " + Count(training.outputs, "outputs") + " where " + first.file + " has " +
-             std::to_string(first.outputs);
+      return MessageFileName(training.file) + " has " + Count(training.outputs, "outputs") + " where " +
+             MessageFileName(first.file) + " has " + std::to_string(first.outputs);
     }
     if (!HasNames(training)) continue;
     if (named == nullptr) {

@@ -18,7 +18,8 @@ struct TrainingLabels {
 
 // The first way in which a training is not the network of the first one: another number of
 // inputs or outputs than the first file's, or another name than the first file with names gives
-// (a file without names agrees with any). Empty when they all agree.
+// (a file without names agrees with any), its files and names shown as every message shows them.
+// Empty when they all agree.
 std::string FirstDisagreement(const std::vector<TrainingLabels>& trainings);
 
 // A figure that is not defined for the trainings at hand has no value.

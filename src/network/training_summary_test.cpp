@@ -68,17 +68,14 @@ TEST(TrainingSummaryTest, ManyTrainingsGiveTheFiguresOfOnePassInOrder) {
   const TrainingSummary summary = SummaryOf(trainings);
   const auto n = static_cast<double>(networks);
   for (size_t cell : {size_t{0}, size_t{255}, size_t{256}, outputs * inputs - 1}) {
-    double sum = 0.0, low = trainings[0].values[cell], high = low, squares = 0.0;
-    for (const MeasureTable& t : trainings) {
-      sum += t.values[cell];
-      low = std::min(low, t.values[cell]);
-      high = std::max(high, t.values[cell]);
-    }
-    for (const MeasureTable& t : trainings) squares += (t.values[cell] - sum / n) * (t.values[cell] - sum / n);
-    EXPECT_EQ(summary.mean.values[cell], sum / n) << cell;
-    EXPECT_EQ(summary.minimum.values[cell], low) << cell;
-    EXPECT_EQ(summary.maximum.values[cell], high) << cell;
-    EXPECT_EQ(summary.standardDeviation[cell], std::sqrt(squares / (n - 1.0))) << cell;
+    // The cell alone, a summary too small to be shared out.
+    std::vector<MeasureTable> alone;
+    for (const MeasureTable& t : trainings) alone.push_back(Table(1, 1, {t.values[cell]}));
+    const TrainingSummary one = SummaryOf(alone);
+    EXPECT_EQ(summary.mean.values[cell], one.mean.values[0]) << cell;
+    EXPECT_EQ(summary.minimum.values[cell], one.minimum.values[0]) << cell;
+    EXPECT_EQ(summary.maximum.values[cell], one.maximum.values[0]) << cell;
+    EXPECT_EQ(summary.standardDeviation[cell], one.standardDeviation[0]) << cell;
   }
   for (size_t o = 0; o < outputs; ++o) {
     std::vector<double> rankSums(inputs, 0.0);
@@ -93,6 +90,41 @@ TEST(TrainingSummaryTest, ManyTrainingsGiveTheFiguresOfOnePassInOrder) {
       }
     }
     for (size_t i = 0; i < inputs; ++i) EXPECT_EQ(summary.meanRank(o, i), rankSums[i] / n) << o << " " << i;
+  }
+}
+
+// The mean never leaves [min, max] and equal values give themselves and sd 0, where a sum
+// rounded at each step, or even correctly rounded, divided by n would not.
+TEST(TrainingSummaryTest, MeansAndDeviationsExactWhereTheValuesAllowIt) {
+  const double v = 111.595659, w = 232.17612806301457;  // 1000 v sum to a double below 1000 v
+  struct Case {
+    const char* what;
+    std::vector<double> values;
+    double mean;
+    Figure sd;
+  };
+  std::vector<Case> cases = {
+      {"one file", {v}, v, std::nullopt},
+      {"two values", {1.0, 2.0}, 1.5, std::sqrt(0.5)},
+      {"1000 identical files", std::vector<double>(1000, v), v, 0.0},
+      {"identical zeros", {0.0, 0.0, 0.0}, 0.0, 0.0},
+      {"a sum that rounding alone loses", {1e16, 1.0, -1e16}, 1.0 / 3.0, 1e16},
+  };
+  // 36 w and the double above it: even their correctly rounded sum over 37 lies below w.
+  std::vector<double> nearlyEqual(36, w);
+  nearlyEqual.push_back(std::nextafter(w, 1e300));
+  cases.push_back({"a correctly rounded sum over n below the minimum", nearlyEqual, w, std::nullopt});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<MeasureTable> trainings;
+    for (double value : c.values) trainings.push_back(Table(1, 1, {value}));
+    const TrainingSummary summary = SummaryOf(trainings);
+    EXPECT_EQ(summary.mean.values[0], c.mean);
+    EXPECT_GE(summary.mean.values[0], summary.minimum.values[0]);
+    EXPECT_LE(summary.mean.values[0], summary.maximum.values[0]);
+    if (c.values.size() == 1 || c.sd) {
+      EXPECT_EQ(summary.standardDeviation[0], c.sd);
+    }
   }
 }
 

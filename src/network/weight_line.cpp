@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "arithmetic/parse_number.h"
+#include "network/message_text.h"
 
 namespace rlx::network {
 namespace {
@@ -119,8 +120,8 @@ bool FitsColumns(std::string_view line, size_t count) {
 }
 
 std::string PieceFault(std::string_view token, TokenStatus status) {
-  if (status == TokenStatus::kOutOfRange) return "expected a number within the range of a double, found " + Quoted(token);
-  return "expected a number, found " + Quoted(token);
+  if (status == TokenStatus::kOutOfRange) return "expected a number within the range of a double, found " + MessageQuote(token);
+  return "expected a number, found " + MessageQuote(token);
 }
 
 // In a line that fits the columns, the first column that holds no number.
@@ -132,7 +133,7 @@ LineFault ColumnFault(std::string_view line, size_t count) {
     const TokenStatus status = token.empty() ? TokenStatus::kNotNumber : TokenValue(token, value);
     if (status == TokenStatus::kNumber) continue;
     return {kColumnWidth * k + 1,
-            "expected a number in the seven-character column " + std::to_string(k + 1) + ", found " + Quoted(field)};
+            "expected a number in the seven-character column " + std::to_string(k + 1) + ", found " + MessageQuote(field)};
   }
   return {};
 }
@@ -233,21 +234,6 @@ std::optional<double> ProgramColumnWeight(std::string_view line, size_t k) {
   } catch (const arithmetic::NumberOverflow&) {
     return std::nullopt;
   }
-}
-
-std::string Quoted(std::string_view text) {
-  constexpr size_t kShown = 24;
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string quoted = "\"";
-  for (size_t k = 0; k < text.size() && k < kShown; ++k) {
-    const auto byte = static_cast<unsigned char>(text[k]);
-    if (byte >= 32 && byte < 127 && byte != '"' && byte != '\\') {
-      quoted += static_cast<char>(byte);
-    } else {
-      quoted += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-    }
-  }
-  return quoted + (text.size() > kShown ? "\"..." : "\"");
 }
 
 }  // namespace rlx::network

@@ -44,8 +44,4 @@ LineReading ReadWeightLine(std::string_view line, size_t count, std::vector<doub
 // its overflow.
 std::optional<double> ProgramColumnWeight(std::string_view line, size_t k);
 
-// A piece of a line as a message shows it: in double quotes, at most 24 characters, bytes
-// outside printable ASCII as \xNN.
-std::string Quoted(std::string_view text);
-
 }  // namespace rlx::network

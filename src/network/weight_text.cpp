@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arithmetic/parse_number.h"
+#include "network/message_text.h"
 #include "network/weight_line.h"
 #include "network/workers.h"
 
@@ -98,7 +99,7 @@ double SizeValue(const Field& field, size_t line, const std::string& what) {
   try {
     return std::nearbyint(arithmetic::ParseNumber(field.text));
   } catch (const arithmetic::NumberOverflow&) {
-    Fail(line, field.column, "expected a " + what + " within range, found " + Quoted(field.text));
+    Fail(line, field.column, "expected a " + what + " within range, found " + MessageQuote(field.text));
   }
 }
 
@@ -143,7 +144,7 @@ class Reader {
     const double count = std::max(3.0, SizeValue(fields[2], at, "layer count"));
     if (count + 3 > static_cast<double>(fields.size())) {
       const size_t end = fields.back().column + fields.back().text.size() + 1;
-      Fail(at, end, "expected as many layer sizes as the layer count " + Quoted(fields[2].text) +
+      Fail(at, end, "expected as many layer sizes as the layer count " + MessageQuote(fields[2].text) +
                         " gives, each followed by a blank, found " + std::to_string(fields.size() - 3));
     }
     const auto layers = static_cast<size_t>(count);
@@ -152,8 +153,8 @@ class Reader {
       const Field& field = fields[3 + layer];
       const std::string what = "number of " + LayerName(layer, layers);
       const double size = SizeValue(field, at, what);
-      if (size < 1) Fail(at, field.column, "expected a " + what + " of at least 1, found " + Quoted(field.text));
-      if (size > kLargestSize) Fail(at, field.column, "expected a " + what + " within range, found " + Quoted(field.text));
+      if (size < 1) Fail(at, field.column, "expected a " + what + " of at least 1, found " + MessageQuote(field.text));
+      if (size > kLargestSize) Fail(at, field.column, "expected a " + what + " within range, found " + MessageQuote(field.text));
       sizes.push_back(static_cast<size_t>(size));
     }
     return sizes;

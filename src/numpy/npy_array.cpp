@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "network/message_text.h"
 #include "numpy/float16.h"
 
 namespace rlx::numpy {
@@ -86,8 +87,8 @@ std::optional<uint64_t> DataBytes(const std::vector<uint64_t>& shape, unsigned e
 void CheckForm(const NpyHeader& header, uint64_t dataBytesHeld, const std::string& label) {
   const auto type = FloatElementType(header.descr);
   if (!type) {
-    Refuse(label + ", has elements of type '" + Printable(header.descr) +
-           "'; rlx reads float16, float32 and float64 ('<f2', '<f4', '<f8', '>f2', '>f4', '>f8')");
+    Refuse(label + ", has elements of type " + network::MessageQuote(header.descr, '\'') +
+           "; rlx reads float16, float32 and float64 ('<f2', '<f4', '<f8', '>f2', '>f4', '>f8')");
   }
   const size_t dimensions = header.shape.size();
   if (dimensions != 1 && dimensions != 2) {
@@ -181,7 +182,7 @@ void ReadData(ByteSource& source, uint64_t bytes, const std::string& label, Take
 
 }  // namespace
 
-std::string ArrayName(const std::string& name) { return name.empty() ? "the array" : "array " + Printable(name); }
+std::string ArrayName(const std::string& name) { return name.empty() ? "the array" : "array " + network::MessageText(name); }
 
 std::string ArrayLabel(const std::string& name, const std::vector<uint64_t>& shape) {
   return ArrayName(name) + ", shape " + ShapeText(shape);

@@ -7,7 +7,6 @@
 #include "network/network.h"
 #include "numpy/byte_source.h"
 #include "numpy/npy_header.h"
-#include "numpy/printable.h"
 
 namespace rlx::numpy {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "network/network.h"
-#include "numpy/printable.h"
+#include "network/message_text.h"
 
 namespace rlx::numpy {
 namespace {
@@ -55,7 +55,7 @@ class HeaderParser {
       shape_ = ParseShape();
     } else {
       at_ = keyAt;
-      Fail("unknown key '" + Printable(key) + "'");
+      Fail("unknown key " + network::MessageQuote(key, '\''));
     }
   }
 

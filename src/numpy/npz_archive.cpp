@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "network/message_text.h"
+
 namespace rlx::numpy {
 namespace {
 
@@ -114,7 +116,7 @@ Member CheckedMember(zip_t* archive, zip_uint64_t index, uint64_t archiveBytes) 
   zip_stat_init(&stat);
   if (zip_stat_index(archive, index, 0, &stat) != 0) Refuse(ArchiveFailureText(zip_get_error(archive)));
   const std::string name = stat.name != nullptr ? stat.name : "";
-  const std::string label = "member " + Printable(name);
+  const std::string label = "member " + network::MessageText(name);
   if (name.size() <= 4 || !name.ends_with(".npy")) Refuse(label + " is not a .npy array");
   if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) Refuse(label + " is encrypted");
   if (stat.comp_method != ZIP_CM_STORE && stat.comp_method != ZIP_CM_DEFLATE) {

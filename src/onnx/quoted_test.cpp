@@ -5,21 +5,13 @@
 namespace rlx::onnx {
 namespace {
 
-TEST(Quoted, KeepsPrintableUtf8AndEscapesTheRest) {
-  const struct {
-    std::string name, shown;
-  } cases[] = {
-      {"fc1", "'fc1'"},
-      {"", "''"},
-      {"Gewicht \xc3\xa4 \xe2\x82\xac \xf0\x9f\x98\x80", "'Gewicht \xc3\xa4 \xe2\x82\xac \xf0\x9f\x98\x80'"},
-      {"two\nlines\r", "'two\\x0alines\\x0d'"},
-      {"\x1b[2J", "'\\x1b[2J'"},
-      {"back\\slash", "'back\\x5cslash'"},
-      {"\xc2\x9b" "31m", "'\\xc2\\x9b31m'"},   // U+009B, a terminal's command introducer
-      {"\xff\xc3", "'\\xff\\xc3'"},             // not UTF-8; a sequence cut short
-      {"\xc0\xaf \xed\xa0\x80", "'\\xc0\\xaf \\xed\\xa0\\x80'"},  // an overlong form; a surrogate
-  };
-  for (const auto& c : cases) EXPECT_EQ(Quoted(c.name), c.shown) << c.shown;
+// The bytes themselves are the shared rule's, tested with it; here only that the model's names
+// go through it, quoted and cut.
+TEST(Quoted, ShowsAModelsNamesByTheRuleOfEveryMessage) {
+  EXPECT_EQ(Quoted("fc1"), "'fc1'");
+  EXPECT_EQ(Quoted("\x1b[2J\xc2\x9b"), "'\\x1b[2J\\xc2\\x9b'");
+  EXPECT_EQ(Quoted(std::string(10'000'000, 'n')), "'" + std::string(24, 'n') + "'...");
+  EXPECT_EQ(Printable("com.example.Op\x07"), "com.example.Op\\x07");
 }
 
 }  // namespace
