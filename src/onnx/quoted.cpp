@@ -26,25 +26,48 @@ size_t PrintableSequence(const std::string& text, size_t at) {
   return wellFormed && point >= 0xa0 ? length : 0;  // U+0080 to U+009F are controls too
 }
 
-}  // namespace
+// Names are shown no longer than this many characters (a byte written as \xNN counts as one),
+// so that a model cannot make a message as long as itself.
+constexpr size_t kShownCharacters = 24;
 
-std::string Printable(const std::string& text) {
-  std::string shown;
-  for (size_t at = 0; at < text.size();) {
+struct Shown {
+  std::string text;
+  bool cut = false;
+};
+
+// Every name a message shows passes through here.
+Shown Show(const std::string& text) {
+  Shown shown;
+  size_t characters = 0;
+  for (size_t at = 0; at < text.size(); ++characters) {
+    if (characters == kShownCharacters) {
+      shown.cut = true;
+      break;
+    }
     const size_t length = PrintableSequence(text, at);
     if (length > 0 && text[at] != '\\') {
-      shown.append(text, at, length);
+      shown.text.append(text, at, length);
       at += length;
       continue;
     }
     char escape[8];
     std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(text[at]));
-    shown += escape;
+    shown.text += escape;
     ++at;
   }
   return shown;
 }
 
-std::string Quoted(const std::string& name) { return "'" + Printable(name) + "'"; }
+}  // namespace
+
+std::string Printable(const std::string& text) {
+  const Shown shown = Show(text);
+  return shown.text + (shown.cut ? "..." : "");
+}
+
+std::string Quoted(const std::string& name) {
+  const Shown shown = Show(name);
+  return "'" + shown.text + (shown.cut ? "'..." : "'");
+}
 
 }  // namespace rlx::onnx

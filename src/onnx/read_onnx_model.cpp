@@ -59,8 +59,9 @@ network::Network ReadOnnxModel(const std::string& path) {
   // held twice.
   std::map<const proto::TensorProto*, size_t> usesLeft;
   for (const DenseLayer& layer : dense) ++usesLeft[layer.weight];
+  const TensorSource source{ModelFolder(path), parsed.fileBytes};
   for (const DenseLayer& layer : dense) {
-    network.layers.push_back(ReadWeights(*layer.weight, layer.layout, ModelFolder(path), TakeRoom(parsed, graph, layer.weight)));
+    network.layers.push_back(ReadWeights(*layer.weight, layer.layout, source, TakeRoom(parsed, graph, layer.weight)));
     if (--usesLeft[layer.weight] == 0) std::string().swap(*layer.weight->mutable_raw_data());
   }
   return network;

@@ -55,7 +55,8 @@ TEST_P(EveryForm, GivesTheSameNetworkBitForBit) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, EveryForm,
                          testing::Values("gemm_transb.onnx", "gemm_no_transb.onnx", "gemm_alpha.onnx", "matmul_add.onnx",
                                          "float16.onnx", "float16_typed.onnx", "double.onnx", "double_typed.onnx",
-                                         "external.onnx", "classifier.onnx", "constant_nodes.onnx"));
+                                         "external.onnx", "classifier.onnx", "constant_nodes.onnx",
+                                         "initializers_as_inputs.onnx"));
 
 struct Refusal {
   const char* file;
@@ -99,6 +100,21 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"external_absolute.onnx",
                 "initializer 'W0': its external data '/tmp/external.weights' is an absolute path; rlx reads external data only from the model's folder"},
         Refusal{"external_missing.onnx", "initializer 'W0': cannot open its external data 'missing.weights': No such file or directory"},
+        // What ONNX's checker refuses, and shapes, types and factors no network has.
+        Refusal{"duplicate_initializer.onnx", "tensor 'W1' is defined twice: by two initializers"},
+        Refusal{"constant_shadows_initializer.onnx", "tensor 'W1' is defined twice: as an initializer and by node 'const_W1' (Constant)"},
+        Refusal{"duplicate_output.onnx", "tensor 'h0' is defined twice: by node 'act0' (Relu) and by node 'copy' (Identity)"},
+        Refusal{"raw_and_typed.onnx", "tensor 'W1' holds both raw_data and typed values (float_data)"},
+        Refusal{"constant_raw_and_typed.onnx", "tensor 'W1' holds both raw_data and typed values (float_data)"},
+        Refusal{"overflowing_shape.onnx", "tensor 'W2': shape (4611686018427387904, 2) is too large"},
+        Refusal{"shape_beyond_file.onnx", "tensor 'W2': shape (1000000, 2) is too large"},
+        Refusal{"typed_shape_beyond_file.onnx", "tensor 'W2': shape (1000000, 2) is too large"},
+        Refusal{"external_beyond_file.onnx", "tensor 'W2': shape (1000000, 2) is too large"},
+        Refusal{"unknown_data_type.onnx",
+                "initializer 'W1' holds values of data type 99, which ONNX does not define: rlx reads float, double and float16 weights"},
+        Refusal{"nan_alpha.onnx", "node 'fc1' (Gemm) has alpha nan, which is not a finite number"},
+        Refusal{"infinite_beta.onnx", "node 'fc1' (Gemm) has beta -inf, which is not a finite number"},
+        Refusal{"long_name.onnx", "node '\\x1b[2Jnnnnnnnnnnnnnnnnnnnn'... (Frobnicate) is neither a dense layer nor an activation" + kEvaluates},
         Refusal{"truncated.onnx", kUnparsed, true}, Refusal{"random.bin", kUnparsed, true},
         Refusal{"no such file.onnx", "cannot open: No such file or directory"}, Refusal{"", "is a directory"}),
     [](const testing::TestParamInfo<Refusal>& test) {
