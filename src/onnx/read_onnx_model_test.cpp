@@ -1,14 +1,20 @@
 #include "onnx/read_onnx_model.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <bit>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <sstream>
 
 namespace rlx::onnx {
@@ -144,6 +150,47 @@ TEST(ExternalData, ThroughALinkOutOfTheFolderIsRefused) {
   std::filesystem::remove_all(scratch);
   EXPECT_EQ(message, "initializer 'W0': its external data 'link.weights' leads out of the model's folder through a link");
   EXPECT_EQ(inside.sizes, SharedNetwork().sizes);
+}
+
+// Reading must never wait for a FIFO's writer or a device: an open that blocks ends the test
+// program at the alarm instead of hanging it.
+TEST(SpecialFiles, AreRefusedWithoutWaiting) {
+  const std::filesystem::path scratch = std::filesystem::temp_directory_path() / ("rlx-onnx-special-" + std::to_string(getpid()));
+  std::filesystem::create_directories(scratch);
+  std::filesystem::copy_file(kFixtures + "external.onnx", scratch / "net.onnx");
+  const std::filesystem::path data = scratch / "external.weights";
+  const struct {
+    const char* kind;
+    std::function<bool()> make;  // false where this machine cannot make one
+    std::string path, message;
+  } cases[] = {
+      {"fifo as external data", [&] { return mkfifo(data.c_str(), 0600) == 0; }, "net.onnx",
+       "initializer 'W0': its external data 'external.weights' is a FIFO, not a regular file"},
+      {"device as external data", [&] { return mknod(data.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; }, "net.onnx",
+       "initializer 'W0': its external data 'external.weights' is a device, not a regular file"},
+      {"folder as external data", [&] { return std::filesystem::create_directory(data); }, "net.onnx",
+       "initializer 'W0': its external data 'external.weights' is a directory"},
+      {"fifo as model", [&] { return mkfifo((scratch / "fifo.onnx").c_str(), 0600) == 0; }, "fifo.onnx", "is a FIFO, not a regular file"},
+      {"device as model", [] { return true; }, "/dev/zero", "is a device, not a regular file"},
+  };
+  alarm(10);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    std::filesystem::remove_all(data);
+    if (!c.make()) {
+      std::cout << "cannot make a " << c.kind << " here: " << std::strerror(errno) << "\n";
+      continue;
+    }
+    const std::string path = c.path.front() == '/' ? c.path : (scratch / c.path).string();
+    try {
+      ReadOnnxModel(path);
+      ADD_FAILURE() << "read";
+    } catch (const network::ReadFailure& failure) {
+      EXPECT_EQ(failure.what(), c.message);
+    }
+  }
+  alarm(0);
+  std::filesystem::remove_all(scratch);
 }
 
 // The network really trained and exported by PyTorch: its relevance, computed here as a plain
