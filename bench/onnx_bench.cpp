@@ -6,6 +6,8 @@
 //                             give the peak memory of one read in a process of its own beside the
 //                             allowance (the file, the weights as doubles and 16 MiB)
 //   BM_ReadSmallModel         a 784-256-128-10 float32 model (about 1 MB) read in this process
+//   BM_ReadActivationChain    a 16-16-16 model with a chain of 40,000 Relu nodes between its
+//                             layers (about 1 MB), read in this process: well under a second
 //   BM_SmallModelCsv/<program>  that model to CSV as a whole process: rlx, the naive C++ program
 //                             (the same library, products in double), the Python script with
 //                             onnx and NumPy (without OPENBLAS_CORETYPE and OPENBLAS_L2_SIZE)
@@ -40,9 +42,9 @@ const fs::path& Directory() {
   return directory.path;
 }
 
-std::string Model(const char* name, const std::vector<int64_t>& sizes) {
+std::string Model(const char* name, const std::vector<int64_t>& sizes, int activations = 1) {
   const std::string path = (Directory() / name).string();
-  if (!fs::exists(path) && !WriteDenseModel(path, sizes)) {
+  if (!fs::exists(path) && !WriteDenseModel(path, sizes, activations)) {
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
     std::exit(1);
   }
@@ -92,6 +94,10 @@ BENCHMARK(BM_ReadLargeModel)->Unit(benchmark::kMillisecond)->Iterations(5)->UseR
 
 void BM_ReadSmallModel(benchmark::State& state) { ReadModel(state, Model("small.onnx", kSmall)); }
 BENCHMARK(BM_ReadSmallModel)->Unit(benchmark::kMillisecond);
+
+// A graph walked once however long: 40,000 Relu nodes (a 1 MB file) between two layers.
+void BM_ReadActivationChain(benchmark::State& state) { ReadModel(state, Model("chain.onnx", {16, 16, 16}, 40000)); }
+BENCHMARK(BM_ReadActivationChain)->Unit(benchmark::kMillisecond);
 
 void BM_SmallModelCsv(benchmark::State& state, const std::string& program) {
   const std::string path = Model("small.onnx", kSmall);

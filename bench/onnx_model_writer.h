@@ -29,8 +29,9 @@ inline void AddFloatTensor(onnx::GraphProto& graph, const std::string& name, std
   }
 }
 
-// sizes: units per layer, the inputs first. False when the file cannot be written.
-inline bool WriteDenseModel(const std::string& path, const std::vector<int64_t>& sizes) {
+// sizes: units per layer, the inputs first; `activations` Relu nodes between two layers. False
+// when the file cannot be written.
+inline bool WriteDenseModel(const std::string& path, const std::vector<int64_t>& sizes, int activations = 1) {
   onnx::ModelProto model;
   model.set_ir_version(7);
   model.add_opset_import()->set_version(13);
@@ -52,11 +53,12 @@ inline bool WriteDenseModel(const std::string& path, const std::vector<int64_t>&
     transB.set_i(1);
     const bool last = k + 2 == sizes.size();
     gemm.add_output(last ? "y" : "g" + std::to_string(k));
-    if (!last) {
+    current = gemm.output(0);
+    for (int a = 0; !last && a < activations; ++a) {
       onnx::NodeProto& relu = *graph.add_node();
       relu.set_op_type("Relu");
-      relu.add_input(gemm.output(0));
-      relu.add_output("h" + std::to_string(k));
+      relu.add_input(current);
+      relu.add_output("h" + std::to_string(k) + (a == 0 ? "" : "_" + std::to_string(a)));
       current = relu.output(0);
     }
   }

@@ -103,6 +103,7 @@ def write_forms():
     save("double.onnx", model(*gemm_chain(TensorProto.DOUBLE, between="Selu")))
     save("double_typed.onnx", model(*matmul_chain(TensorProto.DOUBLE, raw=False)))
     write_external()
+    write_initializers_as_inputs()
     write_classifier()
     write_constant_nodes()
 
@@ -125,6 +126,12 @@ def write_external():
     with open(os.path.join(OUT, "external.weights"), "wb") as f:
         f.write(blob)
     save("external.onnx", model(nodes, inits))
+
+
+def write_initializers_as_inputs():
+    """Older exporters list the initializers among the graph's inputs too: a name shared legally."""
+    nodes, inits = gemm_chain()
+    save("initializers_as_inputs.onnx", model(nodes, inits, inputs=[("x", [None, 2])] + [(t.name, list(t.dims)) for t in inits]))
 
 
 def write_classifier():
@@ -235,11 +242,72 @@ def write_refused():
                     entry.value = location
         save(name, m)
 
+    write_invalid()
+
     whole = open(os.path.join(OUT, "gemm_transb.onnx"), "rb").read()
     with open(os.path.join(OUT, "truncated.onnx"), "wb") as f:
         f.write(whole[: len(whole) * 2 // 3])
     with open(os.path.join(OUT, "random.bin"), "wb") as f:
         f.write(np.random.default_rng(20).integers(0, 256, 4096, dtype=np.uint8).tobytes())
+
+
+def write_invalid():
+    """Models ONNX's checker refuses, and shapes, types and factors no network has."""
+    def twice(nodes, inits):
+        inits.append(tensor("W1", np.ones((2, 3))))
+    refused("duplicate_initializer.onnx", twice)
+
+    def constant_shadow(nodes, inits):
+        nodes.insert(0, helper.make_node("Constant", [], ["W1"], name="const_W1", value=tensor("W1", np.ones((2, 3)))))
+    refused("constant_shadows_initializer.onnx", constant_shadow)
+
+    def two_producers(nodes, inits):
+        nodes.insert(2, helper.make_node("Identity", ["g0"], ["h0"], name="copy"))
+    refused("duplicate_output.onnx", two_producers)
+
+    def raw_and_typed(nodes, inits):
+        inits[2].float_data.extend([1.0] * 6)
+    refused("raw_and_typed.onnx", raw_and_typed)
+
+    def constant_raw_and_typed(nodes, inits):
+        value = tensor("W1", LAYERS[1])
+        value.float_data.extend([1.0] * 6)
+        del inits[2]
+        nodes.insert(0, helper.make_node("Constant", [], ["W1"], name="const_W1", value=value))
+    refused("constant_raw_and_typed.onnx", constant_raw_and_typed)
+
+    def overflowing(nodes, inits):
+        inits[4].dims[0] = 1 << 62
+    refused("overflowing_shape.onnx", overflowing)
+
+    def beyond_file(nodes, inits):
+        inits[4].dims[0] = 1000000
+    refused("shape_beyond_file.onnx", beyond_file)
+
+    def beyond_typed(nodes, inits):
+        inits[4] = tensor("W2", LAYERS[2], raw=False)
+        inits[4].dims[0] = 1000000
+    refused("typed_shape_beyond_file.onnx", beyond_typed)
+
+    m = onnx.load(os.path.join(OUT, "external.onnx"), load_external_data=False)
+    m.graph.initializer[4].dims[0] = 1000000
+    save("external_beyond_file.onnx", m)
+
+    def unknown_type(nodes, inits):
+        inits[2].data_type = 99
+    refused("unknown_data_type.onnx", unknown_type)
+
+    for name, factor, value in (("nan_alpha.onnx", "alpha", float("nan")), ("infinite_beta.onnx", "beta", float("-inf"))):
+        def non_finite(nodes, inits, factor=factor, value=value):
+            kept = [a for a in nodes[2].attribute if a.name != factor]
+            del nodes[2].attribute[:]
+            nodes[2].attribute.extend(kept + [helper.make_attribute(factor, value)])
+        refused(name, non_finite)
+
+    def long_name(nodes, inits):
+        nodes[1].op_type = "Frobnicate"
+        nodes[1].name = "\x1b[2J" + "n" * 4096
+    refused("long_name.onnx", long_name)
 
 
 def write_trained():

@@ -2,6 +2,9 @@
 
 #include <zip.h>
 
+#include <cerrno>
+#include <cstdio>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -9,6 +12,7 @@
 #include <string>
 
 #include "network/message_text.h"
+#include "network/regular_file.h"
 
 namespace rlx::numpy {
 namespace {
@@ -171,6 +175,14 @@ std::vector<NpyArray> ReadArrays(zip_source_t* source, uint64_t archiveBytes) {
 
 }  // namespace
 
+network::RegularFile OpenNumpyFile(const std::filesystem::path& path) {
+  try {
+    return network::RegularFile(path.string());
+  } catch (const network::NotARegularFile& refusal) {
+    throw ReadFailure(refusal.error != 0 ? std::string("cannot be read: ") + refusal.what() : std::string(refusal.what()));
+  }
+}
+
 std::vector<NpyArray> ReadNpzArchive(std::span<const std::byte> bytes) {
   ZipErrorHolder holder;
   zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &holder.error);
@@ -179,12 +191,18 @@ std::vector<NpyArray> ReadNpzArchive(std::span<const std::byte> bytes) {
 }
 
 std::vector<NpyArray> ReadNpzArchive(const std::filesystem::path& path) {
-  std::error_code failure;
-  const uintmax_t bytes = std::filesystem::file_size(path, failure);
-  if (failure) Refuse("cannot be read: " + failure.message());
+  network::RegularFile opened = OpenNumpyFile(path);
+  const uint64_t bytes = opened.size();
+  std::FILE* file = fdopen(opened.fd(), "rb");
+  if (file == nullptr) Refuse(std::string("cannot be read: ") + std::strerror(errno));
+  opened.Release();
   ZipErrorHolder holder;
-  zip_source_t* source = zip_source_file_create(path.c_str(), 0, -1, &holder.error);
-  if (source == nullptr) Refuse(ArchiveFailureText(&holder.error));
+  // A source made owns the file and closes it when freed.
+  zip_source_t* source = zip_source_filep_create(file, 0, -1, &holder.error);
+  if (source == nullptr) {
+    std::fclose(file);
+    Refuse(ArchiveFailureText(&holder.error));
+  }
   return ReadArrays(source, bytes);
 }
 

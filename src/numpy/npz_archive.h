@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "network/regular_file.h"
 #include "numpy/npy_array.h"
 
 namespace rlx::numpy {
@@ -19,5 +20,9 @@ namespace rlx::numpy {
 // is a zip bomb, not a network. Throws rlx::network::ReadFailure.
 std::vector<NpyArray> ReadNpzArchive(const std::filesystem::path& path);
 std::vector<NpyArray> ReadNpzArchive(std::span<const std::byte> bytes);
+
+// The archive or array file for reading, when it is a regular file: never waits for a FIFO or a
+// device. Throws rlx::network::ReadFailure ("cannot be read: ...", "is a FIFO, not a regular file").
+network::RegularFile OpenNumpyFile(const std::filesystem::path& path);
 
 }  // namespace rlx::numpy

@@ -7,6 +7,7 @@
 
 #include "numpy/layer_chain.h"
 #include "numpy/npz_archive.h"
+#include "network/regular_file.h"
 
 namespace rlx::numpy {
 namespace {
@@ -44,11 +45,11 @@ network::Network ReadNpzNetwork(const std::filesystem::path& path) { return Chai
 network::Network ReadNpzNetwork(std::span<const std::byte> bytes) { return ChainLayers(ReadNpzArchive(bytes)); }
 
 network::Network ReadNpyNetwork(const std::filesystem::path& path) {
-  std::error_code failure;
-  const uintmax_t size = std::filesystem::file_size(path, failure);
-  if (failure) throw ReadFailure("cannot be read: " + failure.message());
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  network::RegularFile opened = OpenNumpyFile(path);
+  const uint64_t size = opened.size();
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fdopen(opened.fd(), "rb"), &std::fclose);
   if (!file) throw ReadFailure(std::string("cannot be read: ") + std::strerror(errno));
+  opened.Release();
   FileSource source(file.get());
   RefuseLoneArray(source, size);
 }

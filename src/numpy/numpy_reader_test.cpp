@@ -1,12 +1,15 @@
 #include "numpy/numpy_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rlx::numpy {
@@ -172,6 +175,27 @@ TEST(UnreadableFileTest, SaysSo) {
       EXPECT_STREQ(failure.what(), "cannot be read: No such file or directory");
     }
   }
+}
+
+// A FIFO or a device is refused before it is opened for reading, so nothing waits for a writer;
+// an open that blocks ends the test program at the alarm instead of hanging it.
+TEST(UnreadableFileTest, RefusesAFifoOrADeviceWithoutWaiting) {
+  const fs::path fifo = fs::temp_directory_path() / ("rlx-numpy-fifo-" + std::to_string(getpid()) + ".npz");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  using Reader = Network (*)(const fs::path&);
+  alarm(10);
+  for (const Reader read : {Reader{&ReadNpzNetwork}, Reader{&ReadNpyNetwork}}) {
+    for (const auto& [path, message] : {std::pair{fifo, "is a FIFO, not a regular file"}, std::pair{fs::path("/dev/zero"), "is a device, not a regular file"}}) {
+      try {
+        read(path);
+        ADD_FAILURE() << "accepted";
+      } catch (const ReadFailure& failure) {
+        EXPECT_STREQ(failure.what(), message);
+      }
+    }
+  }
+  alarm(0);
+  fs::remove(fifo);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "onnx/dense_path.h"
 
+#include <cmath>
 #include <unordered_set>
 
 #include "network/network.h"
@@ -61,6 +62,17 @@ proto::TensorProto* WeightOperand(const proto::NodeProto& node, const std::strin
   return weight;
 }
 
+// A Gemm's alpha or beta (1 when left out), refused when it is not finite.
+double FiniteFactor(const proto::NodeProto& node, const char* name) {
+  const proto::AttributeProto* attribute = Attribute(node, name);
+  const double factor = attribute != nullptr ? double{attribute->f()} : 1.0;
+  if (!std::isfinite(factor)) {
+    throw network::ReadFailure(NodeText(node) + " has " + name + " " + (std::isnan(factor) ? "nan" : factor > 0 ? "inf" : "-inf") +
+                               ", which is not a finite number");
+  }
+  return factor;
+}
+
 DenseLayer GemmLayer(const proto::NodeProto& node, const std::string& tensor, const GraphIndex& index) {
   const proto::AttributeProto* transA = Attribute(node, "transA");
   if (transA != nullptr && transA->i() != 0) Refuse(node, "transposes its input (transA = 1)");
@@ -70,9 +82,9 @@ DenseLayer GemmLayer(const proto::NodeProto& node, const std::string& tensor, co
     Refuse(node, "takes its bias " + Quoted(node.input(2)) + " from another node (a second path)");
   }
   const proto::AttributeProto* transB = Attribute(node, "transB");
-  const proto::AttributeProto* alpha = Attribute(node, "alpha");
   layer.layout.rowsAreOutputs = transB != nullptr && transB->i() != 0;
-  layer.layout.scale = alpha != nullptr ? double{alpha->f()} : 1.0;
+  layer.layout.scale = FiniteFactor(node, "alpha");
+  FiniteFactor(node, "beta");  // scales only the bias, but a model with an infinite one is no network
   return layer;
 }
 
@@ -141,12 +153,6 @@ void CheckEnd(const std::string& input, const std::string& end, const std::vecto
 }
 
 }  // namespace
-
-std::string NodeText(const proto::NodeProto& node) {
-  if (!node.name().empty()) return "node " + Quoted(node.name()) + " (" + OperatorText(node) + ")";
-  if (node.output_size() > 0) return "the " + OperatorText(node) + " node giving " + Quoted(node.output(0));
-  return "a " + OperatorText(node) + " node";
-}
 
 std::vector<DenseLayer> FindDensePath(proto::GraphProto& graph, const GraphIndex& index) {
   const std::string input = TheInput(graph, index);

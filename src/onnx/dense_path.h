@@ -20,7 +20,4 @@ struct DenseLayer {
 // but cannot be evaluated.
 std::vector<DenseLayer> FindDensePath(proto::GraphProto& graph, const GraphIndex& index);
 
-// "node 'fc1' (Gemm)"; a node without a name is named by its first output.
-std::string NodeText(const proto::NodeProto& node);
-
 }  // namespace rlx::onnx

@@ -1,7 +1,5 @@
 #include "onnx/external_data.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,9 +7,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "network/network.h"
+#include "network/regular_file.h"
 #include "onnx/quoted.h"
 
 namespace rlx::onnx {
@@ -86,13 +86,21 @@ std::string ResolveInside(const proto::TensorProto& tensor, const std::string& l
   return target;
 }
 
-std::string ReadRange(const proto::TensorProto& tensor, const std::string& location, const std::string& file, const Entries& entries) {
-  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) Fail(tensor, "cannot open its external data " + Quoted(location) + ": " + std::strerror(errno));
-  std::unique_ptr<int, void (*)(int*)> closer(new int(fd), [](int* d) { close(*d); delete d; });
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) Fail(tensor, "its external data " + Quoted(location) + " is not a plain file");
-  const uint64_t size = static_cast<uint64_t>(status.st_size);
+network::RegularFile OpenData(const proto::TensorProto& tensor, const std::string& location, const std::string& file) {
+  try {
+    return network::RegularFile(file);
+  } catch (const network::NotARegularFile& refusal) {
+    if (refusal.error != 0) Fail(tensor, "cannot open its external data " + Quoted(location) + ": " + refusal.what());
+    Fail(tensor, "its external data " + Quoted(location) + " " + refusal.what());
+  }
+}
+
+std::string ReadRange(const proto::TensorProto& tensor, const std::string& location, const std::string& file, const Entries& entries,
+                      const std::function<void(uint64_t)>& checkFileSize) {
+  const network::RegularFile data = OpenData(tensor, location, file);
+  const int fd = data.fd();
+  const uint64_t size = data.size();
+  checkFileSize(size);
   if (entries.offset > size || (entries.hasLength && entries.length > size - entries.offset)) {
     Fail(tensor, "its external data " + Quoted(location) + " is shorter than offset " + std::to_string(entries.offset) +
                      (entries.hasLength ? " + length " + std::to_string(entries.length) : std::string()));
@@ -111,11 +119,12 @@ std::string ReadRange(const proto::TensorProto& tensor, const std::string& locat
 
 }  // namespace
 
-std::string ReadExternalData(const proto::TensorProto& tensor, const std::string& modelFolder) {
+std::string ReadExternalData(const proto::TensorProto& tensor, const std::string& modelFolder,
+                             const std::function<void(uint64_t fileBytes)>& checkFileSize) {
   const Entries entries = ReadEntries(tensor);
   CheckLocationText(tensor, entries.location);
   const std::string file = ResolveInside(tensor, entries.location, modelFolder);
-  return ReadRange(tensor, entries.location, file, entries);
+  return ReadRange(tensor, entries.location, file, entries, checkFileSize);
 }
 
 }  // namespace rlx::onnx

@@ -4,7 +4,6 @@
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/io/zero_copy_stream_impl.h>
 #include <google/protobuf/stubs/logging.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +11,7 @@
 #include <cstring>
 #include <thread>
 
+#include "network/regular_file.h"
 #include "onnx/raw_data_room.h"
 #include "onnx/read_onnx_model.h"
 
@@ -21,19 +21,13 @@ namespace {
 // Large reads: a model of hundreds of megabytes streams in with few system calls.
 constexpr int kReadBlock = 1 << 20;
 
-class OpenFile {
- public:
-  explicit OpenFile(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (fd_ < 0) throw network::ReadFailure(std::string("cannot open: ") + std::strerror(errno));
+network::RegularFile OpenModel(const std::string& path) {
+  try {
+    return network::RegularFile(path);
+  } catch (const network::NotARegularFile& refusal) {
+    throw network::ReadFailure(refusal.error != 0 ? std::string("cannot open: ") + refusal.what() : std::string(refusal.what()));
   }
-  ~OpenFile() { close(fd_); }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
+}
 
 // Protocol buffers report what they cannot parse on standard error; rlx says it in its own words.
 void SilenceLibraryLog() {
@@ -46,24 +40,22 @@ void SilenceLibraryLog() {
 
 // The library's limit on one message is raised to exactly the file's size, never further: no
 // message can claim more than the file holds, and 2 GiB is as far as protocol buffers reach.
-int MessageLimit(int fd) {
-  struct stat status {};
-  if (fstat(fd, &status) != 0) throw network::ReadFailure(std::string("cannot read: ") + std::strerror(errno));
-  if (S_ISDIR(status.st_mode)) throw network::ReadFailure("is a directory");
-  if (status.st_size >= INT_MAX) {
+int MessageLimit(const network::RegularFile& file) {
+  if (file.size() >= INT_MAX) {
     throw network::ReadFailure("is 2 GiB or larger, beyond what one ONNX model can hold: keep its weights in external data files");
   }
-  return static_cast<int>(status.st_size);
+  return static_cast<int>(file.size());
 }
 
 }  // namespace
 
 ParsedModel ParseModelFile(const std::string& path) {
   SilenceLibraryLog();
-  OpenFile file(path);
-  const int limit = MessageLimit(file.fd());
+  const network::RegularFile file = OpenModel(path);
+  const int limit = MessageLimit(file);
   google::protobuf::io::FileInputStream stream(file.fd(), kReadBlock);
   ParsedModel parsed;
+  parsed.fileBytes = static_cast<uint64_t>(limit);
   proto::ModelProto& model = parsed.model;
   const std::map<int, uint64_t> largeCounts = MakeRoomForRawData(file.fd(), static_cast<uint64_t>(limit), model);
   // The doubles' pages are faulted in while the parse waits for its own.

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@ struct ParsedModel {
   // Storage made ready, while the model was parsed, for the weights of its large initializers
   // as doubles, by their place among the graph's initializers (see raw_data_room.h).
   std::map<int, std::vector<double>> roomForDoubles;
+  uint64_t fileBytes = 0;
 };
 
 // The model in the file, parsed as it streams from the descriptor, so that the file is never

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <unordered_map>
 
 #include "onnx/dense_path.h"
 #include "onnx/graph_index.h"
@@ -32,17 +33,25 @@ std::string ModelFolder(const std::string& path) {
   return folder.empty() ? std::string(".") : folder.string();
 }
 
-// The storage made ready for the initializer's doubles, once; none for a Constant's tensor.
-std::vector<double> TakeRoom(ParsedModel& parsed, proto::GraphProto& graph, const proto::TensorProto* weight) {
-  for (int k = 0; k < graph.initializer_size(); ++k) {
-    if (&graph.initializer(k) != weight) continue;
-    const auto room = parsed.roomForDoubles.find(k);
-    if (room == parsed.roomForDoubles.end()) return {};
-    std::vector<double> taken = std::move(room->second);
-    parsed.roomForDoubles.erase(room);
-    return taken;
+// The storage made ready for each initializer's doubles, by the initializer; none for a
+// Constant's tensor. Looked up by the tensor, so that a model of many layers is not searched
+// once for each.
+std::unordered_map<const proto::TensorProto*, std::vector<double>> RoomByTensor(ParsedModel& parsed, proto::GraphProto& graph) {
+  std::unordered_map<const proto::TensorProto*, std::vector<double>> rooms;
+  for (auto& [index, room] : parsed.roomForDoubles) {
+    if (index < graph.initializer_size()) rooms.emplace(&graph.initializer(index), std::move(room));
   }
-  return {};
+  parsed.roomForDoubles.clear();
+  return rooms;
+}
+
+// The room for the tensor's doubles, once.
+std::vector<double> TakeRoom(std::unordered_map<const proto::TensorProto*, std::vector<double>>& rooms, const proto::TensorProto* weight) {
+  const auto room = rooms.find(weight);
+  if (room == rooms.end()) return {};
+  std::vector<double> taken = std::move(room->second);
+  rooms.erase(room);
+  return taken;
 }
 
 }  // namespace
@@ -59,8 +68,10 @@ network::Network ReadOnnxModel(const std::string& path) {
   // held twice.
   std::map<const proto::TensorProto*, size_t> usesLeft;
   for (const DenseLayer& layer : dense) ++usesLeft[layer.weight];
+  const TensorSource source{ModelFolder(path), parsed.fileBytes};
+  auto rooms = RoomByTensor(parsed, graph);
   for (const DenseLayer& layer : dense) {
-    network.layers.push_back(ReadWeights(*layer.weight, layer.layout, ModelFolder(path), TakeRoom(parsed, graph, layer.weight)));
+    network.layers.push_back(ReadWeights(*layer.weight, layer.layout, source, TakeRoom(rooms, layer.weight)));
     if (--usesLeft[layer.weight] == 0) std::string().swap(*layer.weight->mutable_raw_data());
   }
   return network;

@@ -1,14 +1,20 @@
 #include "onnx/read_onnx_model.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <bit>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <sstream>
 
 namespace rlx::onnx {
@@ -55,7 +61,8 @@ TEST_P(EveryForm, GivesTheSameNetworkBitForBit) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, EveryForm,
                          testing::Values("gemm_transb.onnx", "gemm_no_transb.onnx", "gemm_alpha.onnx", "matmul_add.onnx",
                                          "float16.onnx", "float16_typed.onnx", "double.onnx", "double_typed.onnx",
-                                         "external.onnx", "classifier.onnx", "constant_nodes.onnx"));
+                                         "external.onnx", "classifier.onnx", "constant_nodes.onnx",
+                                         "initializers_as_inputs.onnx"));
 
 struct Refusal {
   const char* file;
@@ -99,6 +106,21 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"external_absolute.onnx",
                 "initializer 'W0': its external data '/tmp/external.weights' is an absolute path; rlx reads external data only from the model's folder"},
         Refusal{"external_missing.onnx", "initializer 'W0': cannot open its external data 'missing.weights': No such file or directory"},
+        // What ONNX's checker refuses, and shapes, types and factors no network has.
+        Refusal{"duplicate_initializer.onnx", "tensor 'W1' is defined twice: by two initializers"},
+        Refusal{"constant_shadows_initializer.onnx", "tensor 'W1' is defined twice: as an initializer and by node 'const_W1' (Constant)"},
+        Refusal{"duplicate_output.onnx", "tensor 'h0' is defined twice: by node 'act0' (Relu) and by node 'copy' (Identity)"},
+        Refusal{"raw_and_typed.onnx", "tensor 'W1' holds both raw_data and typed values (float_data)"},
+        Refusal{"constant_raw_and_typed.onnx", "tensor 'W1' holds both raw_data and typed values (float_data)"},
+        Refusal{"overflowing_shape.onnx", "tensor 'W2': shape (4611686018427387904, 2) is too large"},
+        Refusal{"shape_beyond_file.onnx", "tensor 'W2': shape (1000000, 2) is too large"},
+        Refusal{"typed_shape_beyond_file.onnx", "tensor 'W2': shape (1000000, 2) is too large"},
+        Refusal{"external_beyond_file.onnx", "tensor 'W2': shape (1000000, 2) is too large"},
+        Refusal{"unknown_data_type.onnx",
+                "initializer 'W1' holds values of data type 99, which ONNX does not define: rlx reads float, double and float16 weights"},
+        Refusal{"nan_alpha.onnx", "node 'fc1' (Gemm) has alpha nan, which is not a finite number"},
+        Refusal{"infinite_beta.onnx", "node 'fc1' (Gemm) has beta -inf, which is not a finite number"},
+        Refusal{"long_name.onnx", "node '\\x1b[2Jnnnnnnnnnnnnnnnnnnnn'... (Frobnicate) is neither a dense layer nor an activation" + kEvaluates},
         Refusal{"truncated.onnx", kUnparsed, true}, Refusal{"random.bin", kUnparsed, true},
         Refusal{"no such file.onnx", "cannot open: No such file or directory"}, Refusal{"", "is a directory"}),
     [](const testing::TestParamInfo<Refusal>& test) {
@@ -128,6 +150,47 @@ TEST(ExternalData, ThroughALinkOutOfTheFolderIsRefused) {
   std::filesystem::remove_all(scratch);
   EXPECT_EQ(message, "initializer 'W0': its external data 'link.weights' leads out of the model's folder through a link");
   EXPECT_EQ(inside.sizes, SharedNetwork().sizes);
+}
+
+// Reading must never wait for a FIFO's writer or a device: an open that blocks ends the test
+// program at the alarm instead of hanging it.
+TEST(SpecialFiles, AreRefusedWithoutWaiting) {
+  const std::filesystem::path scratch = std::filesystem::temp_directory_path() / ("rlx-onnx-special-" + std::to_string(getpid()));
+  std::filesystem::create_directories(scratch);
+  std::filesystem::copy_file(kFixtures + "external.onnx", scratch / "net.onnx");
+  const std::filesystem::path data = scratch / "external.weights";
+  const struct {
+    const char* kind;
+    std::function<bool()> make;  // false where this machine cannot make one
+    std::string path, message;
+  } cases[] = {
+      {"fifo as external data", [&] { return mkfifo(data.c_str(), 0600) == 0; }, "net.onnx",
+       "initializer 'W0': its external data 'external.weights' is a FIFO, not a regular file"},
+      {"device as external data", [&] { return mknod(data.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; }, "net.onnx",
+       "initializer 'W0': its external data 'external.weights' is a device, not a regular file"},
+      {"folder as external data", [&] { return std::filesystem::create_directory(data); }, "net.onnx",
+       "initializer 'W0': its external data 'external.weights' is a directory"},
+      {"fifo as model", [&] { return mkfifo((scratch / "fifo.onnx").c_str(), 0600) == 0; }, "fifo.onnx", "is a FIFO, not a regular file"},
+      {"device as model", [] { return true; }, "/dev/zero", "is a device, not a regular file"},
+  };
+  alarm(10);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    std::filesystem::remove_all(data);
+    if (!c.make()) {
+      std::cout << "cannot make a " << c.kind << " here: " << std::strerror(errno) << "\n";
+      continue;
+    }
+    const std::string path = c.path.front() == '/' ? c.path : (scratch / c.path).string();
+    try {
+      ReadOnnxModel(path);
+      ADD_FAILURE() << "read";
+    } catch (const network::ReadFailure& failure) {
+      EXPECT_EQ(failure.what(), c.message);
+    }
+  }
+  alarm(0);
+  std::filesystem::remove_all(scratch);
 }
 
 // The network really trained and exported by PyTorch: its relevance, computed here as a plain

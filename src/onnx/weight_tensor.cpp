@@ -18,7 +18,7 @@ namespace {
   throw network::ReadFailure("initializer " + Quoted(tensor.name()) + " " + problem);
 }
 
-// Far above any network rlx is meant for, and low enough that rows x columns x 8 cannot overflow.
+// Far above any network rlx is meant for.
 constexpr int64_t kMostUnitsPerLayer = int64_t{1} << 31;
 
 std::string ShapeText(const proto::TensorProto& tensor) {
@@ -27,10 +27,18 @@ std::string ShapeText(const proto::TensorProto& tensor) {
   return text.empty() ? "a single value" : text;
 }
 
+[[noreturn]] void RefuseTooLarge(const proto::TensorProto& tensor) {
+  std::string dims;
+  for (int64_t dim : tensor.dims()) dims += (dims.empty() ? "" : ", ") + std::to_string(dim);
+  throw network::ReadFailure("tensor " + Quoted(tensor.name()) + ": shape (" + dims + ") is too large");
+}
+
 void CheckShape(const proto::TensorProto& tensor) {
   if (tensor.dims_size() != 2) Fail(tensor, "has shape " + ShapeText(tensor) + ": a dense layer's weight is a matrix");
+  size_t bytes = sizeof(double);  // of the matrix the weights become
   for (int64_t dim : tensor.dims()) {
-    if (dim <= 0 || dim >= kMostUnitsPerLayer) Fail(tensor, "has shape " + ShapeText(tensor) + ": a layer needs at least one unit");
+    if (dim <= 0) Fail(tensor, "has shape " + ShapeText(tensor) + ": a layer needs at least one unit");
+    if (dim >= kMostUnitsPerLayer || __builtin_mul_overflow(bytes, static_cast<size_t>(dim), &bytes)) RefuseTooLarge(tensor);
   }
 }
 
@@ -83,9 +91,26 @@ size_t ElementSize(const proto::TensorProto& tensor) {
     case proto::TensorProto::FLOAT16: return 2;
     case proto::TensorProto::FLOAT: return 4;
     case proto::TensorProto::DOUBLE: return 8;
-    default:
-      Fail(tensor, "holds " + proto::TensorProto::DataType_Name(tensor.data_type()) + " values: rlx reads float, double and float16 weights");
+    default: {
+      const int type = tensor.data_type();
+      const std::string values = proto::TensorProto::DataType_IsValid(type)
+                                     ? proto::TensorProto::DataType_Name(static_cast<proto::TensorProto::DataType>(type)) + " values"
+                                     : "values of data type " + std::to_string(type) + ", which ONNX does not define";
+      Fail(tensor, "holds " + values + ": rlx reads float, double and float16 weights");
+    }
   }
+}
+
+// The fewest bytes `count` values can take where they are held: a float16 in a typed field is a
+// varint of one byte at least.
+uint64_t LeastBytes(const proto::TensorProto& tensor, bool typed, size_t count) {
+  const uint64_t each = typed && tensor.data_type() == proto::TensorProto::FLOAT16 ? 1 : ElementSize(tensor);
+  return static_cast<uint64_t>(count) * each;  // cannot overflow: CheckShape bounds count * 8
+}
+
+// A shape that asks for more than the file holds is refused before its doubles are allocated.
+void CheckFits(const proto::TensorProto& tensor, uint64_t needed, uint64_t available) {
+  if (needed > available) RefuseTooLarge(tensor);
 }
 
 void FillFromBytes(const proto::TensorProto& tensor, const std::string& bytes, network::WeightMatrix& matrix, const WeightLayout& layout) {
@@ -132,22 +157,36 @@ void FillFromTypedField(const proto::TensorProto& tensor, network::WeightMatrix&
 
 }  // namespace
 
+void CheckOneStorage(const proto::TensorProto& tensor) {
+  if (!tensor.has_raw_data()) return;
+  const std::pair<const char*, int> typed[] = {
+      {"float_data", tensor.float_data_size()},   {"int32_data", tensor.int32_data_size()},   {"string_data", tensor.string_data_size()},
+      {"int64_data", tensor.int64_data_size()},   {"double_data", tensor.double_data_size()}, {"uint64_data", tensor.uint64_data_size()}};
+  for (const auto& [field, size] : typed) {
+    if (size > 0) throw network::ReadFailure("tensor " + Quoted(tensor.name()) + " holds both raw_data and typed values (" + field + ")");
+  }
+}
+
 MatrixShape WeightShape(const proto::TensorProto& tensor, const WeightLayout& layout) {
   CheckShape(tensor);
   const auto first = static_cast<size_t>(tensor.dims(0)), second = static_cast<size_t>(tensor.dims(1));
   return layout.rowsAreOutputs ? MatrixShape{first, second} : MatrixShape{second, first};
 }
 
-network::WeightMatrix ReadWeights(const proto::TensorProto& tensor, const WeightLayout& layout, const std::string& modelFolder,
+network::WeightMatrix ReadWeights(const proto::TensorProto& tensor, const WeightLayout& layout, const TensorSource& source,
                                   std::vector<double> room) {
   const MatrixShape shape = WeightShape(tensor, layout);
+  const size_t count = shape.rows * shape.columns;
   ElementSize(tensor);
   const bool external = tensor.data_location() == proto::TensorProto::EXTERNAL;
-  const std::string externalBytes = external ? ReadExternalData(tensor, modelFolder) : std::string();
+  const std::string externalBytes =
+      external ? ReadExternalData(tensor, source.modelFolder, [&](uint64_t fileBytes) { CheckFits(tensor, LeastBytes(tensor, false, count), fileBytes); })
+               : std::string();
   const std::string* bytes = external ? &externalBytes : tensor.has_raw_data() ? &tensor.raw_data() : nullptr;
-  CheckDataSize(tensor, bytes, shape.rows * shape.columns);
+  if (!external) CheckFits(tensor, LeastBytes(tensor, bytes == nullptr, count), source.modelBytes);
+  CheckDataSize(tensor, bytes, count);
   network::WeightMatrix matrix{shape.rows, shape.columns, std::move(room)};
-  ResizeOnFreshPages(matrix.values, shape.rows * shape.columns, ThreadsFor(shape.rows * shape.columns));
+  ResizeOnFreshPages(matrix.values, count, ThreadsFor(count));
   if (bytes != nullptr) {
     FillFromBytes(tensor, *bytes, matrix, layout);
   } else {

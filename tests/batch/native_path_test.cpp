@@ -272,5 +272,26 @@ TEST_F(CommandLineTest, TheNativePathReadsTheFileTheProgramOpens) {
                         "named.MTX,2,longname,1,   yield,14\r\n");
 }
 
+// Models ONNX's checker refuses fail (exit status 1) with the reader's line; the other files go on.
+TEST_F(CommandLineTest, AnInvalidModelFailsAndTheOthersGoOn) {
+  const struct {
+    const char* model;
+    const char* message;
+  } cases[] = {
+      {"duplicate_initializer.onnx", "tensor 'W1' is defined twice: by two initializers"},
+      {"constant_shadows_initializer.onnx", "tensor 'W1' is defined twice: as an initializer and by node 'const_W1' (Constant)"},
+      {"duplicate_output.onnx", "tensor 'h0' is defined twice: by node 'act0' (Relu) and by node 'copy' (Identity)"},
+      {"raw_and_typed.onnx", "tensor 'W1' holds both raw_data and typed values (float_data)"},
+  };
+  const std::string good = (Fixtures() / "onnx" / "gemm_transb.onnx").string();
+  for (const auto& c : cases) {
+    const std::string model = (Fixtures() / "onnx" / c.model).string();
+    const Result result = RunRlx(dir, {"--format=csv", model, good});
+    EXPECT_EQ(result.status, 1) << c.model;
+    EXPECT_EQ(result.err, "rlx: " + model + ": " + c.message + "\n") << c.model;
+    EXPECT_THAT(result.out, HasSubstr(good + ",2,,2,OUT#2,20.3671875\r\n")) << c.model;
+  }
+}
+
 }  // namespace
 }  // namespace rlx::batch_test
