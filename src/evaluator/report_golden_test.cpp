@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "evaluator/program_run_test_support.h"
+#include "testing/under_ci.h"
 
 namespace rlx::evaluator {
 namespace {
@@ -53,6 +54,8 @@ std::string Evaluate(const std::string& base, std::initializer_list<host::KeyEve
 
 void Compare(const std::string& actual, const fs::path& golden) {
   if (std::getenv("RLX_UPDATE_GOLDEN") != nullptr) {
+    // A run that rewrites the goldens checks nothing: never a passing CI run.
+    if (rlx::testing::UnderCi()) FAIL() << "RLX_UPDATE_GOLDEN rewrites the goldens; CI checks them";
     std::ofstream(golden, std::ios::binary) << actual;
     return;
   }

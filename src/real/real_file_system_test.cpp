@@ -9,9 +9,13 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <thread>
 #include <tuple>
+
+#include "testing/under_ci.h"
+#include "testing/without_permission_override.h"
 
 
 namespace rlx::real {
@@ -248,12 +252,18 @@ TEST_F(RealFileSystemTest, RefusesWhatCannotBeReplaced) {
 }
 
 TEST_F(RealFileSystemTest, UnwritableDirectoryIsNotPermitted) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser may write any directory";
   ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
-  RealFileSystem files(dir_.string());
-  std::unique_ptr<host::HostFile> file;
-  EXPECT_EQ(files.CreateReplace("UPPER.MTX", file), host::FileError::NotPermitted);
-  EXPECT_EQ(files.CreateReplace("NEW.RLX", file), host::FileError::NotPermitted);
+  // Each name's error, one bit a name: set where it is not NotPermitted.
+  const std::optional<int> wrong = rlx::testing::RunWithoutPermissionOverride([this] {
+    RealFileSystem files(dir_.string());
+    std::unique_ptr<host::HostFile> file;
+    int bits = 0;
+    if (files.CreateReplace("UPPER.MTX", file) != host::FileError::NotPermitted) bits |= 1;
+    if (files.CreateReplace("NEW.RLX", file) != host::FileError::NotPermitted) bits |= 2;
+    return bits;
+  });
+  if (!wrong) RLX_SKIP_OUTSIDE_CI("the capabilities that pass permission bits cannot be dropped here");
+  EXPECT_EQ(*wrong, 0) << "1: replacing UPPER.MTX was not refused; 2: creating NEW.RLX was not refused";
 }
 
 TEST_F(RealFileSystemTest, MissingDirectoryIsBadPath) {

@@ -15,6 +15,7 @@
 
 #include "journey.h"
 #include "pty_session.h"
+#include "testing/under_ci.h"
 
 namespace rlx::e2e {
 namespace {
@@ -105,7 +106,7 @@ class VanishedWeightFileTest : public ::testing::TestWithParam<VanishCase> {};
 
 TEST_P(VanishedWeightFileTest, ReportsTheFailureOfTheOpen) {
   if (GetParam().needsPermissionBits && !PermissionBitsBind()) {
-    GTEST_SKIP() << "permission bits do not bind the program here (root that cannot drop its capabilities)";
+    RLX_SKIP_OUTSIDE_CI("permission bits do not bind the program here (root that cannot drop its capabilities)");
   }
   TempDirectory directory;
   directory.Write("sample.mtx", kSampleNetwork);
@@ -200,7 +201,7 @@ class DefinitionFileTest : public ::testing::TestWithParam<DefinitionCase> {};
 TEST_P(DefinitionFileTest, GivesAReportWithoutNamesOrAClearFailure) {
   const DefinitionCase& definition = GetParam();
   if (definition.needsPermissionBits && !PermissionBitsBind()) {
-    GTEST_SKIP() << "permission bits do not bind the program here (root that cannot drop its capabilities)";
+    RLX_SKIP_OUTSIDE_CI("permission bits do not bind the program here (root that cannot drop its capabilities)");
   }
   TempDirectory directory;
   directory.Write("sample.mtx", kSampleNetwork);

@@ -12,6 +12,7 @@
 
 #include "journey.h"
 #include "pty_session.h"
+#include "testing/under_ci.h"
 
 namespace rlx::e2e {
 namespace {
@@ -45,7 +46,7 @@ class ReportFileWriteTest : public ::testing::TestWithParam<WriteCase> {};
 TEST_P(ReportFileWriteTest, FailsAndKeepsThePreviousReport) {
   const WriteCase& write = GetParam();
   if (write.needsPermissionBits && !PermissionBitsBind()) {
-    GTEST_SKIP() << "permission bits do not bind the program here (root that cannot drop its capabilities)";
+    RLX_SKIP_OUTSIDE_CI("permission bits do not bind the program here (root that cannot drop its capabilities)");
   }
   TempDirectory directory;
   directory.Write("sample.mtx", kSampleNetwork);

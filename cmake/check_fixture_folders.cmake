@@ -1,0 +1,17 @@
+# Fails when a folder of fixtures holds none: a test that iterates over an empty folder checks
+# nothing and passes. Run as: cmake -DROOT=<source dir> -P check_fixture_folders.cmake
+set(folders tests/golden:*.mtx tests/fixtures/onnx:*.onnx tests/fixtures/numpy/accepted:*.npz tests/fixtures/numpy/refused:*)
+set(empty "")
+foreach(entry IN LISTS folders)
+  string(REPLACE ":" ";" parts "${entry}")
+  list(GET parts 0 folder)
+  list(GET parts 1 pattern)
+  file(GLOB found "${ROOT}/${folder}/${pattern}")
+  if(NOT found)
+    list(APPEND empty "${folder} (${pattern})")
+  endif()
+endforeach()
+if(empty)
+  list(JOIN empty ", " named)
+  message(FATAL_ERROR "fixture folders without fixtures: ${named}")
+endif()
