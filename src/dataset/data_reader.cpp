@@ -37,8 +37,10 @@ struct Field {
 enum class Scan { kField, kIncomplete };
 
 // The field at `p`. A quoted field must close and be followed by the field's end; an unquoted
-// one runs to a comma or the line's end (a lone CR is part of it).
-Scan ScanField(const char* p, const char* end, bool final, Field& field, const std::string& where) {
+// one runs to a comma or the line's end (a lone CR is part of it). `where` gives the field's place
+// for a message, made only when one is needed.
+template <typename Where>
+Scan ScanField(const char* p, const char* end, bool final, Field& field, const Where& where) {
   if (p < end && *p == '"') {
     field.begin = ++p;
     for (;;) {
@@ -46,7 +48,7 @@ Scan ScanField(const char* p, const char* end, bool final, Field& field, const s
       const char* q = quote ? static_cast<const char*>(quote) : end;
       for (const char* c = p; c < q; ++c) field.newlines += *c == '\n';
       if (q == end) {
-        if (final) Refuse(where + ": a quoted field that does not close");
+        if (final) Refuse(where() + ": a quoted field that does not close");
         return Scan::kIncomplete;
       }
       if (q + 1 == end && !final) return Scan::kIncomplete;
@@ -62,7 +64,7 @@ Scan ScanField(const char* p, const char* end, bool final, Field& field, const s
     const char* n = field.next;
     if (n < end && *n != ',' && *n != '\n' && !(*n == '\r' && n + 1 < end && n[1] == '\n')) {
       if (*n == '\r' && n + 1 == end && !final) return Scan::kIncomplete;
-      Refuse(where + ": text after the closing quote of a quoted field");
+      Refuse(where() + ": text after the closing quote of a quoted field");
     }
     return Scan::kField;
   }
@@ -171,7 +173,8 @@ class CsvParser {
     size_t newlines = 0;
     for (;;) {
       Field field;
-      if (ScanField(p, end, final, field, "the header, column " + std::to_string(names.size() + 1)) == Scan::kIncomplete) {
+      const auto where = [&] { return "the header, column " + std::to_string(names.size() + 1); };
+      if (ScanField(p, end, final, field, where) == Scan::kIncomplete) {
         return nullptr;
       }
       names.push_back(FieldText(field));
@@ -248,7 +251,7 @@ class CsvParser {
         }
       }
       Field field;
-      if (ScanField(p, end, final, field, Where(line, column)) == Scan::kIncomplete) {
+      if (ScanField(p, end, final, field, [&] { return Where(line, column); }) == Scan::kIncomplete) {
         Undo(valuesBefore);
         return nullptr;
       }
