@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "dataset/data_reader.h"
+#include "child_reading.h"
 #include "timed_process.h"
 
 extern char** environ;
@@ -71,39 +72,15 @@ fs::path WriteData(const fs::path& directory, bool savetxt) {
   return path;
 }
 
-struct Run {
-  double seconds = -1;
-  long peakKiB = 0;
-};
-
-Run ReadInChild(const fs::path& path) {
-  const auto start = Clock::now();
-  const pid_t child = fork();
-  if (child == 0) {
-    try {
-      rlx::dataset::Wanted wanted;
-      wanted.inputs = kInputs;
-      for (size_t i = 0; i < kInputs; ++i) wanted.inputNames.push_back("x" + std::to_string(i + 1));
-      wanted.targets = {"species"};
-      const rlx::dataset::Data data = rlx::dataset::ReadData(path.string(), wanted, nullptr);
-      _exit(data.rows == kRows && data.values.size() == kRows * kInputs ? 0 : 2);
-    } catch (const std::exception& failure) {
-      std::fprintf(stderr, "%s\n", failure.what());
-      _exit(1);
-    }
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
-  Run run;
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  run.peakKiB = usage.ru_maxrss;
-  return run;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+ChildReading ReadFile(const fs::path& path) {
+  return ReadInChild([&] {
+    rlx::dataset::Wanted wanted;
+    wanted.inputs = kInputs;
+    for (size_t i = 0; i < kInputs; ++i) wanted.inputNames.push_back("x" + std::to_string(i + 1));
+    wanted.targets = {"species"};
+    const rlx::dataset::Data data = rlx::dataset::ReadData(path.string(), wanted, nullptr);
+    return data.rows == kRows && data.values.size() == kRows * kInputs;
+  });
 }
 
 }  // namespace
@@ -126,7 +103,7 @@ int main(int argc, char** argv) {
       wc.push_back(TimedRun({"wc", "-c", path.string()}, directory.string(), environ));
       cat.push_back(TimedRun({"sh", "-c", catToNull}, directory.string(), environ));
       if (python && run == 0) numpy.push_back(TimedRun({"/usr/bin/python3", "-c", loadtxt}, directory.string(), environ));
-      const Run r = ReadInChild(path);
+      const ChildReading r = ReadFile(path);
       reader.push_back(r.seconds);
       peak = std::max(peak, r.peakKiB);
     }
