@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <span>
 #include <vector>
 
@@ -19,5 +21,14 @@ namespace rlx::numpy {
 // is a zip bomb, not a network. Throws rlx::network::ReadFailure.
 std::vector<NpyArray> ReadNpzArchive(const std::filesystem::path& path);
 std::vector<NpyArray> ReadNpzArchive(std::span<const std::byte> bytes);
+
+// The members one at a time, in the same order and after the same checks, each handed to `take`
+// with its name (without ".npy"), its data as it is inflated and its size. Data may compress far
+// better than weights (columns of zeros), so the bound on expansion is the caller's choice;
+// without it, what a member may expand to is still bounded by its compressed size.
+enum class Expansion { kBounded, kUnbounded };
+using MemberReader = std::function<void(const std::string& name, ByteSource& data, uint64_t size)>;
+void ReadNpzMembers(const std::filesystem::path& path, Expansion expansion, const MemberReader& take);
+void ReadNpzMembers(std::span<const std::byte> bytes, Expansion expansion, const MemberReader& take);
 
 }  // namespace rlx::numpy
