@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -319,17 +320,10 @@ Data ReadArchive(const std::string& path, std::span<const std::byte> bytes, cons
   return DataFromArrays(std::move(reading.arrays), wanted);
 }
 
-Data ReadDescriptor(int descriptor, const std::string& path, const Wanted& wanted, const ArchiveReader& archives) {
-  std::vector<char> buffer(kFirstBlock);
-  size_t held = 0;
-  bool more = Fill(descriptor, buffer, held);
-  if (std::string_view(buffer.data(), held).starts_with(kZipMagic)) {
-    if (!path.empty()) return ReadArchive(path, {}, wanted, archives);
-    held = ReadRest(descriptor, buffer, held);
-    return ReadArchive("", std::as_bytes(std::span(buffer.data(), held)), wanted, archives);
-  }
-  struct stat status{};
-  const size_t fileBytes = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) ? static_cast<size_t>(status.st_size) : 0;
+// Parses the CSV in `buffer`, its first `held` bytes read, refilling it through `fill` (which
+// gives false at the end) while `more`; `expectedBytes`, when known, is what is still to come.
+template <typename Fill>
+Data ParseCsv(std::vector<char>& buffer, size_t held, bool more, size_t expectedBytes, const Wanted& wanted, Fill fill) {
   CsvParser parser(wanted);
   size_t taken = 0;
   bool expected = false;
@@ -337,16 +331,30 @@ Data ReadDescriptor(int descriptor, const std::string& path, const Wanted& wante
     const size_t used = parser.Parse(buffer.data(), buffer.data() + held, !more);
     taken += used;
     if (!more) break;
-    if (!expected && fileBytes > taken) {
-      parser.Expect(fileBytes - taken);
+    if (!expected && expectedBytes > taken) {
+      parser.Expect(expectedBytes - taken);
       expected = true;
     }
     std::memmove(buffer.data(), buffer.data() + used, held - used);
     held -= used;
     if (held == buffer.size()) buffer.resize(buffer.size() * 2);  // a record longer than the buffer
-    more = Fill(descriptor, buffer, held);
+    more = fill(held);
   }
   return parser.Finish();
+}
+
+Data ReadDescriptor(int descriptor, const std::string& path, const Wanted& wanted, const ArchiveReader& archives) {
+  std::vector<char> buffer(kFirstBlock);
+  size_t held = 0;
+  const bool more = Fill(descriptor, buffer, held);
+  if (std::string_view(buffer.data(), held).starts_with(kZipMagic)) {
+    if (!path.empty()) return ReadArchive(path, {}, wanted, archives);
+    held = ReadRest(descriptor, buffer, held);
+    return ReadArchive("", std::as_bytes(std::span(buffer.data(), held)), wanted, archives);
+  }
+  struct stat status{};
+  const size_t fileBytes = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) ? static_cast<size_t>(status.st_size) : 0;
+  return ParseCsv(buffer, held, more, fileBytes, wanted, [&](size_t& into) { return Fill(descriptor, buffer, into); });
 }
 
 template <typename Read>
@@ -367,6 +375,23 @@ Data ReadCsvText(std::string_view text, const Wanted& wanted) {
     CsvParser parser(wanted);
     parser.Parse(text.data(), text.data() + text.size(), true);
     return parser.Finish();
+  });
+}
+
+Data ReadCsvInBlocks(std::string_view text, const Wanted& wanted, size_t block) {
+  return Guarded([&] {
+    std::vector<char> buffer(std::max<size_t>(block, 1));
+    size_t at = 0;
+    const auto fill = [&](size_t& held) {
+      const size_t count = std::min(buffer.size() - held, text.size() - at);
+      std::memcpy(buffer.data() + held, text.data() + at, count);
+      held += count;
+      at += count;
+      return at < text.size();
+    };
+    size_t held = 0;
+    const bool more = fill(held);
+    return ParseCsv(buffer, held, more, text.size(), wanted, fill);
   });
 }
 

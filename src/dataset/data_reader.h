@@ -64,6 +64,10 @@ Data ReadDataFrom(int descriptor, const Wanted& wanted, const ArchiveReader& arc
 // A CSV text held in memory.
 Data ReadCsvText(std::string_view text, const Wanted& wanted);
 
+// The same, handed to the parser in a buffer of `block` bytes at first, as a descriptor's data is:
+// records are cut at the buffer's end, and one longer than it grows it.
+Data ReadCsvInBlocks(std::string_view text, const Wanted& wanted, size_t block);
+
 // An archive's arrays as the module gives them, checked and matched to the network.
 Data DataFromArrays(network::DataArrays arrays, const Wanted& wanted);
 

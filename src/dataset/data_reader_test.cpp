@@ -170,6 +170,38 @@ TEST(CsvFromDescriptor, BlocksCutRecordsAnywhere) {
   EXPECT_THAT(fromPipe.warnings, ElementsAre("1 column is not used, besides the network's 2 inputs and the targets: \"id\""));
 }
 
+// Every cut of the text between blocks, and records longer than the buffer, give what the
+// whole text gives: the same data, or the same failure.
+TEST(CsvInBlocks, EveryCutReadsAsTheWhole) {
+  const Wanted wanted = Inputs(2, {"a", "b"}, {"t"});
+  const std::string good = "\xEF\xBB\xBF\"a\",b,t,n\r\n1.5,\"-2e1\",x,\"p\r\n\"\"q\"\"\"\n3,4,\"y,z\",\r\n5,6,w,\"\"";
+  const Data whole = ReadCsvText(good, wanted);
+  for (size_t block = 1; block <= good.size() + 1; ++block) {
+    const Data cut = ReadCsvInBlocks(good, wanted, block);
+    EXPECT_EQ(cut.values, whole.values) << block;
+    EXPECT_EQ(cut.targets[0].labels, whole.targets[0].labels) << block;
+  }
+  EXPECT_THAT(whole.values, ElementsAre(1.5, -20, 3, 4, 5, 6));
+  EXPECT_THAT(whole.targets[0].labels, ElementsAre("x", "y,z", "w"));
+  for (const std::string bad : {"a,b,t\n1,2,x\r\n3,4\n", "a,b,t\n1,2,x\n3,\"4\r\n", "a,b,t\n1,2,x\n3,4e,y\n"}) {
+    std::string message;
+    try {
+      ReadCsvText(bad, wanted);
+    } catch (const DataFailure& failure) {
+      message = failure.what();
+    }
+    ASSERT_FALSE(message.empty()) << bad;
+    for (size_t block = 1; block <= bad.size() + 1; ++block) {
+      try {
+        ReadCsvInBlocks(bad, wanted, block);
+        ADD_FAILURE() << block;
+      } catch (const DataFailure& failure) {
+        EXPECT_EQ(failure.what(), message) << block;
+      }
+    }
+  }
+}
+
 TEST(CsvFromFile, StandardInputIsTheDash) {
   std::FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);
@@ -238,23 +270,35 @@ TEST(Archives, ToldByTheirStartAndHandedToTheReader) {
   EXPECT_EQ(seenBytes, archive);
 }
 
-TEST(Archives, TheReadersFailureIsTheData) {
-  const ArchiveReader reader = [](const std::string&, std::span<const std::byte>) {
-    network::DataArraysReading reading;
-    reading.failure = "array X, shape (3,), is not a matrix";
-    return reading;
-  };
+// The failure of reading an archive's start from a pipe through `reader`.
+std::string ArchiveFailure(const ArchiveReader& reader) {
   int ends[2];
-  ASSERT_EQ(::pipe(ends), 0);
-  ASSERT_EQ(::write(ends[1], "PK\x03\x04", 4), 4);
+  if (::pipe(ends) != 0 || ::write(ends[1], "PK\x03\x04", 4) != 4) return "no pipe";
   ::close(ends[1]);
+  std::string message = "read";
   try {
     ReadDataFrom(ends[0], Inputs(1), reader);
-    FAIL();
   } catch (const DataFailure& failure) {
-    EXPECT_STREQ(failure.what(), "array X, shape (3,), is not a matrix");
+    message = failure.what();
   }
   ::close(ends[0]);
+  return message;
+}
+
+TEST(Archives, TheReadersFailureIsTheData) {
+  EXPECT_EQ(ArchiveFailure([](const std::string&, std::span<const std::byte>) {
+              network::DataArraysReading reading;
+              reading.failure = "array X, shape (3,), is not a matrix";
+              return reading;
+            }),
+            "array X, shape (3,), is not a matrix");
+}
+
+TEST(Memory, AnAllocationThatFailsIsData) {
+  EXPECT_EQ(ArchiveFailure([](const std::string&, std::span<const std::byte>) -> network::DataArraysReading {
+              throw std::bad_alloc();
+            }),
+            "not enough memory for the data");
 }
 
 struct ArraysCase {
