@@ -315,6 +315,7 @@ bool Fill(int descriptor, std::vector<char>& buffer, size_t& held) {
 }
 
 Data ReadArchive(const std::string& path, std::span<const std::byte> bytes, const Wanted& wanted, const ArchiveReader& archives) {
+  if (!archives) Refuse("an .npz archive, and no reader of archives was given");
   network::DataArraysReading reading = archives(path, bytes);
   if (!reading.read) Refuse(reading.failure);
   return DataFromArrays(std::move(reading.arrays), wanted);

@@ -168,6 +168,17 @@ TEST(CsvFromDescriptor, BlocksCutRecordsAnywhere) {
   EXPECT_EQ(fromPipe.targets[0].labels[7], "multi\nline, \"quoted\"");
   EXPECT_EQ(fromPipe.values[2 * 9 + 1], -9e-3);
   EXPECT_THAT(fromPipe.warnings, ElementsAre("1 column is not used, besides the network's 2 inputs and the targets: \"id\""));
+
+  // From a file, whose size lets the reader make room for the rows at once.
+  char name[] = "/tmp/rlx-data-test-XXXXXX";
+  const int descriptor = ::mkstemp(name);
+  ASSERT_GE(descriptor, 0);
+  ASSERT_EQ(::write(descriptor, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ::close(descriptor);
+  const Data fromFile = ReadData(name, wanted, nullptr);
+  ::unlink(name);
+  EXPECT_EQ(fromFile.values, fromMemory.values);
+  EXPECT_EQ(fromFile.targets[0].labels, fromMemory.targets[0].labels);
 }
 
 // Every cut of the text between blocks, and records longer than the buffer, give what the
@@ -292,6 +303,10 @@ TEST(Archives, TheReadersFailureIsTheData) {
               return reading;
             }),
             "array X, shape (3,), is not a matrix");
+}
+
+TEST(Archives, WithoutAReaderAreRefused) {
+  EXPECT_EQ(ArchiveFailure(nullptr), "an .npz archive, and no reader of archives was given");
 }
 
 TEST(Memory, AnAllocationThatFailsIsData) {
