@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "dataset/data_reader.h"
 #include "child_reading.h"
+#include "dataset/data_reader.h"
 #include "timed_process.h"
 
 extern char** environ;
@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
       wc.push_back(TimedRun({"wc", "-c", path.string()}, directory.string(), environ));
       cat.push_back(TimedRun({"sh", "-c", catToNull}, directory.string(), environ));
-      if (python && run == 0) numpy.push_back(TimedRun({"/usr/bin/python3", "-c", loadtxt}, directory.string(), environ));
+      if (python && run == 0)
+        numpy.push_back(TimedRun({"/usr/bin/python3", "-c", loadtxt}, directory.string(), environ));
       const ChildReading r = ReadFile(path);
       reader.push_back(r.seconds);
       peak = std::max(peak, r.peakKiB);
@@ -112,8 +113,8 @@ int main(int argc, char** argv) {
     std::printf("  wc -c                  %7.3f s\n", Median(wc));
     std::printf("  cat > /dev/null        %7.3f s  %7.0f MB/s\n", Median(cat), megabytes / Median(cat));
     if (!numpy.empty()) std::printf("  numpy.loadtxt (1 run)  %7.3f s  %7.0f MB/s\n", numpy[0], megabytes / numpy[0]);
-    std::printf("  data reader            %7.3f s  %7.0f MB/s  peak %6.1f MiB\n", Median(reader), megabytes / Median(reader),
-                static_cast<double>(peak) / 1024.0);
+    std::printf("  data reader            %7.3f s  %7.0f MB/s  peak %6.1f MiB\n", Median(reader),
+                megabytes / Median(reader), static_cast<double>(peak) / 1024.0);
     std::printf("  peak bound: the used columns as doubles + 64 MiB = %.1f MiB\n", boundMiB);
     if (!std::getenv("KEEP")) fs::remove(path);
   }

@@ -9,7 +9,9 @@
 namespace rlx::dataset {
 namespace {
 
-std::string Plural(size_t count, const std::string& what) { return std::to_string(count) + " " + what + (count == 1 ? "" : "s"); }
+std::string Plural(size_t count, const std::string& what) {
+  return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
 
 std::string NotFinite(double value) { return std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf"; }
 
@@ -18,7 +20,8 @@ std::string NotFinite(double value) { return std::isnan(value) ? "nan" : value >
 Data DataFromArrays(network::DataArrays arrays, const Wanted& wanted) {
   if (arrays.rows == 0) throw DataFailure("array X has no rows");
   if (arrays.columns < wanted.inputs) {
-    throw DataFailure("array X has " + Plural(arrays.columns, "column") + ", the network " + Plural(wanted.inputs, "input"));
+    throw DataFailure("array X has " + Plural(arrays.columns, "column") + ", the network " +
+                      Plural(wanted.inputs, "input"));
   }
   for (const std::string& target : wanted.targets) {
     if (!arrays.hasY) throw DataFailure("the archive holds no array y for the target");
@@ -30,14 +33,15 @@ Data DataFromArrays(network::DataArrays arrays, const Wanted& wanted) {
   for (size_t i = 0; i < wanted.inputs; ++i) data.inputColumns.push_back(i);
   if (arrays.columns > wanted.inputs) {
     data.warnings.push_back("array X has " + Plural(arrays.columns, "column") + ", the network " +
-                            Plural(wanted.inputs, "input") + ": the last " + std::to_string(arrays.columns - wanted.inputs) +
-                            " are not used");
+                            Plural(wanted.inputs, "input") + ": the last " +
+                            std::to_string(arrays.columns - wanted.inputs) + " are not used");
   }
   for (size_t r = 0; r < arrays.rows; ++r) {
     for (size_t i = 0; i < wanted.inputs; ++i) {
       const double value = arrays.x[r * arrays.columns + i];
       if (!std::isfinite(value)) {
-        throw DataFailure("array X holds " + NotFinite(value) + " at [" + std::to_string(r) + ", " + std::to_string(i) + "]");
+        throw DataFailure("array X holds " + NotFinite(value) + " at [" + std::to_string(r) + ", " + std::to_string(i) +
+                          "]");
       }
     }
   }

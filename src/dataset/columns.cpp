@@ -40,8 +40,10 @@ ColumnPlan PlanColumns(const std::vector<std::string>& header, const Wanted& wan
   plan.roles.assign(header.size(), ColumnRole{});
   for (size_t t = 0; t < wanted.targets.size(); ++t) {
     const auto found = columnOf.find(wanted.targets[t]);
-    if (found == columnOf.end()) throw DataFailure("the target " + network::Quoted(wanted.targets[t]) + " is not a column of the header");
-    if (plan.roles[found->second].kind == ColumnRole::kTarget) continue;  // named twice: read once
+    if (found == columnOf.end())
+      throw DataFailure("the target " + network::Quoted(wanted.targets[t]) + " is not a column of the header");
+    if (plan.roles[found->second].kind == ColumnRole::kTarget)
+      throw DataFailure("the target " + network::Quoted(wanted.targets[t]) + " is named twice");
     plan.roles[found->second] = {ColumnRole::kTarget, static_cast<uint32_t>(t)};
   }
 
@@ -50,7 +52,8 @@ ColumnPlan PlanColumns(const std::vector<std::string>& header, const Wanted& wan
     const auto found = columnOf.find(name);
     if (found != columnOf.end() && plan.roles[found->second].kind == ColumnRole::kUnused) ++matched;
   }
-  const bool byName = !wanted.inputNames.empty() && wanted.inputNames.size() == wanted.inputs && matched == wanted.inputs;
+  const bool byName =
+      !wanted.inputNames.empty() && wanted.inputNames.size() == wanted.inputs && matched == wanted.inputs;
   if (byName) {
     for (size_t i = 0; i < wanted.inputs; ++i) plan.inputColumns.push_back(columnOf.at(wanted.inputNames[i]));
   } else {
@@ -64,7 +67,8 @@ ColumnPlan PlanColumns(const std::vector<std::string>& header, const Wanted& wan
     }
   }
   // A name matched twice would be a duplicate header, refused above.
-  for (size_t i = 0; i < plan.inputColumns.size(); ++i) plan.roles[plan.inputColumns[i]] = {ColumnRole::kInput, static_cast<uint32_t>(i)};
+  for (size_t i = 0; i < plan.inputColumns.size(); ++i)
+    plan.roles[plan.inputColumns[i]] = {ColumnRole::kInput, static_cast<uint32_t>(i)};
 
   std::vector<std::string> unused;
   for (size_t column = 0; column < header.size(); ++column) {
@@ -79,8 +83,8 @@ ColumnPlan PlanColumns(const std::vector<std::string>& header, const Wanted& wan
   if (!unused.empty()) {
     plan.warnings.push_back(std::to_string(unused.size()) + (unused.size() == 1 ? " column is" : " columns are") +
                             " not used, besides the network's " + std::to_string(wanted.inputs) +
-                            (wanted.inputs == 1 ? " input" : " inputs") + (wanted.targets.empty() ? "" : " and the targets") +
-                            ": " + QuotedList(unused));
+                            (wanted.inputs == 1 ? " input" : " inputs") +
+                            (wanted.targets.empty() ? "" : " and the targets") + ": " + QuotedList(unused));
   }
   return plan;
 }

@@ -15,8 +15,8 @@ struct ColumnRole {
 };
 
 struct ColumnPlan {
-  std::vector<ColumnRole> roles;       // one per column of the header
-  std::vector<size_t> inputColumns;    // the column of each input
+  std::vector<ColumnRole> roles;     // one per column of the header
+  std::vector<size_t> inputColumns;  // the column of each input
   std::vector<std::string> warnings;
 };
 

@@ -30,9 +30,9 @@ bool EndsField(char c) { return c == ',' || c == '\n' || c == '\r'; }
 struct Field {
   const char* begin = nullptr;  // its text, without the quotes (still with "" for a quote)
   const char* end = nullptr;
-  const char* next = nullptr;   // where the record goes on: at ',', the line's end or the text's end
-  bool escapes = false;         // holds "" inside quotes
-  size_t newlines = 0;          // inside quotes
+  const char* next = nullptr;  // where the record goes on: at ',', the line's end or the text's end
+  bool escapes = false;        // holds "" inside quotes
+  size_t newlines = 0;         // inside quotes
 };
 
 enum class Scan { kField, kIncomplete };
@@ -159,7 +159,8 @@ class CsvParser {
 
  private:
   std::string Where(size_t line, size_t column) const {
-    return "record " + std::to_string(data_.rows + 1) + " (line " + std::to_string(line) + "), " + ColumnLabel(header_, column);
+    return "record " + std::to_string(data_.rows + 1) + " (line " + std::to_string(line) + "), " +
+           ColumnLabel(header_, column);
   }
 
   // Skips the line's end at `p`; the record ends there.
@@ -222,7 +223,9 @@ class CsvParser {
     }
     std::string why;
     const auto number = field.escapes ? std::nullopt : FieldNumber(std::string_view(field.begin, field.end), why);
-    if (!number) Refuse(Where(line, column) + ": " + (field.escapes ? network::Quoted(FieldText(field)) + " is not a number" : why));
+    if (!number)
+      Refuse(Where(line, column) + ": " +
+             (field.escapes ? network::Quoted(FieldText(field)) + " is not a number" : why));
     target.numbers.push_back(*number);
   }
 
@@ -241,7 +244,8 @@ class CsvParser {
       // The common case first: an unquoted number read where it stands.
       if (role.kind == ColumnRole::kInput && p < end && *p != '"') {
         const auto [ptr, error] = std::from_chars(p, end, row[role.index]);
-        if (error == std::errc() && ptr < end && (*ptr == ',' || *ptr == '\n' || (*ptr == '\r' && ptr + 1 < end && ptr[1] == '\n')) &&
+        if (error == std::errc() && ptr < end &&
+            (*ptr == ',' || *ptr == '\n' || (*ptr == '\r' && ptr + 1 < end && ptr[1] == '\n')) &&
             std::isfinite(row[role.index])) {
           p = ptr;
           if (*p == ',') {
@@ -259,7 +263,9 @@ class CsvParser {
       if (role.kind == ColumnRole::kInput) {
         std::string why;
         const auto number = field.escapes ? std::nullopt : FieldNumber(std::string_view(field.begin, field.end), why);
-        if (!number) Refuse(Where(line, column) + ": " + (field.escapes ? network::Quoted(FieldText(field)) + " is not a number" : why));
+        if (!number)
+          Refuse(Where(line, column) + ": " +
+                 (field.escapes ? network::Quoted(FieldText(field)) + " is not a number" : why));
         row[role.index] = *number;
       } else if (role.kind == ColumnRole::kTarget) {
         TakeTarget(data_.targets[role.index], field, line, column);
@@ -271,7 +277,8 @@ class CsvParser {
     }
     if (column + 1 != header_.size()) {
       Refuse("record " + std::to_string(data_.rows + 1) + " (line " + std::to_string(line_) + ") has " +
-             std::to_string(column + 1) + " fields, the header " + std::to_string(header_.size()));
+             std::to_string(column + 1) + (column == 0 ? " field" : " fields") + ", the header " +
+             std::to_string(header_.size()));
     }
     p = AfterLineEnd(p, end);
     ++data_.rows;
@@ -314,7 +321,8 @@ bool Fill(int descriptor, std::vector<char>& buffer, size_t& held) {
   return true;
 }
 
-Data ReadArchive(const std::string& path, std::span<const std::byte> bytes, const Wanted& wanted, const ArchiveReader& archives) {
+Data ReadArchive(const std::string& path, std::span<const std::byte> bytes, const Wanted& wanted,
+                 const ArchiveReader& archives) {
   if (!archives) Refuse("an .npz archive, and no reader of archives was given");
   network::DataArraysReading reading = archives(path, bytes);
   if (!reading.read) Refuse(reading.failure);
@@ -324,7 +332,8 @@ Data ReadArchive(const std::string& path, std::span<const std::byte> bytes, cons
 // Parses the CSV in `buffer`, its first `held` bytes read, refilling it through `fill` (which
 // gives false at the end) while `more`; `expectedBytes`, when known, is what is still to come.
 template <typename Fill>
-Data ParseCsv(std::vector<char>& buffer, size_t held, bool more, size_t expectedBytes, const Wanted& wanted, Fill fill) {
+Data ParseCsv(std::vector<char>& buffer, size_t held, bool more, size_t expectedBytes, const Wanted& wanted,
+              Fill fill) {
   CsvParser parser(wanted);
   size_t taken = 0;
   bool expected = false;
@@ -353,8 +362,9 @@ Data ReadDescriptor(int descriptor, const std::string& path, const Wanted& wante
     held = ReadRest(descriptor, buffer, held);
     return ReadArchive("", std::as_bytes(std::span(buffer.data(), held)), wanted, archives);
   }
-  struct stat status{};
-  const size_t fileBytes = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) ? static_cast<size_t>(status.st_size) : 0;
+  struct stat status {};
+  const size_t fileBytes =
+      ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) ? static_cast<size_t>(status.st_size) : 0;
   return ParseCsv(buffer, held, more, fileBytes, wanted, [&](size_t& into) { return Fill(descriptor, buffer, into); });
 }
 

@@ -25,8 +25,8 @@ struct Wanted {
 struct Target {
   std::string column;  // its header name ("y" for an archive's)
   bool numeric = true;
-  std::vector<double> numbers;       // one per record, when numeric
-  std::vector<std::string> labels;   // one per record, otherwise
+  std::vector<double> numbers;      // one per record, when numeric
+  std::vector<std::string> labels;  // one per record, otherwise
 };
 
 struct Data {
@@ -51,7 +51,8 @@ class DataFailure : public std::runtime_error {
 
 // Reads an .npz archive's X and y for the data reader, with its bytes either at a path or in
 // memory (path empty): the caller routes it to the model readers' module, where libzip lives.
-using ArchiveReader = std::function<network::DataArraysReading(const std::string& path, std::span<const std::byte> bytes)>;
+using ArchiveReader =
+    std::function<network::DataArraysReading(const std::string& path, std::span<const std::byte> bytes)>;
 
 // Reads the data of `file`, or of standard input for "-": a CSV file, or an .npz archive when it
 // begins as a zip archive does (PK\3\4). Throws DataFailure; "not enough memory for the data"

@@ -47,28 +47,64 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"plain", "a,b\n1,2\n3,4\n", Inputs(2), {1, 2, 3, 4}, {0, 1}, {}},
         GoodCase{"no last line end", "a,b\n1,2\n3,4", Inputs(2), {1, 2, 3, 4}, {0, 1}, {}},
         GoodCase{"crlf", "a,b\r\n1,2\r\n3,4\r\n", Inputs(2), {1, 2, 3, 4}, {0, 1}, {}},
-        GoodCase{"byte-order mark", "\xEF\xBB\xBF" "a,b\n1,2\n", Inputs(2, {"a", "b"}), {1, 2}, {0, 1}, {}},
-        GoodCase{"general format", "a,b,c\n-1.5e3,.25,7E-2\n1,1e-310,-0\n", Inputs(2),
-                 {-1500, 0.25, 1, 1e-310}, {0, 1},
+        GoodCase{"byte-order mark",
+                 "\xEF\xBB\xBF"
+                 "a,b\n1,2\n",
+                 Inputs(2, {"a", "b"}),
+                 {1, 2},
+                 {0, 1},
+                 {}},
+        GoodCase{"general format",
+                 "a,b,c\n-1.5e3,.25,7E-2\n1,1e-310,-0\n",
+                 Inputs(2),
+                 {-1500, 0.25, 1, 1e-310},
+                 {0, 1},
                  {"1 column is not used, besides the network's 2 inputs: \"c\""}},
         GoodCase{"quoted numbers and headers", "\"a\",\"b,c\"\n\"1\",\"2.5\"\r\n", Inputs(2), {1, 2.5}, {0, 1}, {}},
-        GoodCase{"quoted header with quote and newline", "\"say \"\"x\"\"\",\"two\nlines\"\n1,2\n",
-                 Inputs(2, {"say \"x\"", "two\nlines"}), {1, 2}, {0, 1}, {}},
-        GoodCase{"by name, any order", "id,b,a\nx,2,1\ny,4,3\n", Inputs(2, {"a", "b"}), {1, 2, 3, 4}, {2, 1},
+        GoodCase{"quoted header with quote and newline",
+                 "\"say \"\"x\"\"\",\"two\nlines\"\n1,2\n",
+                 Inputs(2, {"say \"x\"", "two\nlines"}),
+                 {1, 2},
+                 {0, 1},
+                 {}},
+        GoodCase{"by name, any order",
+                 "id,b,a\nx,2,1\ny,4,3\n",
+                 Inputs(2, {"a", "b"}),
+                 {1, 2, 3, 4},
+                 {2, 1},
                  {"1 column is not used, besides the network's 2 inputs: \"id\""}},
-        GoodCase{"names exactly: case and blanks count", "A,b ,c\n1,2,3\n", Inputs(2, {"a", "b"}), {1, 2}, {0, 1},
+        GoodCase{"names exactly: case and blanks count",
+                 "A,b ,c\n1,2,3\n",
+                 Inputs(2, {"a", "b"}),
+                 {1, 2},
+                 {0, 1},
                  {"1 column is not used, besides the network's 2 inputs: \"c\""}},
-        GoodCase{"names in part", "a,x,y\n1,2,3\n", Inputs(2, {"a", "b"}), {1, 2}, {0, 1},
+        GoodCase{"names in part",
+                 "a,x,y\n1,2,3\n",
+                 Inputs(2, {"a", "b"}),
+                 {1, 2},
+                 {0, 1},
                  {"the header holds 1 of the network's 2 input names; the inputs are taken from the first columns "
                   "that are not targets instead",
                   "1 column is not used, besides the network's 2 inputs: \"y\""}},
-        GoodCase{"targets are skipped", "t,a,s,b\n0,1,setosa,2\n1,3,virginica,4\n", Inputs(2, {}, {"t", "s"}),
-                 {1, 2, 3, 4}, {1, 3}, {}},
-        GoodCase{"unused columns hold anything", "a,species,b\n1,,2\n3,\"NA, really\",4\n", Inputs(2, {"a", "b"}),
-                 {1, 2, 3, 4}, {0, 2},
+        GoodCase{"targets are skipped",
+                 "t,a,s,b\n0,1,setosa,2\n1,3,virginica,4\n",
+                 Inputs(2, {}, {"t", "s"}),
+                 {1, 2, 3, 4},
+                 {1, 3},
+                 {}},
+        GoodCase{"unused columns hold anything",
+                 "a,species,b\n1,,2\n3,\"NA, really\",4\n",
+                 Inputs(2, {"a", "b"}),
+                 {1, 2, 3, 4},
+                 {0, 2},
                  {"1 column is not used, besides the network's 2 inputs: \"species\""}},
-        GoodCase{"quoted field across lines in an unused column", "a,note\n1,\"two\r\nlines\"\n2,x\n", Inputs(1), {1, 2},
-                 {0}, {"1 column is not used, besides the network's 1 input: \"note\""}}),
+        GoodCase{"quoted field across lines in an unused column",
+                 "a,note\n1,\"two\r\nlines\"\n2,x\n",
+                 Inputs(1),
+                 {1, 2},
+                 {0},
+                 {"1 column is not used, besides the network's 1 input: \"note\""}}),
     [](const ::testing::TestParamInfo<GoodCase>& test) {
       std::string name = test.param.what;
       for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -102,26 +138,32 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"a,b,a,b,c\n1,2,3,4,5\n", Inputs(1), "the header names a column twice: \"a\", \"b\""},
         BadCase{"a,b\n1,\n", Inputs(2), "record 1 (line 2), column 2 \"b\": an empty field"},
         BadCase{"a,b\n1,2\n3,NA\n", Inputs(2), "record 2 (line 3), column 2 \"b\": \"NA\" is not a number"},
-        BadCase{"a,b\n1,2\n3,4\nNaN,4\n", Inputs(2), "record 3 (line 4), column 1 \"a\": \"NaN\" is not a finite number"},
+        BadCase{"a,b\n1,2\n3,4\nNaN,4\n", Inputs(2),
+                "record 3 (line 4), column 1 \"a\": \"NaN\" is not a finite number"},
         BadCase{"a,b\n1,-inf\n", Inputs(2), "record 1 (line 2), column 2 \"b\": \"-inf\" is not a finite number"},
-        BadCase{"a,b\n1,1e999\n", Inputs(2), "record 1 (line 2), column 2 \"b\": \"1e999\" is out of the range of a double"},
+        BadCase{"a,b\n1,1e999\n", Inputs(2),
+                "record 1 (line 2), column 2 \"b\": \"1e999\" is out of the range of a double"},
         BadCase{"a,b\n1, 2\n", Inputs(2), "record 1 (line 2), column 2 \"b\": \" 2\" is not a number"},
         BadCase{"a,b\n+1,2\n", Inputs(2), "record 1 (line 2), column 1 \"a\": \"+1\" is not a number"},
         BadCase{"a,b\n0x10,2\n", Inputs(2), "record 1 (line 2), column 1 \"a\": \"0x10\" is not a number"},
         BadCase{"a,b\n1,\"2\"\"\"\n", Inputs(2), "record 1 (line 2), column 2 \"b\": \"2\\x22\" is not a number"},
         BadCase{"a,b\n1,2\x1b[2J\n", Inputs(2), "record 1 (line 2), column 2 \"b\": \"2\\x1B[2J\" is not a number"},
-        BadCase{"n,a\n\"x\ny\",1\n\"p\nq\",z\n", Inputs(1, {"a"}), "record 2 (line 5), column 2 \"a\": \"z\" is not a number"},
+        BadCase{"n,a\n\"x\ny\",1\n\"p\nq\",z\n", Inputs(1, {"a"}),
+                "record 2 (line 5), column 2 \"a\": \"z\" is not a number"},
         BadCase{"a,b\n1,2\n\n3,4\n", Inputs(2), "record 2 (line 3) is an empty line"},
         BadCase{"a,b\n1,2,3\n", Inputs(2), "record 1 (line 2) has 3 fields, the header 2"},
-        BadCase{"a,b\n1\n", Inputs(1), "record 1 (line 2) has 1 fields, the header 2"},
+        BadCase{"a,b\n1\n", Inputs(1), "record 1 (line 2) has 1 field, the header 2"},
+        BadCase{"a,t\n1,2\n", Inputs(1, {}, {"t", "t"}), "the target \"t\" is named twice"},
         BadCase{"a,b\n1,\"2\n", Inputs(2), "record 1 (line 2), column 2 \"b\": a quoted field that does not close"},
-        BadCase{"a,b\n1,\"2\"3\n", Inputs(2), "record 1 (line 2), column 2 \"b\": text after the closing quote of a quoted field"},
+        BadCase{"a,b\n1,\"2\"3\n", Inputs(2),
+                "record 1 (line 2), column 2 \"b\": text after the closing quote of a quoted field"},
         BadCase{"a,b\n1,2\n", Inputs(3), "the data has 2 columns besides the targets, the network 3 inputs"},
         BadCase{"a,t\n1,2\n", Inputs(2, {}, {"t"}), "the data has 1 column besides the targets, the network 2 inputs"},
         BadCase{"a,b\n1,2\n", Inputs(1, {}, {"species"}), "the target \"species\" is not a column of the header"},
         BadCase{"a,t\n1,NA\n", Inputs(1, {}, {"t"}), "record 1 (line 2), column 2 \"t\": \"NA\" is not a number"},
         BadCase{"a,t\n1,\n", Inputs(1, {}, {"t"}), "record 1 (line 2), column 2 \"t\": an empty field"},
-        BadCase{"a,t\n1,0\n2,setosa\n", Inputs(1, {}, {"t"}), "record 2 (line 3), column 2 \"t\": \"setosa\" is not a number"},
+        BadCase{"a,t\n1,0\n2,setosa\n", Inputs(1, {}, {"t"}),
+                "record 2 (line 3), column 2 \"t\": \"setosa\" is not a number"},
         BadCase{"a,t\n1,setosa\n2,\n", Inputs(1, {}, {"t"}), "record 2 (line 3), column 2 \"t\": an empty field"}));
 
 TEST(CsvTargets, NumbersAsDoublesAndClassNamesAsText) {
@@ -167,7 +209,8 @@ TEST(CsvFromDescriptor, BlocksCutRecordsAnywhere) {
   EXPECT_EQ(fromPipe.targets[0].labels, fromMemory.targets[0].labels);
   EXPECT_EQ(fromPipe.targets[0].labels[7], "multi\nline, \"quoted\"");
   EXPECT_EQ(fromPipe.values[2 * 9 + 1], -9e-3);
-  EXPECT_THAT(fromPipe.warnings, ElementsAre("1 column is not used, besides the network's 2 inputs and the targets: \"id\""));
+  EXPECT_THAT(fromPipe.warnings,
+              ElementsAre("1 column is not used, besides the network's 2 inputs and the targets: \"id\""));
 
   // From a file, whose size lets the reader make room for the rows at once.
   char name[] = "/tmp/rlx-data-test-XXXXXX";
@@ -338,17 +381,19 @@ const double kInf = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadArrays,
-    ::testing::Values(ArraysCase{{0, 2, {}, false, 0, {}}, Inputs(2), "array X has no rows"},
-                      ArraysCase{{1, 1, {1}, false, 0, {}}, Inputs(2), "array X has 1 column, the network 2 inputs"},
-                      ArraysCase{{2, 2, {1, 2, 3, kNan}, false, 0, {}}, Inputs(2), "array X holds nan at [1, 1]"},
-                      ArraysCase{{1, 2, {1, 2}, true, 1, {-kInf}}, Inputs(2), "array y holds -inf at [0]"},
-                      ArraysCase{{1, 2, {1, 2}, true, 2, {0, kInf}}, Inputs(2), "array y holds inf at [0, 1]"},
-                      ArraysCase{{1, 2, {1, 2}, false, 0, {}}, Inputs(2, {}, {"y"}), "the archive holds no array y for the target"},
-                      ArraysCase{{1, 2, {1, 2}, true, 1, {0}}, Inputs(2, {}, {"t"}),
-                                 "the target of an archive is its array y, not \"t\""}));
+    ::testing::Values(
+        ArraysCase{{0, 2, {}, false, 0, {}}, Inputs(2), "array X has no rows"},
+        ArraysCase{{1, 1, {1}, false, 0, {}}, Inputs(2), "array X has 1 column, the network 2 inputs"},
+        ArraysCase{{2, 2, {1, 2, 3, kNan}, false, 0, {}}, Inputs(2), "array X holds nan at [1, 1]"},
+        ArraysCase{{1, 2, {1, 2}, true, 1, {-kInf}}, Inputs(2), "array y holds -inf at [0]"},
+        ArraysCase{{1, 2, {1, 2}, true, 2, {0, kInf}}, Inputs(2), "array y holds inf at [0, 1]"},
+        ArraysCase{{1, 2, {1, 2}, false, 0, {}}, Inputs(2, {}, {"y"}), "the archive holds no array y for the target"},
+        ArraysCase{
+            {1, 2, {1, 2}, true, 1, {0}}, Inputs(2, {}, {"t"}), "the target of an archive is its array y, not \"t\""}));
 
 TEST(Arrays, AnUnusedColumnMayHoldAnything) {
-  const Data data = DataFromArrays({2, 3, {1, 2, kNan, 4, 5, kInf}, true, 2, {0, 1, 1, 0}}, Inputs(2, {"p", "q"}, {"y"}));
+  const Data data =
+      DataFromArrays({2, 3, {1, 2, kNan, 4, 5, kInf}, true, 2, {0, 1, 1, 0}}, Inputs(2, {"p", "q"}, {"y"}));
   EXPECT_THAT(data.values, ElementsAre(1, 2, 4, 5));
   EXPECT_EQ(data.targetColumns, 2u);
   EXPECT_THAT(data.targets[0].numbers, ElementsAre(0, 1, 1, 0));

@@ -28,7 +28,8 @@ struct DataArraysReading {
 };
 
 // The archive at `path`, or, when path is null, the `size` bytes at `bytes` (standard input).
-using ReadDataArraysFunction = void (*)(const char* path, const std::byte* bytes, size_t size, DataArraysReading& reading);
+using ReadDataArraysFunction = void (*)(const char* path, const std::byte* bytes, size_t size,
+                                        DataArraysReading& reading);
 
 inline constexpr const char* kReadDataArraysSymbol = "rlx_read_data_arrays";
 

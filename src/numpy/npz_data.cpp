@@ -39,8 +39,10 @@ double Decode(const std::byte* bytes, Element element) {
     bits = (bits << 8) | std::to_integer<uint64_t>(bytes[element.bigEndian ? k : element.size - 1 - k]);
   }
   switch (element.kind) {
-    case 'b': return bits != 0 ? 1.0 : 0.0;
-    case 'u': return static_cast<double>(bits);
+    case 'b':
+      return bits != 0 ? 1.0 : 0.0;
+    case 'u':
+      return static_cast<double>(bits);
     case 'i': {
       const unsigned unused = 64 - 8 * element.size;
       return static_cast<double>(static_cast<int64_t>(bits << unused) >> unused);
@@ -69,7 +71,8 @@ Array ReadMember(ByteSource& data, uint64_t size, const std::string& name, bool 
            (matrix ? "float16, float32 and float64 data" : "targets of floating-point, integer or boolean type"));
   }
   if (header.shape.size() != 2 && (matrix || header.shape.size() != 1)) {
-    Refuse(label + (matrix ? ", is not a matrix of rows x inputs" : ", is neither one value per row nor a matrix of rows x targets"));
+    Refuse(label + (matrix ? ", is not a matrix of rows x inputs"
+                           : ", is neither one value per row nor a matrix of rows x targets"));
   }
   const auto needed = NpyDataBytes(header.shape, element->size);
   if (!needed) Refuse(label + ", needs more bytes than any file holds");

@@ -77,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"refused_x_vector.npz", "array X, shape (3,), is not a matrix of rows x inputs"},
         Refused{"refused_y_rows.npz", "array y has 2 rows, array X 3"},
         Refused{"refused_y_strings.npz",
-                "array y, shape (3,), has elements of type '<U1'; rlx reads targets of floating-point, integer or boolean type"},
+                "array y, shape (3,), has elements of type '<U1'; rlx reads targets of floating-point, integer or "
+                "boolean type"},
         Refused{"refused_no_x.npz", "the archive holds no array X (the data, rows x inputs)"}));
 
 // Through the data reader, as rlx reads it: from the file, and from its bytes on standard input.
