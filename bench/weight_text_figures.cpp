@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "network/weight_text.h"
+#include "child_reading.h"
 #include "timed_process.h"
 
 extern char** environ;
@@ -57,35 +58,11 @@ fs::path WriteWideFile(const fs::path& directory) {
   return path;
 }
 
-struct Run {
-  double seconds = -1;
-  long peakKiB = 0;
-};
-
-Run ReadInChild(const fs::path& path, unsigned threads) {
-  const auto start = Clock::now();
-  const pid_t child = fork();
-  if (child == 0) {
-    try {
-      const rlx::network::Network network = rlx::network::ReadWeightTextFile(path.string(), {.threads = threads});
-      _exit(network.layers.size() == 2 && network.layers[0].values.size() == kInputs * kHidden ? 0 : 2);
-    } catch (const std::exception& failure) {
-      std::fprintf(stderr, "%s\n", failure.what());
-      _exit(1);
-    }
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
-  Run run;
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  run.peakKiB = usage.ru_maxrss;
-  return run;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+ChildReading ReadWithThreads(const fs::path& path, unsigned threads) {
+  return ReadInChild([&] {
+    const rlx::network::Network network = rlx::network::ReadWeightTextFile(path.string(), {.threads = threads});
+    return network.layers.size() == 2 && network.layers[0].values.size() == kInputs * kHidden;
+  });
 }
 
 }  // namespace
@@ -102,7 +79,7 @@ int main(int argc, char** argv) {
   long peakAll = 0, peakOne = 0;
   for (int run = 0; run < runs; ++run) {
     wc.push_back(TimedRun({"wc", "-l", path.string()}, directory.string(), environ));
-    const Run a = ReadInChild(path, 0), b = ReadInChild(path, 1);
+    const ChildReading a = ReadWithThreads(path, 0), b = ReadWithThreads(path, 1);
     all.push_back(a.seconds);
     one.push_back(b.seconds);
     peakAll = std::max(peakAll, a.peakKiB);

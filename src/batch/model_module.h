@@ -1,6 +1,9 @@
 #pragma once
 #include <string>
 
+#include <span>
+
+#include "network/data_module.h"
 #include "network/model_module.h"
 
 namespace rlx::batch {
@@ -9,5 +12,9 @@ namespace rlx::batch {
 // the rlx binary in a build tree, or in ../lib/rlx/models of an installed one). A build without
 // the model formats, or a module that cannot be loaded, gives a reading that failed and says why.
 network::ModelReading ReadThroughModelModule(const std::string& path, network::ModelKind kind);
+
+// The X and y of an .npz archive of data, at `path`, or in `bytes` when path is empty (standard
+// input), through the same module: the data reader's dataset::ArchiveReader.
+network::DataArraysReading ReadDataArraysThroughModelModule(const std::string& path, std::span<const std::byte> bytes);
 
 }  // namespace rlx::batch

@@ -1,7 +1,10 @@
-// The module of the model readers: its one entry point, with C linkage for dlsym.
+// The module of the model readers: its entry points, with C linkage for dlsym: the models, and the
+// data that the measures from data read from an .npz archive.
 #include <new>
 
+#include "network/data_module.h"
 #include "network/model_module.h"
+#include "numpy/npz_data.h"
 #include "numpy/numpy_reader.h"
 #include "onnx/read_onnx_model.h"
 
@@ -30,6 +33,19 @@ extern "C" __attribute__((visibility("default"))) void rlx_read_model(const char
     reading.failure = failure.what();
   } catch (const std::bad_alloc&) {
     reading.failure = "not enough memory for the network";
+  } catch (const std::exception& failure) {
+    reading.failure = failure.what();
+  }
+}
+
+extern "C" __attribute__((visibility("default"))) void rlx_read_data_arrays(const char* path, const std::byte* bytes,
+                                                                            size_t size,
+                                                                            rlx::network::DataArraysReading& reading) {
+  try {
+    reading.arrays = path != nullptr ? rlx::numpy::ReadNpzData(path) : rlx::numpy::ReadNpzData(std::span(bytes, size));
+    reading.read = true;
+  } catch (const std::bad_alloc&) {
+    reading.failure = "not enough memory for the data";
   } catch (const std::exception& failure) {
     reading.failure = failure.what();
   }

@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -17,7 +18,6 @@ using network::ReadFailure;
 constexpr std::string_view kMagic = "\x93NUMPY";
 // NumPy writes a few hundred bytes at most for the arrays rlx reads.
 constexpr uint64_t kLongestHeader = 65'536;
-constexpr size_t kChunkBytes = 65'536;  // a multiple of every element size
 
 struct ElementType {
   unsigned size = 0;
@@ -74,8 +74,9 @@ NpyHeader ReadHeader(ByteSource& source, uint64_t size, const std::string& label
   }
 }
 
-// The bytes the data takes; nullopt when that is more than 64 bits count.
-std::optional<uint64_t> DataBytes(const std::vector<uint64_t>& shape, unsigned elementSize) {
+}  // namespace
+
+std::optional<uint64_t> NpyDataBytes(const std::vector<uint64_t>& shape, unsigned elementSize) {
   uint64_t bytes = elementSize;
   for (const uint64_t dimension : shape) {
     if (dimension != 0 && bytes > std::numeric_limits<uint64_t>::max() / dimension) return std::nullopt;
@@ -83,6 +84,8 @@ std::optional<uint64_t> DataBytes(const std::vector<uint64_t>& shape, unsigned e
   }
   return bytes;
 }
+
+namespace {
 
 void CheckForm(const NpyHeader& header, uint64_t dataBytesHeld, const std::string& label) {
   const auto type = FloatElementType(header.descr);
@@ -95,7 +98,7 @@ void CheckForm(const NpyHeader& header, uint64_t dataBytesHeld, const std::strin
     Refuse(label + ", has " + std::to_string(dimensions) + " dimensions; rlx reads 2-D weight matrices and 1-D biases");
   }
   if (dimensions == 2 && (header.shape[0] == 0 || header.shape[1] == 0)) Refuse(label + ", is a layer without units");
-  const auto needed = DataBytes(header.shape, type->size);
+  const auto needed = NpyDataBytes(header.shape, type->size);
   if (!needed) Refuse(label + ", needs more bytes than any file holds");
   if (*needed > dataBytesHeld) {
     Refuse(label + ", needs " + std::to_string(*needed) + " bytes of data, but holds " + std::to_string(dataBytesHeld));
@@ -167,12 +170,13 @@ class MatrixFiller {
   std::optional<std::pair<size_t, size_t>> firstNotFinite_;  // [input, output]
 };
 
-// Reads `bytes` of data in chunks, handing each to `take`; the source must end right after.
-template <typename Take>
-void ReadData(ByteSource& source, uint64_t bytes, const std::string& label, Take take) {
-  std::vector<std::byte> chunk(static_cast<size_t>(std::min<uint64_t>(bytes, kChunkBytes)) + 1);
+}  // namespace
+
+void ReadNpyData(ByteSource& source, uint64_t bytes, const std::string& label,
+                 const std::function<void(std::span<const std::byte>)>& take) {
+  std::vector<std::byte> chunk(static_cast<size_t>(std::min<uint64_t>(bytes, kNpyChunkBytes)) + 1);
   while (bytes > 0) {
-    const auto piece = std::span(chunk).first(static_cast<size_t>(std::min<uint64_t>(bytes, kChunkBytes)));
+    const auto piece = std::span(chunk).first(static_cast<size_t>(std::min<uint64_t>(bytes, kNpyChunkBytes)));
     if (!ReadExactly(source, piece)) Refuse(label + ", ends before its data does");
     take(piece);
     bytes -= piece.size();
@@ -180,7 +184,11 @@ void ReadData(ByteSource& source, uint64_t bytes, const std::string& label, Take
   if (source.Read(std::span(chunk).first(1)) != 0) Refuse(label + ", goes on past the end of its data");
 }
 
-}  // namespace
+NpyPreamble ReadNpyHeader(ByteSource& source, uint64_t size, const std::string& name) {
+  NpyPreamble preamble;
+  preamble.header = ReadHeader(source, size, ArrayName(name), preamble.length);
+  return preamble;
+}
 
 std::string ArrayName(const std::string& name) { return name.empty() ? "the array" : "array " + network::MessageText(name); }
 
@@ -202,11 +210,11 @@ NpyArray ReadNpyArray(ByteSource& source, uint64_t size, const std::string& name
   NpyArray array{name, header.shape, {}};
   const ElementType type = *FloatElementType(header.descr);
   if (header.shape.size() == 1) {
-    ReadData(source, size - preamble.length, label, [](std::span<const std::byte>) {});
+    ReadNpyData(source, size - preamble.length, label, [](std::span<const std::byte>) {});
     return array;
   }
   MatrixFiller filler(header, type);
-  ReadData(source, size - preamble.length, label, [&](std::span<const std::byte> bytes) { filler.Take(bytes); });
+  ReadNpyData(source, size - preamble.length, label, [&](std::span<const std::byte> bytes) { filler.Take(bytes); });
   array.weights = filler.Finish(label);
   return array;
 }

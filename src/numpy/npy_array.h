@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +36,19 @@ NpyPreamble ReadNpyPreamble(ByteSource& source, uint64_t size, const std::string
 // Reads the whole of the .npy array `name`, `size` bytes, to the end of `source`. A weight that is
 // not a finite number is refused.
 NpyArray ReadNpyArray(ByteSource& source, uint64_t size, const std::string& name);
+
+// Only the magic, version and header of the .npy array `name`, `size` bytes in all, for a reader
+// that checks the form itself. Throws rlx::network::ReadFailure.
+NpyPreamble ReadNpyHeader(ByteSource& source, uint64_t size, const std::string& name);
+
+// The bytes the data of that shape takes; nullopt when that is more than 64 bits count.
+std::optional<uint64_t> NpyDataBytes(const std::vector<uint64_t>& shape, unsigned elementSize);
+
+// Reads `bytes` of data in chunks (of a multiple of every element size), handing each to `take`;
+// the source must end right after. `label` names the array in a failure.
+inline constexpr size_t kNpyChunkBytes = 65'536;
+void ReadNpyData(ByteSource& source, uint64_t bytes, const std::string& label,
+                 const std::function<void(std::span<const std::byte>)>& take);
 
 // "array arr_1", or "the array" for the one without a name (a lone .npy file).
 std::string ArrayName(const std::string& name);

@@ -137,14 +137,14 @@ Member CheckedMember(zip_t* archive, zip_uint64_t index, uint64_t archiveBytes) 
   return member;
 }
 
-std::vector<Member> CheckedMembers(zip_t* archive, uint64_t archiveBytes) {
+std::vector<Member> CheckedMembers(zip_t* archive, uint64_t archiveBytes, Expansion expansion) {
   const zip_int64_t count = zip_get_num_entries(archive, 0);
   std::vector<Member> members;
   uint64_t expanded = 0;
   for (zip_int64_t index = 0; index < count; ++index) {
     Member member = CheckedMember(archive, static_cast<zip_uint64_t>(index), archiveBytes);
     const uint64_t allowed = std::max(kExpansionAlwaysAllowed, kLargestExpansion * archiveBytes);
-    if (member.size > allowed - expanded) {
+    if (expansion == Expansion::kBounded && member.size > allowed - expanded) {
       Refuse("the archive's members expand to more than " + std::to_string(kLargestExpansion) +
              " times its size: a zip bomb, not weights");
     }
@@ -161,16 +161,14 @@ void PutInNetworkOrder(std::vector<Member>& members) {
   });
 }
 
-std::vector<NpyArray> ReadArrays(zip_source_t* source, uint64_t archiveBytes) {
+void ReadMembers(zip_source_t* source, uint64_t archiveBytes, Expansion expansion, const MemberReader& take) {
   const Archive archive = OpenArchive(source);
-  std::vector<Member> members = CheckedMembers(archive.get(), archiveBytes);
+  std::vector<Member> members = CheckedMembers(archive.get(), archiveBytes, expansion);
   PutInNetworkOrder(members);
-  std::vector<NpyArray> arrays;
   for (const Member& member : members) {
     MemberSource data(archive.get(), member.index, ArrayName(member.name));
-    arrays.push_back(ReadNpyArray(data, member.size, member.name));
+    take(member.name, data, member.size);
   }
-  return arrays;
 }
 
 }  // namespace
@@ -183,14 +181,14 @@ network::RegularFile OpenNumpyFile(const std::filesystem::path& path) {
   }
 }
 
-std::vector<NpyArray> ReadNpzArchive(std::span<const std::byte> bytes) {
+void ReadNpzMembers(std::span<const std::byte> bytes, Expansion expansion, const MemberReader& take) {
   ZipErrorHolder holder;
   zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &holder.error);
   if (source == nullptr) Refuse(ArchiveFailureText(&holder.error));
-  return ReadArrays(source, bytes.size());
+  ReadMembers(source, bytes.size(), expansion, take);
 }
 
-std::vector<NpyArray> ReadNpzArchive(const std::filesystem::path& path) {
+void ReadNpzMembers(const std::filesystem::path& path, Expansion expansion, const MemberReader& take) {
   network::RegularFile opened = OpenNumpyFile(path);
   const uint64_t bytes = opened.size();
   std::FILE* file = fdopen(opened.fd(), "rb");
@@ -203,7 +201,20 @@ std::vector<NpyArray> ReadNpzArchive(const std::filesystem::path& path) {
     std::fclose(file);
     Refuse(ArchiveFailureText(&holder.error));
   }
-  return ReadArrays(source, bytes);
+  ReadMembers(source, bytes, expansion, take);
 }
+
+template <typename Archive>
+std::vector<NpyArray> ReadWeightArrays(const Archive& archive) {
+  std::vector<NpyArray> arrays;
+  ReadNpzMembers(archive, Expansion::kBounded, [&](const std::string& name, ByteSource& data, uint64_t size) {
+    arrays.push_back(ReadNpyArray(data, size, name));
+  });
+  return arrays;
+}
+
+std::vector<NpyArray> ReadNpzArchive(std::span<const std::byte> bytes) { return ReadWeightArrays(bytes); }
+
+std::vector<NpyArray> ReadNpzArchive(const std::filesystem::path& path) { return ReadWeightArrays(path); }
 
 }  // namespace rlx::numpy

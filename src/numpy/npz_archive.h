@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <span>
 #include <vector>
 
@@ -24,5 +26,13 @@ std::vector<NpyArray> ReadNpzArchive(std::span<const std::byte> bytes);
 // The archive or array file for reading, when it is a regular file: never waits for a FIFO or a
 // device. Throws rlx::network::ReadFailure ("cannot be read: ...", "is a FIFO, not a regular file").
 network::RegularFile OpenNumpyFile(const std::filesystem::path& path);
+// The members one at a time, in the same order and after the same checks, each handed to `take`
+// with its name (without ".npy"), its data as it is inflated and its size. Data may compress far
+// better than weights (columns of zeros), so the bound on expansion is the caller's choice;
+// without it, what a member may expand to is still bounded by its compressed size.
+enum class Expansion { kBounded, kUnbounded };
+using MemberReader = std::function<void(const std::string& name, ByteSource& data, uint64_t size)>;
+void ReadNpzMembers(const std::filesystem::path& path, Expansion expansion, const MemberReader& take);
+void ReadNpzMembers(std::span<const std::byte> bytes, Expansion expansion, const MemberReader& take);
 
 }  // namespace rlx::numpy
