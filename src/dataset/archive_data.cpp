@@ -4,7 +4,7 @@
 #include <string>
 
 #include "dataset/data_reader.h"
-#include "network/weight_line.h"
+#include "network/message_text.h"
 
 namespace rlx::dataset {
 namespace {
@@ -25,7 +25,7 @@ Data DataFromArrays(network::DataArrays arrays, const Wanted& wanted) {
   }
   for (const std::string& target : wanted.targets) {
     if (!arrays.hasY) throw DataFailure("the archive holds no array y for the target");
-    if (target != "y") throw DataFailure("the target of an archive is its array y, not " + network::Quoted(target));
+    if (target != "y") throw DataFailure("the target of an archive is its array y, not " + network::MessageQuote(target));
   }
   Data data;
   data.rows = arrays.rows;

@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "dataset/columns.h"
-#include "network/weight_line.h"
+#include "network/message_text.h"
 
 namespace rlx::dataset {
 namespace {
@@ -103,11 +103,11 @@ std::optional<double> FieldNumber(std::string_view text, std::string& why) {
   if (text.empty()) {
     why = "an empty field";
   } else if (ptr != text.data() + text.size() || (error != std::errc() && error != std::errc::result_out_of_range)) {
-    why = network::Quoted(text) + " is not a number";
+    why = network::MessageQuote(text) + " is not a number";
   } else if (error == std::errc::result_out_of_range) {
-    why = network::Quoted(text) + " is out of the range of a double";
+    why = network::MessageQuote(text) + " is out of the range of a double";
   } else if (!std::isfinite(value)) {
-    why = network::Quoted(text) + " is not a finite number";
+    why = network::MessageQuote(text) + " is not a finite number";
   } else {
     return value;
   }
@@ -225,7 +225,7 @@ class CsvParser {
     const auto number = field.escapes ? std::nullopt : FieldNumber(std::string_view(field.begin, field.end), why);
     if (!number)
       Refuse(Where(line, column) + ": " +
-             (field.escapes ? network::Quoted(FieldText(field)) + " is not a number" : why));
+             (field.escapes ? network::MessageQuote(FieldText(field)) + " is not a number" : why));
     target.numbers.push_back(*number);
   }
 
@@ -265,7 +265,7 @@ class CsvParser {
         const auto number = field.escapes ? std::nullopt : FieldNumber(std::string_view(field.begin, field.end), why);
         if (!number)
           Refuse(Where(line, column) + ": " +
-                 (field.escapes ? network::Quoted(FieldText(field)) + " is not a number" : why));
+                 (field.escapes ? network::MessageQuote(FieldText(field)) + " is not a number" : why));
         row[role.index] = *number;
       } else if (role.kind == ColumnRole::kTarget) {
         TakeTarget(data_.targets[role.index], field, line, column);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "network/message_text.h"
 #include "network/network.h"
 #include "numpy/float16.h"
 #include "numpy/npz_archive.h"
@@ -67,7 +68,7 @@ Array ReadMember(ByteSource& data, uint64_t size, const std::string& name, bool 
   const std::string label = ArrayLabel(name, header.shape);
   const auto element = ElementOf(header.descr);
   if (!element || (matrix && element->kind != 'f')) {
-    Refuse(label + ", has elements of type '" + Printable(header.descr) + "'; rlx reads " +
+    Refuse(label + ", has elements of type " + network::MessageQuote(header.descr, '\'') + "; rlx reads " +
            (matrix ? "float16, float32 and float64 data" : "targets of floating-point, integer or boolean type"));
   }
   if (header.shape.size() != 2 && (matrix || header.shape.size() != 1)) {
