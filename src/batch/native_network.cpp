@@ -1,6 +1,5 @@
 #include "batch/native_network.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <utility>
 
@@ -40,16 +39,6 @@ network::Network ReadModelFile(const std::string& path, network::FileKind kind) 
   throw network::ReadFailure(reading.failure);
 }
 
-// RLX_THREADS, when set to a whole number, caps the threads of the reading and the measures;
-// the results never depend on it.
-size_t ThreadsWanted() {
-  const char* text = std::getenv("RLX_THREADS");
-  if (text == nullptr) return 0;
-  char* end = nullptr;
-  const unsigned long threads = std::strtoul(text, &end, 10);
-  return end != text && *end == '\0' ? static_cast<size_t>(threads) : 0;
-}
-
 // The first row takes over the table's storage, so that a table of one output is never copied.
 std::vector<std::vector<double>> ByOutput(network::MeasureTable table) {
   std::vector<std::vector<double>> rows(table.rows);
@@ -87,9 +76,7 @@ bool IsModelFile(const std::string& path) {
 
 network::Network ReadNetworkFile(const std::string& path, network::FileKind kind) {
   if (kind != network::FileKind::WeightText) return ReadModelFile(path, kind);
-  network::WeightTextOptions options;
-  options.threads = static_cast<unsigned>(ThreadsWanted());
-  return network::ReadWeightTextFile(path, options);
+  return network::ReadWeightTextFile(path);
 }
 
 void TakeNamesBeside(network::Network& network, host::FileSystem& directory, const std::string& hostName,
@@ -102,7 +89,7 @@ void TakeNamesBeside(network::Network& network, host::FileSystem& directory, con
 }
 
 Network MeasuredNetwork(const network::Network& read, const Options& options) {
-  const network::Parallelism parallelism{ThreadsWanted()};
+  const network::Parallelism parallelism;
   Network network;
   network.sizes = read.sizes;
   network.inputs = static_cast<int>(read.sizes.front());

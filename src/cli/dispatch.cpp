@@ -3,6 +3,7 @@
 #include "batch/batch_run.h"
 #include "cli/arguments.h"
 #include "cli/usage.h"
+#include "threads/thread_cap.h"
 
 namespace rlx::cli {
 namespace {
@@ -29,6 +30,7 @@ std::optional<int> RunCommandLine(const std::vector<std::string>& arguments, con
     case Action::UsageError: return Usage(err, parsed.problem);
     case Action::Batch: break;
   }
+  if (!threads::ThreadSettingValid()) return Usage(err, "RLX_THREADS must be a whole number from 1 up");
   if (std::string problem = batch::UsageProblem(parsed.batch); !problem.empty()) return Usage(err, problem);
   batch::Options options = parsed.batch;
   batch::ChooseMeasure(options);

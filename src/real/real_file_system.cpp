@@ -8,17 +8,17 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <ctime>
 #include <limits>
 #include <system_error>
-#include <thread>
 
 #include "host/host_shutdown.h"
 #include "real/errno_map.h"
+#include "threads/pool.h"
+#include "threads/thread_cap.h"
 
 namespace rlx::real {
 namespace {
@@ -305,30 +305,15 @@ host::FileError RealFileSystem::Status(std::string_view hostName, host::FileStat
 void RealFileSystem::StatusOfEach(std::span<const std::string_view> hostNames, std::span<host::FileStatus> statuses,
                                   std::span<host::FileError> errors) {
   constexpr size_t kNamesPerThread = 512;
-  constexpr size_t kMostThreads = 8;
   constexpr size_t kNamesPerTurn = 64;
-  const size_t threads = std::min({kMostThreads, size_t{std::max(1u, std::thread::hardware_concurrency())},
-                                   (hostNames.size() + kNamesPerThread - 1) / kNamesPerThread});
   // The names are taken a few at a time by whichever thread is free: on a busy machine a thread
   // that starts late finds the work done instead of holding up the rest with its share.
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t from; (from = next.fetch_add(kNamesPerTurn, std::memory_order_relaxed)) < hostNames.size();) {
-      const size_t to = std::min(from + kNamesPerTurn, hostNames.size());
-      for (size_t i = from; i < to; ++i) errors[i] = Status(hostNames[i], statuses[i]);
-    }
-  };
-  std::vector<std::thread> workers;
-  if (threads > 1) {
-    workers.reserve(threads - 1);
-    try {
-      for (size_t part = 1; part < threads; ++part) workers.emplace_back(work);
-    } catch (const std::system_error&) {
-      // No more threads to be had: those running, and this one, do the rest.
-    }
-  }
-  work();
-  for (std::thread& worker : workers) worker.join();
+  const size_t turns = (hostNames.size() + kNamesPerTurn - 1) / kNamesPerTurn;
+  const size_t width = std::min<size_t>((hostNames.size() + kNamesPerThread - 1) / kNamesPerThread, threads::kMostThreads);
+  threads::Pool::Shared().Run(turns, [&](size_t turn) {
+    const size_t from = turn * kNamesPerTurn, to = std::min(from + kNamesPerTurn, hostNames.size());
+    for (size_t i = from; i < to; ++i) errors[i] = Status(hostNames[i], statuses[i]);
+  }, static_cast<unsigned>(width));
 }
 
 host::FileError RealFileSystem::OpenRead(std::string_view hostName, std::unique_ptr<host::HostFile>& file) {
