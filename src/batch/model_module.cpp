@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -14,8 +16,14 @@ namespace fs = std::filesystem;
 
 struct LoadedModule {
   network::ReadModelFunction read = nullptr;
-  std::string problem;  // why there is none
+  std::string problem;       // why there is none
+  bool outOfMemory = false;  // none for want of memory: the next file tries again
 };
+
+// The loader words a mapping that fails for want of memory with ENOMEM's text.
+bool ForWantOfMemory(const char* problem) {
+  return std::strstr(problem, std::strerror(ENOMEM)) != nullptr;
+}
 
 // Where the module lies: beside the binary (a build tree), then in the installed layout.
 LoadedModule Load() {
@@ -29,6 +37,7 @@ LoadedModule Load() {
     void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
       problem = ::dlerror();
+      if (ForWantOfMemory(problem.c_str())) return {nullptr, network::kNotEnoughMemory, true};
       continue;
     }
     // The module stays loaded for the rest of the run.
@@ -46,9 +55,10 @@ LoadedModule Load() {
 network::ModelReading ReadThroughModelModule(const std::string& path, network::ModelKind kind) {
   network::ModelReading reading;
 #if RLX_MODEL_FORMATS
-  static const LoadedModule module = Load();
+  static LoadedModule module = Load();
+  if (module.outOfMemory) module = Load();
   if (module.read == nullptr) {
-    reading.noReaders = true;
+    reading.noReaders = !module.outOfMemory;
     reading.failure = module.problem;
     return reading;
   }

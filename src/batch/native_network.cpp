@@ -1,6 +1,7 @@
 #include "batch/native_network.h"
 
 #include <filesystem>
+#include <new>
 #include <utility>
 
 #include "network/definition_names.h"
@@ -20,6 +21,8 @@ constexpr const char* kNotANetwork = "not a network file rlx can read";
 std::string NotANetwork(const std::string& path) {
   try {
     network::ReadWeightTextFile(path);
+  } catch (const network::NotEnoughMemory&) {
+    throw std::bad_alloc();
   } catch (const network::ReadFailure& failure) {
     return std::string(kNotANetwork) + " (as weight text: " + failure.what() + ")";
   }

@@ -3,9 +3,14 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <new>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace rlx::numpy {
@@ -24,27 +29,38 @@ struct ZipErrorHolder {
   ~ZipErrorHolder() { zip_error_fini(&error); }
 };
 
+// The zip library's failure for want of memory, its own or the system's, is worded as every other
+// allocation failure.
+void ThrowWhenOutOfMemory(zip_error_t* error) {
+  constexpr int kZlibMemoryError = -4;  // zlib's Z_MEM_ERROR
+  const int system = zip_error_code_system(error);
+  if (zip_error_code_zip(error) == ZIP_ER_MEMORY || (zip_error_system_type(error) == ZIP_ET_SYS && system == ENOMEM) ||
+      (zip_error_system_type(error) == ZIP_ET_ZLIB && system == kZlibMemoryError)) {
+    throw std::bad_alloc();
+  }
+}
+
 // The zip library's failures to open an archive, in the terms of this program; its own text for
 // the rare rest.
 std::string ArchiveFailureText(zip_error_t* error) {
+  ThrowWhenOutOfMemory(error);
   switch (zip_error_code_zip(error)) {
     case ZIP_ER_NOZIP: return "not a whole zip archive: the end of its central directory is missing (cut short?)";
     case ZIP_ER_INCONS: return "a damaged zip archive: its directory does not agree with its contents";
     case ZIP_ER_EXISTS: return "a damaged zip archive: two of its members have the same name";
     case ZIP_ER_MULTIDISK: return "a zip archive over several disks; rlx reads one in a single file";
-    case ZIP_ER_MEMORY: return "needs more memory than there is";
     default: return std::string("cannot be read: ") + zip_error_strerror(error);
   }
 }
 
 // And its failures to read a member, after `label` (the array's name).
 std::string MemberFailureText(const std::string& label, zip_error_t* error) {
+  ThrowWhenOutOfMemory(error);
   switch (zip_error_code_zip(error)) {
     case ZIP_ER_CRC: return label + " is damaged: its checksum does not match its data";
     case ZIP_ER_ZLIB:
     case ZIP_ER_COMPRESSED_DATA: return label + " is damaged: its compressed data cannot be inflated";
     case ZIP_ER_EOF: return label + " is cut short";
-    case ZIP_ER_MEMORY: return label + " needs more memory than there is";
     default: return label + " cannot be read: " + zip_error_strerror(error);
   }
 }
@@ -56,11 +72,22 @@ struct ArchiveCloser {
 };
 using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
 
-Archive OpenArchive(zip_source_t* source) {
+// Whether the archive's last bytes are the end of its central directory, without a comment, as
+// NumPy writes it.
+bool EndsWithItsDirectory(std::span<const std::byte> tail) {
+  constexpr unsigned char kEnd[] = {'P', 'K', 5, 6};
+  if (tail.size() < 22) return false;
+  const std::byte* end = tail.data() + tail.size() - 22;
+  return std::memcmp(end, kEnd, sizeof kEnd) == 0 && end[20] == std::byte{0} && end[21] == std::byte{0};
+}
+
+Archive OpenArchive(zip_source_t* source, bool endsWithItsDirectory) {
   ZipErrorHolder holder;
   zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &holder.error);
   if (archive == nullptr) {
     zip_source_free(source);
+    // The library says the end is missing where it could not allocate while looking for it.
+    if (zip_error_code_zip(&holder.error) == ZIP_ER_NOZIP && endsWithItsDirectory) throw std::bad_alloc();
     Refuse(ArchiveFailureText(&holder.error));
   }
   return Archive(archive);
@@ -155,8 +182,8 @@ void PutInNetworkOrder(std::vector<Member>& members) {
   });
 }
 
-std::vector<NpyArray> ReadArrays(zip_source_t* source, uint64_t archiveBytes) {
-  const Archive archive = OpenArchive(source);
+std::vector<NpyArray> ReadArrays(zip_source_t* source, uint64_t archiveBytes, bool endsWithItsDirectory) {
+  const Archive archive = OpenArchive(source, endsWithItsDirectory);
   std::vector<Member> members = CheckedMembers(archive.get(), archiveBytes);
   PutInNetworkOrder(members);
   std::vector<NpyArray> arrays;
@@ -173,7 +200,7 @@ std::vector<NpyArray> ReadNpzArchive(std::span<const std::byte> bytes) {
   ZipErrorHolder holder;
   zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &holder.error);
   if (source == nullptr) Refuse(ArchiveFailureText(&holder.error));
-  return ReadArrays(source, bytes.size());
+  return ReadArrays(source, bytes.size(), EndsWithItsDirectory(bytes));
 }
 
 std::vector<NpyArray> ReadNpzArchive(const std::filesystem::path& path) {
@@ -181,9 +208,13 @@ std::vector<NpyArray> ReadNpzArchive(const std::filesystem::path& path) {
   const uintmax_t bytes = std::filesystem::file_size(path, failure);
   if (failure) Refuse("cannot be read: " + failure.message());
   ZipErrorHolder holder;
+  std::array<std::byte, 22> tail{};
+  std::ifstream file(path, std::ios::binary);
+  const bool tailRead = bytes >= tail.size() && file.seekg(-static_cast<std::streamoff>(tail.size()), std::ios::end) &&
+                        file.read(reinterpret_cast<char*>(tail.data()), tail.size());
   zip_source_t* source = zip_source_file_create(path.c_str(), 0, -1, &holder.error);
   if (source == nullptr) Refuse(ArchiveFailureText(&holder.error));
-  return ReadArrays(source, bytes);
+  return ReadArrays(source, bytes, tailRead && EndsWithItsDirectory(tail));
 }
 
 }  // namespace rlx::numpy

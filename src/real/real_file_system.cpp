@@ -13,6 +13,7 @@
 #include <chrono>
 #include <ctime>
 #include <limits>
+#include <new>
 #include <system_error>
 
 #include "host/host_shutdown.h"
@@ -147,11 +148,11 @@ class RealWriteFile : public host::HostFile {
   host::FileError GiveName() {
     const std::string procPath = "/proc/self/fd/" + std::to_string(fd_);
     for (int attempt = 0; attempt < 100; ++attempt) {
-      const std::string name = nextTemporary_();
+      std::string name = nextTemporary_();
       int linked = linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
       if (linked != 0 && errno == ENOENT) linked = linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
       if (linked == 0) {
-        temporary_ = name;
+        temporary_ = std::move(name);  // allocates nothing once the file has the name
         return host::FileError::None;
       }
       if (errno != EEXIST) return CommitError();
@@ -371,7 +372,14 @@ host::FileError RealFileSystem::CreateReplace(std::string_view hostName, std::un
     }
   }
   if (fd < 0) return errno == EEXIST ? host::FileError::NotPermitted : ErrnoError(IoDirection::Writing);
-  auto created = std::make_unique<RealWriteFile>(fd, directory_, temporary, target, nextTemporary);
+  std::unique_ptr<RealWriteFile> created;
+  try {
+    created = std::make_unique<RealWriteFile>(fd, directory_, temporary, target, nextTemporary);
+  } catch (const std::bad_alloc&) {
+    close(fd);
+    if (!temporary.empty()) unlink(temporary.c_str());
+    throw;
+  }
   if (keepMode && fchmod(fd, mode) != 0) return ErrnoError(IoDirection::Writing);
   file = std::move(created);
   return host::FileError::None;
