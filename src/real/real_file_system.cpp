@@ -243,7 +243,8 @@ host::FileError RealFileSystem::List(host::DirectoryListing& listing) {
   directoryFd_ = open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   struct statvfs volume {};
   directoryReadOnly_ = directoryFd_ >= 0 && fstatvfs(directoryFd_, &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0;
-  DIR* stream = opendir(directory_.c_str());
+  const std::unique_ptr<DIR, int (*)(DIR*)> closer(opendir(directory_.c_str()), &closedir);  // on every path
+  DIR* stream = closer.get();
   if (stream == nullptr) {
     if (errno == ENOENT) return host::FileError::BadPath;  // the directory itself has gone
     return ErrnoError(IoDirection::Reading);
@@ -273,7 +274,6 @@ host::FileError RealFileSystem::List(host::DirectoryListing& listing) {
       staleCandidates_.emplace_back(name);
     }
   }
-  closedir(stream);
   return error;
 }
 

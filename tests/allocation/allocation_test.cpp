@@ -96,6 +96,12 @@ class Folder {
   fs::path path_;
 };
 
+// The stamp's date and time, which two runs a second apart do not share.
+std::string WithoutStamps(const std::string& text) {
+  static const std::regex stamp("[0-9]{2}-[0-9]{2}-[0-9]{4}( @ |T| )[0-9]{2}:[0-9]{2}(:[0-9]{2})?");
+  return std::regex_replace(text, stamp, "(stamp)");
+}
+
 struct Outcome {
   int status = 0;
   std::string out, err;
@@ -181,7 +187,7 @@ class AllocationFailure : public testing::TestWithParam<Case> {
     return outcome;
   }
   Outcome Finish(Outcome outcome) {
-    outcome.out = out_.Take();
+    outcome.out = WithoutStamps(out_.Take());
     outcome.err = err_.Take();
     return outcome;
   }
@@ -211,7 +217,7 @@ TEST_P(AllocationFailure, EveryAllocationFailedInTurnGivesTheMessageOrTheResult)
       ++successes;
     } else {
       ++failures;
-      EXPECT_EQ(outcome.status, 1) << "allocation " << k << ": " << outcome.err;
+      EXPECT_EQ(outcome.status, 1) << "allocation " << k << ": " << outcome.err << "\n" << outcome.out;
       EXPECT_TRUE(SaysOnlyNotEnoughMemory(outcome.err)) << "allocation " << k << ":\n" << outcome.err;
     }
     // Nothing half-written stays behind (an output written before stays as it was).
