@@ -1,6 +1,7 @@
 #include "batch/model_module.h"
 
 #include <dlfcn.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,9 +21,19 @@ struct LoadedModule {
   bool outOfMemory = false;  // none for want of memory: the next file tries again
 };
 
-// The loader words a mapping that fails for want of memory with ENOMEM's text.
-bool ForWantOfMemory(const char* problem) {
-  return std::strstr(problem, std::strerror(ENOMEM)) != nullptr;
+// The loader says only that it could not map a library, not why: whether it was for want of
+// address space shows in whether a mapping of about the readers' size can be made now.
+bool ForWantOfMemory(const std::string& problem) {
+  if (problem.find(std::strerror(ENOMEM)) != std::string::npos) return true;
+  if (problem.find("failed to map segment") == std::string::npos &&
+      problem.find("cannot map zero-fill pages") == std::string::npos) {
+    return false;
+  }
+  constexpr size_t kRoomOfTheReaders = size_t{64} << 20;
+  void* probe = ::mmap(nullptr, kRoomOfTheReaders, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (probe == MAP_FAILED) return true;
+  ::munmap(probe, kRoomOfTheReaders);
+  return false;
 }
 
 // Where the module lies: beside the binary (a build tree), then in the installed layout.
@@ -37,7 +48,7 @@ LoadedModule Load() {
     void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
       problem = ::dlerror();
-      if (ForWantOfMemory(problem.c_str())) return {nullptr, network::kNotEnoughMemory, true};
+      if (ForWantOfMemory(problem)) return {nullptr, network::kNotEnoughMemory, true};
       continue;
     }
     // The module stays loaded for the rest of the run.
@@ -55,8 +66,12 @@ LoadedModule Load() {
 network::ModelReading ReadThroughModelModule(const std::string& path, network::ModelKind kind) {
   network::ModelReading reading;
 #if RLX_MODEL_FORMATS
-  static LoadedModule module = Load();
-  if (module.outOfMemory) module = Load();
+  static LoadedModule module;
+  static bool tried = false;
+  if (!tried || module.outOfMemory) {
+    module = Load();
+    tried = true;
+  }
   if (module.read == nullptr) {
     reading.noReaders = !module.outOfMemory;
     reading.failure = module.problem;

@@ -351,5 +351,25 @@ TEST_F(AddressSpaceLimit, ALargeModelEndsWithTheMessageAndTheNextFileGoesOn) {
   (void)tinyRow;
 }
 
+// So little address space that the model readers' module cannot be mapped: the model's file
+// says so in the same words, and the weight text after it is still evaluated.
+TEST_F(AddressSpaceLimit, AModuleThatCannotBeMappedIsNotEnoughMemory) {
+  SetUpFolder();
+  int refused = 0;
+  for (long kilobytes = 6'000; kilobytes <= 40'000; kilobytes += 2'000) {
+    SCOPED_TRACE(std::to_string(kilobytes) + " KiB");
+    const Outcome outcome = RunLimited(kilobytes, "--format=csv classifier.onnx TINY.mtx");
+    // Too little for rlx itself to start (the loader's own failure), or enough for all of it.
+    if (outcome.status == 127 || outcome.status == 0) continue;
+    ++refused;
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err.rfind("rlx: classifier.onnx: not enough memory for the network\n", 0), 0u) << outcome.err;
+    EXPECT_TRUE(SaysOnlyNotEnoughMemory(outcome.err)) << outcome.err;
+    // The weight text after it gets its rows, or the same message where even it does not fit.
+    EXPECT_NE((outcome.out + outcome.err).find("TINY.mtx"), std::string::npos) << outcome.out;
+  }
+  EXPECT_GT(refused, 0) << "no limit fell between what rlx and what the module needs";
+}
+
 }  // namespace
 }  // namespace rlx
