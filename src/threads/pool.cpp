@@ -8,6 +8,18 @@
 #include "threads/thread_cap.h"
 
 namespace rlx::threads {
+namespace {
+
+// Whether this thread is running a piece of some job: a job it asks for then runs on it alone.
+thread_local bool inPiece = false;
+
+struct InPiece {
+  InPiece() : was(inPiece) { inPiece = true; }
+  ~InPiece() { inPiece = was; }
+  bool was;
+};
+
+}  // namespace
 
 Pool::Pool(unsigned threads) : threads_(std::max(threads, 1u)) {}
 
@@ -36,6 +48,7 @@ void Pool::TakePieces(std::unique_lock<std::mutex>& lock) {
     lock.unlock();
     std::exception_ptr failure;
     try {
+      const InPiece running;
       (*piece_)(k);
     } catch (...) {
       failure = std::current_exception();
@@ -63,7 +76,7 @@ void Pool::Help(unsigned helper) {
 
 void Pool::Run(size_t pieces, const std::function<void(size_t)>& piece, unsigned most) {
   const unsigned wanted = static_cast<unsigned>(std::min<size_t>(most == 0 ? threads_ : std::min(most, threads_), pieces));
-  if (wanted < 2) return RunHere(pieces, piece);
+  if (wanted < 2 || inPiece) return RunHere(pieces, piece);
   std::unique_lock job(job_, std::try_to_lock);
   if (!job.owns_lock()) return RunHere(pieces, piece);
   std::unique_lock lock(mutex_);

@@ -134,6 +134,8 @@ struct Case {
   std::vector<std::string> arguments;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.title; }
+
 const Case kCases[] = {
     {"weight text with its definition file, as CSV", {"--format=csv", "TINY.mtx"}},
     {"weight text with a names file, as JSON", {"--format=json", "named.mtx"}},
