@@ -329,7 +329,6 @@ TEST_F(AddressSpaceLimit, ALargeModelEndsWithTheMessageAndTheNextFileGoesOn) {
   SetUpFolder();
   WriteLargeModel("large.onnx");
   WriteLongLine("long.mtx");
-  const std::string tinyRow = "TINY.mtx,1,Rainfall,1,Harvest,";
   const struct {
     const char* arguments;
     long kilobytes;
@@ -350,7 +349,6 @@ TEST_F(AddressSpaceLimit, ALargeModelEndsWithTheMessageAndTheNextFileGoesOn) {
     EXPECT_NE(outcome.err.find(std::string("rlx: ") + c.failing + ": "), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.out.find("TINY.mtx"), std::string::npos) << outcome.out;
   }
-  (void)tinyRow;
 }
 
 // So little address space that the model readers' module cannot be mapped: the model's file
