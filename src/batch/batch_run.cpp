@@ -1,6 +1,7 @@
 #include "batch/batch_run.h"
 
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "batch/evaluate_file.h"
@@ -88,7 +89,15 @@ int RunSummary(const Options& options, std::FILE* out, std::FILE* err) {
       status = kSomeFailed;
       continue;
     }
-    values.push_back(TableOf(ValuesOf(outcome.network, options.measure)));
+    try {
+      values.push_back(TableOf(ValuesOf(outcome.network, options.measure)));
+      networks.reserve(networks.size() + 1);
+    } catch (const std::bad_alloc&) {
+      if (values.size() > networks.size()) values.pop_back();
+      std::fprintf(err, "rlx: %s: %s\n", file.c_str(), network::kNotEnoughMemory);
+      status = kSomeFailed;
+      continue;
+    }
     // The summary needs only the network's labels beside its values: a thousand trainings are
     // not held twice.
     for (auto* measure : {&outcome.network.relevance, &outcome.network.signedSum, &outcome.network.share, &outcome.network.garson}) {
@@ -101,7 +110,12 @@ int RunSummary(const Options& options, std::FILE* out, std::FILE* err) {
     std::fprintf(err, "rlx: not trainings of one network: %s\n", problem.c_str());
     return kUsageError;
   }
-  Emit(out, SummaryText(SummaryOfNetworks(networks, MeasureName(options.measure), values), options.format));
+  try {
+    Emit(out, SummaryText(SummaryOfNetworks(networks, MeasureName(options.measure), values), options.format));
+  } catch (const std::bad_alloc&) {
+    std::fprintf(err, "rlx: not enough memory for the summary\n");
+    return Finish(out, err, kSomeFailed);
+  }
   return Finish(out, err, status);
 }
 

@@ -11,7 +11,9 @@ namespace rlx::batch {
 // A host directory that a batch run reads for many weight files: each file gets a fresh emulated
 // PC, whose DOS lists the directory anew, but the host answers from the listing it read last
 // while the directory's stamp shows it unchanged, so a thousand networks in one directory cost
-// one reading of it, not a thousand. Everything else goes to the real directory.
+// one reading of it, not a thousand. Everything else goes to the real directory. A call that
+// fails for want of memory (the C library's ENOMEM) throws std::bad_alloc, as an allocation in
+// rlx's own code does, instead of reaching the program as a device's failure.
 namespace detail {
 // The real directory, made before the forwarding base that is given it.
 struct OwnedDisk {
@@ -24,9 +26,15 @@ class SharedDirectory : private detail::OwnedDisk, public host::ForwardingFileSy
  public:
   explicit SharedDirectory(const std::string& path) : OwnedDisk(path), ForwardingFileSystem(disk) {}
 
+  host::FileError Stamp(host::DirectoryStamp& stamp) override;
   host::FileError List(host::DirectoryListing& listing) override;
+  host::FileError Status(std::string_view hostName, host::FileStatus& status) override;
+  host::FileError OpenRead(std::string_view hostName, std::unique_ptr<host::HostFile>& file) override;
+  host::FileError CreateReplace(std::string_view hostName, std::unique_ptr<host::HostFile>& file) override;
 
  private:
+  host::FileError ListAnew(host::DirectoryListing& listing);
+
   bool listed_ = false;
   host::DirectoryStamp stamp_;
   host::DirectoryListing listing_;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -142,9 +143,7 @@ void WriteOutput(evaluator::Program& program, host::FileSystem& disk, const Plac
   output.clear();
 }
 
-}  // namespace
-
-FileOutcome EvaluateFile(const std::string& given, const Options& options, bool csvHeader, BatchResources& run) {
+FileOutcome EvaluateOnAFreshPc(const std::string& given, const Options& options, bool csvHeader, BatchResources& run) {
   FileOutcome outcome;
   run.output.clear();
   const Place place = PlaceOf(given);
@@ -181,10 +180,28 @@ FileOutcome EvaluateFile(const std::string& given, const Options& options, bool 
     program.channels.AbandonAll();
     outcome.failure = failure.what();
     return outcome;
+  } catch (const std::bad_alloc&) {  // anywhere, on any thread: what was allocated is given back
+    run.output.clear();
+    program.channels.AbandonAll();
+    outcome.failure = network::kNotEnoughMemory;
+    return outcome;
   }
   program.channels.Restore();
   outcome.succeeded = true;
   return outcome;
+}
+
+}  // namespace
+
+FileOutcome EvaluateFile(const std::string& given, const Options& options, bool csvHeader, BatchResources& run) {
+  try {
+    return EvaluateOnAFreshPc(given, options, csvHeader, run);
+  } catch (const std::bad_alloc&) {  // before the PC was built, or in the failure's own handling
+    run.output.clear();
+    FileOutcome outcome;
+    outcome.failure = network::kNotEnoughMemory;
+    return outcome;
+  }
 }
 
 }  // namespace rlx::batch

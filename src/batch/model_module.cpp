@@ -1,8 +1,11 @@
 #include "batch/model_module.h"
 
 #include <dlfcn.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -17,8 +20,24 @@ namespace fs = std::filesystem;
 struct LoadedModule {
   network::ReadModelFunction read = nullptr;
   network::ReadDataArraysFunction readData = nullptr;
-  std::string problem;  // why there is none
+  std::string problem;       // why there is none
+  bool outOfMemory = false;  // none for want of memory: the next file tries again
 };
+
+// The loader says only that it could not map a library, not why: whether it was for want of
+// address space shows in whether a mapping of about the readers' size can be made now.
+bool ForWantOfMemory(const std::string& problem) {
+  if (problem.find(std::strerror(ENOMEM)) != std::string::npos) return true;
+  if (problem.find("failed to map segment") == std::string::npos &&
+      problem.find("cannot map zero-fill pages") == std::string::npos) {
+    return false;
+  }
+  constexpr size_t kRoomOfTheReaders = size_t{64} << 20;
+  void* probe = ::mmap(nullptr, kRoomOfTheReaders, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (probe == MAP_FAILED) return true;
+  ::munmap(probe, kRoomOfTheReaders);
+  return false;
+}
 
 // Where the module lies: beside the binary (a build tree), then in the installed layout.
 LoadedModule Load() {
@@ -31,19 +50,22 @@ LoadedModule Load() {
     if (!fs::exists(candidate, error)) continue;
     void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
-      problem = network::MessageFileName(::dlerror());  // it names the module's path
+      const std::string said = ::dlerror();
+      if (ForWantOfMemory(said)) return {nullptr, nullptr, network::kNotEnoughMemory, true};
+      problem = network::MessageFileName(said);  // it names the module's path
       continue;
     }
     // The module stays loaded for the rest of the run.
     void* entry = ::dlsym(module, network::kReadModelSymbol);
     void* dataEntry = ::dlsym(module, network::kReadDataArraysSymbol);
     if (entry != nullptr && dataEntry != nullptr) {
-      return {reinterpret_cast<network::ReadModelFunction>(entry), reinterpret_cast<network::ReadDataArraysFunction>(dataEntry), {}};
+      return {reinterpret_cast<network::ReadModelFunction>(entry), reinterpret_cast<network::ReadDataArraysFunction>(dataEntry), {},
+              false};
     }
     problem = network::MessageFileName(candidate.string()) + " holds no readers";
   }
   if (problem.empty()) problem = std::string(network::kModelModuleFile) + " is not installed beside rlx";
-  return {nullptr, nullptr, "the readers of ONNX and NumPy files cannot be loaded: " + problem};
+  return {nullptr, nullptr, "the readers of ONNX and NumPy files cannot be loaded: " + problem, false};
 }
 
 // `call` with the loaded module and the reading to fill, or the reading that says why there is no
@@ -52,12 +74,18 @@ template <typename Reading, typename Call>
 Reading ThroughModule(Call call) {
   Reading reading;
 #if RLX_MODEL_FORMATS
-  static const LoadedModule module = Load();
+  static LoadedModule module;
+  static bool tried = false;
+  if (!tried || module.outOfMemory) {
+    module = Load();
+    tried = true;
+  }
   if (module.read != nullptr) {
     call(module, reading);
     return reading;
   }
   reading.failure = module.problem;
+  if (module.outOfMemory) return reading;
 #else
   (void)call;
   reading.failure = "this rlx was built without the readers of ONNX and NumPy files";

@@ -1,7 +1,7 @@
 #include "batch/native_network.h"
 
-#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <utility>
 
 #include "network/definition_names.h"
@@ -21,6 +21,8 @@ constexpr const char* kNotANetwork = "not a network file rlx can read";
 std::string NotANetwork(const std::string& path) {
   try {
     network::ReadWeightTextFile(path);
+  } catch (const network::NotEnoughMemory&) {
+    throw std::bad_alloc();
   } catch (const network::ReadFailure& failure) {
     return std::string(kNotANetwork) + " (as weight text: " + failure.what() + ")";
   }
@@ -38,16 +40,6 @@ network::Network ReadModelFile(const std::string& path, network::FileKind kind) 
     throw network::ReadFailure(NotANetwork(path) + "; " + reading.failure);
   }
   throw network::ReadFailure(reading.failure);
-}
-
-// RLX_THREADS, when set to a whole number, caps the threads of the reading and the measures;
-// the results never depend on it.
-size_t ThreadsWanted() {
-  const char* text = std::getenv("RLX_THREADS");
-  if (text == nullptr) return 0;
-  char* end = nullptr;
-  const unsigned long threads = std::strtoul(text, &end, 10);
-  return end != text && *end == '\0' ? static_cast<size_t>(threads) : 0;
 }
 
 // The first row takes over the table's storage, so that a table of one output is never copied.
@@ -87,9 +79,7 @@ bool IsModelFile(const std::string& path) {
 
 network::Network ReadNetworkFile(const std::string& path, network::FileKind kind) {
   if (kind != network::FileKind::WeightText) return ReadModelFile(path, kind);
-  network::WeightTextOptions options;
-  options.threads = static_cast<unsigned>(ThreadsWanted());
-  return network::ReadWeightTextFile(path, options);
+  return network::ReadWeightTextFile(path);
 }
 
 void TakeNamesBeside(network::Network& network, host::FileSystem& directory, const std::string& hostName,
@@ -102,7 +92,7 @@ void TakeNamesBeside(network::Network& network, host::FileSystem& directory, con
 }
 
 Network MeasuredNetwork(const network::Network& read, const Options& options) {
-  const network::Parallelism parallelism{ThreadsWanted()};
+  const network::Parallelism parallelism;
   Network network;
   network.sizes = read.sizes;
   network.inputs = static_cast<int>(read.sizes.front());

@@ -32,7 +32,7 @@ extern "C" __attribute__((visibility("default"))) void rlx_read_model(const char
     reading.notAModel = true;
     reading.failure = failure.what();
   } catch (const std::bad_alloc&) {
-    reading.failure = "not enough memory for the network";
+    reading.failure = rlx::network::kNotEnoughMemory;
   } catch (const std::exception& failure) {
     reading.failure = failure.what();
   }

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "arithmetic/extended_float.h"
+#include "threads/pool.h"
+#include "threads/thread_cap.h"
 
 namespace rlx::network {
 namespace {
@@ -21,26 +21,8 @@ constexpr size_t kBlockColumns = 2048;
 constexpr size_t kProductsPerThread = 1 << 18;
 
 size_t ThreadsFor(Parallelism parallelism, size_t products, size_t tasks) {
-  size_t threads = parallelism.threads != 0 ? parallelism.threads : std::max(1u, std::thread::hardware_concurrency());
-  threads = std::min({threads, tasks, std::max<size_t>(1, products / kProductsPerThread)});
-  return std::max<size_t>(threads, 1);
-}
-
-// Runs task(0) .. task(count - 1) on up to `threads` threads; on fewer where the system gives
-// no more.
-template <typename Task>
-void RunTasks(size_t count, size_t threads, const Task& task) {
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t k = next++; k < count; k = next++) task(k);
-  };
-  std::vector<std::thread> helpers;
-  try {
-    for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
-  } catch (const std::system_error&) {
-  }
-  work();
-  for (std::thread& helper : helpers) helper.join();
+  const size_t most = parallelism.threads != 0 ? parallelism.threads : threads::ThreadCap();
+  return std::max<size_t>(std::min({most, tasks, products / kProductsPerThread}), 1);
 }
 
 struct Magnitude {
@@ -59,8 +41,8 @@ MeasureTable Multiply(const MeasureTable& left, const WeightMatrix& weights, Par
   MeasureTable product{left.rows, weights.columns, std::vector<double>(left.rows * weights.columns, 0.0)};
   const size_t blocks = (weights.columns + kBlockColumns - 1) / kBlockColumns;
   std::atomic<bool> overflow{false};
-  const size_t threads = ThreadsFor(parallelism, left.rows * left.columns * weights.columns, left.rows * blocks);
-  RunTasks(left.rows * blocks, threads, [&](size_t task) {
+  const size_t width = ThreadsFor(parallelism, left.rows * left.columns * weights.columns, left.rows * blocks);
+  threads::Pool::Shared().Run(left.rows * blocks, [&](size_t task) {
     const size_t o = task / blocks, first = task % blocks * kBlockColumns;
     const size_t last = std::min(weights.columns, first + kBlockColumns);
     double* sums = &product.values[o * product.columns];
@@ -72,7 +54,7 @@ MeasureTable Multiply(const MeasureTable& left, const WeightMatrix& weights, Par
     for (size_t j = first; j < last; ++j) {
       if (!std::isfinite(sums[j])) overflow = true;
     }
-  });
+  }, static_cast<unsigned>(width));
   if (overflow) throw MeasureFailure("Overflow");
   return product;
 }

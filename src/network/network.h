@@ -37,4 +37,14 @@ class ReadFailure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What a file ends with when the allocator fails anywhere in its reading, measures or output.
+inline constexpr const char* kNotEnoughMemory = "not enough memory for the network";
+
+// A reader's failure for want of memory, with where it stood ("line L: not enough memory for the
+// network"): a reading made only to diagnose or warn passes it on as std::bad_alloc.
+class NotEnoughMemory : public ReadFailure {
+ public:
+  using ReadFailure::ReadFailure;
+};
+
 }  // namespace rlx::network

@@ -231,9 +231,9 @@ Network ReadWeightText(ByteSource& source, const WeightTextOptions& options, Wei
   try {
     return reader.Read();
   } catch (const std::bad_alloc&) {
-    throw ReadFailure("line " + std::to_string(reader.line()) + ": not enough memory for the network");
+    throw NotEnoughMemory("line " + std::to_string(reader.line()) + ": " + kNotEnoughMemory);
   } catch (const std::length_error&) {
-    throw ReadFailure("line " + std::to_string(reader.line()) + ": not enough memory for the network");
+    throw NotEnoughMemory("line " + std::to_string(reader.line()) + ": " + kNotEnoughMemory);
   }
 }
 

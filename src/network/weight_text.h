@@ -28,7 +28,7 @@ namespace rlx::network {
 // Memory follows the file: room for a block is made as its lines arrive, never from the sizes
 // the weights line claims alone.
 struct WeightTextOptions {
-  unsigned threads = 0;  // that read the columns of long lines; 0 for the machine's cores
+  unsigned threads = 0;  // that read the columns of long lines; 0 for as many as the process may use
   // Whether to look, on every line read in free form, whether the program's columns give other
   // numbers (WeightTextNotes::otherReading).
   bool compareWithColumns = false;

@@ -1,6 +1,7 @@
 #include "network/weight_text_warning.h"
 
 #include <charconv>
+#include <new>
 
 #include "network/weight_text.h"
 
@@ -25,6 +26,8 @@ std::optional<std::string> WeightTextWarning(ByteSource& source) {
   WeightTextNotes notes;
   try {
     ReadWeightText(source, {.threads = 0, .compareWithColumns = true}, &notes);
+  } catch (const NotEnoughMemory&) {
+    throw std::bad_alloc();
   } catch (const ReadFailure& failure) {
     return failure.what();
   }
@@ -40,6 +43,8 @@ std::optional<std::string> WeightTextWarningFile(const std::string& path) {
   try {
     FileSource source(path);
     return WeightTextWarning(source);
+  } catch (const NotEnoughMemory&) {
+    throw std::bad_alloc();
   } catch (const ReadFailure& failure) {
     return failure.what();
   }

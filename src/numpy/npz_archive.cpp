@@ -2,13 +2,17 @@
 
 #include <zip.h>
 
-#include <cerrno>
-#include <cstdio>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "network/message_text.h"
@@ -30,27 +34,38 @@ struct ZipErrorHolder {
   ~ZipErrorHolder() { zip_error_fini(&error); }
 };
 
+// The zip library's failure for want of memory, its own or the system's, is worded as every other
+// allocation failure.
+void ThrowWhenOutOfMemory(zip_error_t* error) {
+  constexpr int kZlibMemoryError = -4;  // zlib's Z_MEM_ERROR
+  const int system = zip_error_code_system(error);
+  if (zip_error_code_zip(error) == ZIP_ER_MEMORY || (zip_error_system_type(error) == ZIP_ET_SYS && system == ENOMEM) ||
+      (zip_error_system_type(error) == ZIP_ET_ZLIB && system == kZlibMemoryError)) {
+    throw std::bad_alloc();
+  }
+}
+
 // The zip library's failures to open an archive, in the terms of this program; its own text for
 // the rare rest.
 std::string ArchiveFailureText(zip_error_t* error) {
+  ThrowWhenOutOfMemory(error);
   switch (zip_error_code_zip(error)) {
     case ZIP_ER_NOZIP: return "not a whole zip archive: the end of its central directory is missing (cut short?)";
     case ZIP_ER_INCONS: return "a damaged zip archive: its directory does not agree with its contents";
     case ZIP_ER_EXISTS: return "a damaged zip archive: two of its members have the same name";
     case ZIP_ER_MULTIDISK: return "a zip archive over several disks; rlx reads one in a single file";
-    case ZIP_ER_MEMORY: return "needs more memory than there is";
     default: return std::string("cannot be read: ") + zip_error_strerror(error);
   }
 }
 
 // And its failures to read a member, after `label` (the array's name).
 std::string MemberFailureText(const std::string& label, zip_error_t* error) {
+  ThrowWhenOutOfMemory(error);
   switch (zip_error_code_zip(error)) {
     case ZIP_ER_CRC: return label + " is damaged: its checksum does not match its data";
     case ZIP_ER_ZLIB:
     case ZIP_ER_COMPRESSED_DATA: return label + " is damaged: its compressed data cannot be inflated";
     case ZIP_ER_EOF: return label + " is cut short";
-    case ZIP_ER_MEMORY: return label + " needs more memory than there is";
     default: return label + " cannot be read: " + zip_error_strerror(error);
   }
 }
@@ -62,11 +77,22 @@ struct ArchiveCloser {
 };
 using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
 
-Archive OpenArchive(zip_source_t* source) {
+// Whether the archive's last bytes are the end of its central directory, without a comment, as
+// NumPy writes it.
+bool EndsWithItsDirectory(std::span<const std::byte> tail) {
+  constexpr unsigned char kEnd[] = {'P', 'K', 5, 6};
+  if (tail.size() < 22) return false;
+  const std::byte* end = tail.data() + tail.size() - 22;
+  return std::memcmp(end, kEnd, sizeof kEnd) == 0 && end[20] == std::byte{0} && end[21] == std::byte{0};
+}
+
+Archive OpenArchive(zip_source_t* source, bool endsWithItsDirectory) {
   ZipErrorHolder holder;
   zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &holder.error);
   if (archive == nullptr) {
     zip_source_free(source);
+    // The library says the end is missing where it could not allocate while looking for it.
+    if (zip_error_code_zip(&holder.error) == ZIP_ER_NOZIP && endsWithItsDirectory) throw std::bad_alloc();
     Refuse(ArchiveFailureText(&holder.error));
   }
   return Archive(archive);
@@ -161,8 +187,9 @@ void PutInNetworkOrder(std::vector<Member>& members) {
   });
 }
 
-void ReadMembers(zip_source_t* source, uint64_t archiveBytes, Expansion expansion, const MemberReader& take) {
-  const Archive archive = OpenArchive(source);
+void ReadMembers(zip_source_t* source, uint64_t archiveBytes, bool endsWithItsDirectory, Expansion expansion,
+                 const MemberReader& take) {
+  const Archive archive = OpenArchive(source, endsWithItsDirectory);
   std::vector<Member> members = CheckedMembers(archive.get(), archiveBytes, expansion);
   PutInNetworkOrder(members);
   for (const Member& member : members) {
@@ -185,12 +212,16 @@ void ReadNpzMembers(std::span<const std::byte> bytes, Expansion expansion, const
   ZipErrorHolder holder;
   zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &holder.error);
   if (source == nullptr) Refuse(ArchiveFailureText(&holder.error));
-  ReadMembers(source, bytes.size(), expansion, take);
+  ReadMembers(source, bytes.size(), EndsWithItsDirectory(bytes), expansion, take);
 }
 
 void ReadNpzMembers(const std::filesystem::path& path, Expansion expansion, const MemberReader& take) {
   network::RegularFile opened = OpenNumpyFile(path);
   const uint64_t bytes = opened.size();
+  std::array<std::byte, 22> tail{};
+  const bool tailRead = bytes >= tail.size() &&
+                        ::pread(opened.fd(), tail.data(), tail.size(), static_cast<off_t>(bytes - tail.size())) ==
+                            static_cast<ssize_t>(tail.size());
   std::FILE* file = fdopen(opened.fd(), "rb");
   if (file == nullptr) Refuse(std::string("cannot be read: ") + std::strerror(errno));
   opened.Release();
@@ -201,7 +232,7 @@ void ReadNpzMembers(const std::filesystem::path& path, Expansion expansion, cons
     std::fclose(file);
     Refuse(ArchiveFailureText(&holder.error));
   }
-  ReadMembers(source, bytes, expansion, take);
+  ReadMembers(source, bytes, tailRead && EndsWithItsDirectory(tail), expansion, take);
 }
 
 template <typename Archive>

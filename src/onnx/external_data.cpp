@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 
 #include "network/network.h"
 #include "network/regular_file.h"
@@ -69,6 +70,8 @@ void CheckLocationText(const proto::TensorProto& tensor, const std::string& loca
 
 std::string RealPath(const std::string& path) {
   std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
+  // Given a path, realpath fails with these only when its own allocation does.
+  if (!resolved && (errno == ENOMEM || errno == EINVAL)) throw std::bad_alloc();
   return resolved ? std::string(resolved.get()) : std::string();
 }
 

@@ -5,28 +5,27 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <thread>
+
+#include "threads/pool.h"
+#include "threads/thread_cap.h"
 
 namespace rlx::onnx {
 namespace {
 
 constexpr size_t kParallelFrom = size_t{1} << 22;  // 32 MiB of doubles
-constexpr unsigned kMostThreads = 4;
+// Past a few threads the kernel's page handling is the bottleneck, not the threads.
+constexpr unsigned kFaultingThreads = 4;
 
 }  // namespace
 
 unsigned ThreadsFor(size_t weights) {
   if (weights < kParallelFrom) return 1;
-  return std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+  return std::min(threads::ThreadCap(), kFaultingThreads);
 }
 
 void ShareOut(size_t count, unsigned threads, const std::function<void(size_t first, size_t last)>& work) {
-  std::vector<std::thread> helpers;
-  for (unsigned t = 1; t < threads; ++t) {
-    helpers.emplace_back(work, count * t / threads, count * (t + 1) / threads);
-  }
-  work(0, count / threads);
-  for (std::thread& helper : helpers) helper.join();
+  threads::Pool::Shared().Run(threads, [&](size_t t) { work(count * t / threads, count * (t + 1) / threads); },
+                              threads);
 }
 
 void FaultIn(void* data, size_t bytes, unsigned threads) {

@@ -9,6 +9,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <exception>
+#include <new>
+#include <optional>
+#include <system_error>
 #include <thread>
 
 #include "network/regular_file.h"
@@ -58,15 +62,32 @@ ParsedModel ParseModelFile(const std::string& path) {
   parsed.fileBytes = static_cast<uint64_t>(limit);
   proto::ModelProto& model = parsed.model;
   const std::map<int, uint64_t> largeCounts = MakeRoomForRawData(file.fd(), static_cast<uint64_t>(limit), model);
-  // The doubles' pages are faulted in while the parse waits for its own.
-  std::thread roomMaker([&] { parsed.roomForDoubles = RoomForDoubles(largeCounts); });
+  // The doubles' pages are faulted in while the parse waits for its own, on a thread joined on
+  // every path (before `parsed` goes), whose failure is rethrown here.
+  std::exception_ptr roomFailure;
+  auto makeRoom = [&] {
+    try {
+      parsed.roomForDoubles = RoomForDoubles(largeCounts);
+    } catch (...) {
+      roomFailure = std::current_exception();
+    }
+  };
+  std::optional<std::jthread> roomMaker;
+  try {
+    roomMaker.emplace(makeRoom);
+  } catch (const std::system_error&) {
+    makeRoom();
+  } catch (const std::bad_alloc&) {
+    makeRoom();
+  }
   bool whole = false;
   {
     google::protobuf::io::CodedInputStream coded(&stream);
     coded.SetTotalBytesLimit(limit);
     whole = model.ParsePartialFromCodedStream(&coded) && coded.ConsumedEntireMessage();
   }
-  roomMaker.join();
+  roomMaker.reset();
+  if (roomFailure) std::rethrow_exception(roomFailure);
   if (stream.GetErrno() != 0) throw network::ReadFailure(std::string("cannot read: ") + std::strerror(stream.GetErrno()));
   if (!whole) throw NotAModel("not an ONNX model: it does not parse as one (another kind of file, or cut short)");
   if (!model.has_graph()) throw NotAModel("not an ONNX model: it holds no graph");

@@ -25,7 +25,12 @@ void MemoryBlocks::Give(ZeroBytes block, size_t size) {
     blocks_.clear();
     size_ = size;
   }
-  if (blocks_.size() < kKept) blocks_.push_back(std::move(block));
+  if (blocks_.size() >= kKept) return;
+  // Called as a memory goes: a list that cannot grow frees the block instead.
+  try {
+    blocks_.push_back(std::move(block));
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 }  // namespace rlx::pc

@@ -8,17 +8,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <ctime>
 #include <limits>
+#include <new>
 #include <system_error>
-#include <thread>
 
 #include "host/host_shutdown.h"
 #include "real/errno_map.h"
+#include "threads/pool.h"
+#include "threads/thread_cap.h"
 
 namespace rlx::real {
 namespace {
@@ -147,11 +148,11 @@ class RealWriteFile : public host::HostFile {
   host::FileError GiveName() {
     const std::string procPath = "/proc/self/fd/" + std::to_string(fd_);
     for (int attempt = 0; attempt < 100; ++attempt) {
-      const std::string name = nextTemporary_();
+      std::string name = nextTemporary_();
       int linked = linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
       if (linked != 0 && errno == ENOENT) linked = linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
       if (linked == 0) {
-        temporary_ = name;
+        temporary_ = std::move(name);  // allocates nothing once the file has the name
         return host::FileError::None;
       }
       if (errno != EEXIST) return CommitError();
@@ -242,7 +243,8 @@ host::FileError RealFileSystem::List(host::DirectoryListing& listing) {
   directoryFd_ = open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   struct statvfs volume {};
   directoryReadOnly_ = directoryFd_ >= 0 && fstatvfs(directoryFd_, &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0;
-  DIR* stream = opendir(directory_.c_str());
+  const std::unique_ptr<DIR, int (*)(DIR*)> closer(opendir(directory_.c_str()), &closedir);  // on every path
+  DIR* stream = closer.get();
   if (stream == nullptr) {
     if (errno == ENOENT) return host::FileError::BadPath;  // the directory itself has gone
     return ErrnoError(IoDirection::Reading);
@@ -272,7 +274,6 @@ host::FileError RealFileSystem::List(host::DirectoryListing& listing) {
       staleCandidates_.emplace_back(name);
     }
   }
-  closedir(stream);
   return error;
 }
 
@@ -305,30 +306,15 @@ host::FileError RealFileSystem::Status(std::string_view hostName, host::FileStat
 void RealFileSystem::StatusOfEach(std::span<const std::string_view> hostNames, std::span<host::FileStatus> statuses,
                                   std::span<host::FileError> errors) {
   constexpr size_t kNamesPerThread = 512;
-  constexpr size_t kMostThreads = 8;
   constexpr size_t kNamesPerTurn = 64;
-  const size_t threads = std::min({kMostThreads, size_t{std::max(1u, std::thread::hardware_concurrency())},
-                                   (hostNames.size() + kNamesPerThread - 1) / kNamesPerThread});
   // The names are taken a few at a time by whichever thread is free: on a busy machine a thread
   // that starts late finds the work done instead of holding up the rest with its share.
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t from; (from = next.fetch_add(kNamesPerTurn, std::memory_order_relaxed)) < hostNames.size();) {
-      const size_t to = std::min(from + kNamesPerTurn, hostNames.size());
-      for (size_t i = from; i < to; ++i) errors[i] = Status(hostNames[i], statuses[i]);
-    }
-  };
-  std::vector<std::thread> workers;
-  if (threads > 1) {
-    workers.reserve(threads - 1);
-    try {
-      for (size_t part = 1; part < threads; ++part) workers.emplace_back(work);
-    } catch (const std::system_error&) {
-      // No more threads to be had: those running, and this one, do the rest.
-    }
-  }
-  work();
-  for (std::thread& worker : workers) worker.join();
+  const size_t turns = (hostNames.size() + kNamesPerTurn - 1) / kNamesPerTurn;
+  const size_t width = std::min<size_t>((hostNames.size() + kNamesPerThread - 1) / kNamesPerThread, threads::kMostThreads);
+  threads::Pool::Shared().Run(turns, [&](size_t turn) {
+    const size_t from = turn * kNamesPerTurn, to = std::min(from + kNamesPerTurn, hostNames.size());
+    for (size_t i = from; i < to; ++i) errors[i] = Status(hostNames[i], statuses[i]);
+  }, static_cast<unsigned>(width));
 }
 
 host::FileError RealFileSystem::OpenRead(std::string_view hostName, std::unique_ptr<host::HostFile>& file) {
@@ -386,7 +372,14 @@ host::FileError RealFileSystem::CreateReplace(std::string_view hostName, std::un
     }
   }
   if (fd < 0) return errno == EEXIST ? host::FileError::NotPermitted : ErrnoError(IoDirection::Writing);
-  auto created = std::make_unique<RealWriteFile>(fd, directory_, temporary, target, nextTemporary);
+  std::unique_ptr<RealWriteFile> created;
+  try {
+    created = std::make_unique<RealWriteFile>(fd, directory_, temporary, target, nextTemporary);
+  } catch (const std::bad_alloc&) {
+    close(fd);
+    if (!temporary.empty()) unlink(temporary.c_str());
+    throw;
+  }
   if (keepMode && fchmod(fd, mode) != 0) return ErrnoError(IoDirection::Writing);
   file = std::move(created);
   return host::FileError::None;

@@ -253,4 +253,20 @@ TEST_F(CommandLineTest, ParallelProcessesWritingReportsInOneDirectoryNeverCollid
 }
 
 }  // namespace
+TEST_F(CommandLineTest, RlxThreadsIsAWholeNumberFromOneUp) {
+  const Result reference = RunRlx(dir, {"--format=csv", "NAMED.mtx"});
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  for (const char* threads : {"1", "3", "1000"}) {
+    const Result result = RunRlx(dir, {"--format=csv", "NAMED.mtx"}, false, {{"RLX_THREADS", threads}});
+    EXPECT_EQ(result.status, 0) << threads << ": " << result.err;
+    EXPECT_EQ(result.out, reference.out) << threads;
+  }
+  for (const char* threads : {"0", "", "-1", "two", "2.5", " 2"}) {
+    const Result result = RunRlx(dir, {"--format=csv", "NAMED.mtx"}, false, {{"RLX_THREADS", threads}});
+    EXPECT_EQ(result.status, 2) << "'" << threads << "'";
+    EXPECT_EQ(result.err, "rlx: RLX_THREADS must be a whole number from 1 up; try 'rlx --help'\n") << "'" << threads << "'";
+    EXPECT_EQ(result.out, "");
+  }
+}
+
 }  // namespace rlx::batch_test
