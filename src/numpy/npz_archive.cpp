@@ -223,6 +223,7 @@ void ReadNpzMembers(const std::filesystem::path& path, Expansion expansion, cons
                         ::pread(opened.fd(), tail.data(), tail.size(), static_cast<off_t>(bytes - tail.size())) ==
                             static_cast<ssize_t>(tail.size());
   std::FILE* file = fdopen(opened.fd(), "rb");
+  if (file == nullptr && errno == ENOMEM) throw std::bad_alloc();
   if (file == nullptr) Refuse(std::string("cannot be read: ") + std::strerror(errno));
   opened.Release();
   ZipErrorHolder holder;
