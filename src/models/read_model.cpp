@@ -1,6 +1,7 @@
 // The module of the model readers: its one entry point, with C linkage for dlsym.
 #include <new>
 
+#include "network/file_kind.h"
 #include "network/model_module.h"
 #include "numpy/numpy_reader.h"
 #include "onnx/read_onnx_model.h"
@@ -25,6 +26,9 @@ extern "C" __attribute__((visibility("default"))) void rlx_read_model(const char
   try {
     reading.network = ReadAs(path, kind);
     reading.read = true;
+  } catch (const rlx::network::NotANetworkFile& failure) {
+    reading.toldKind = true;
+    reading.failure = failure.what();
   } catch (const rlx::onnx::NotAModel& failure) {
     reading.notAModel = true;
     reading.failure = failure.what();

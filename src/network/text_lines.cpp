@@ -93,6 +93,20 @@ size_t FileSource::Read(std::span<char> buffer) {
 
 std::optional<size_t> FileSource::Remaining() const { return remaining_; }
 
+size_t FileSource::ReadAt(uint64_t offset, std::span<char> buffer) {
+  size_t filled = 0;
+  while (filled < buffer.size()) {
+    const ssize_t got = ::pread(descriptor_, buffer.data() + filled, buffer.size() - filled, static_cast<off_t>(offset + filled));
+    if (got == 0) break;
+    if (got > 0) {
+      filled += static_cast<size_t>(got);
+    } else if (errno != EINTR) {
+      throw ReadFailure(std::strerror(errno));
+    }
+  }
+  return filled;
+}
+
 size_t MemorySource::Read(std::span<char> buffer) {
   const size_t count = std::min(buffer.size(), text_.size());
   std::memcpy(buffer.data(), text_.data(), count);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -8,6 +9,9 @@
 #include <vector>
 
 namespace rlx::network {
+
+// What may stand before the first line of a text written as UTF-8; it is no part of the text.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Where the bytes of a text come from, one block at a time.
 class ByteSource {
@@ -29,6 +33,9 @@ class FileSource : public ByteSource {
   FileSource& operator=(const FileSource&) = delete;
   size_t Read(std::span<char> buffer) override;
   std::optional<size_t> Remaining() const override;
+  // Up to buffer.size() bytes from `offset`, as many as the file holds there; where Read goes on
+  // is left as it was. Throws ReadFailure when reading fails.
+  size_t ReadAt(uint64_t offset, std::span<char> buffer);
 
  private:
   int descriptor_ = -1;

@@ -126,8 +126,13 @@ class Reader {
   // The preamble and the weights line; gives the weights line's fields, at least six.
   std::vector<Field> FindWeightsLine() {
     for (;;) {
-      const std::optional<std::string_view> line = NextLine();
+      std::optional<std::string_view> line = NextLine();
       if (!line) Fail(lines_.number() + 1, 1, "expected a weights line, found the end of the file");
+      // The mark of a text saved as UTF-8 is no part of it; columns count from after it.
+      if (lines_.number() == 1 && line->starts_with(kByteOrderMark)) {
+        line->remove_prefix(kByteOrderMark.size());
+        if (notes_) notes_->byteOrderMark = true;
+      }
       const size_t blanks = CountBlanks(*line);
       if (blanks < kScannedBlanks) {
         Fail(lines_.number(), line->size() + 1,

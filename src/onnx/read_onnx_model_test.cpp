@@ -99,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"external_absolute.onnx",
                 "initializer 'W0': its external data '/tmp/external.weights' is an absolute path; rlx reads external data only from the model's folder"},
         Refusal{"external_missing.onnx", "initializer 'W0': cannot open its external data 'missing.weights': No such file or directory"},
-        Refusal{"truncated.onnx", kUnparsed, true}, Refusal{"random.bin", kUnparsed, true},
+        Refusal{"truncated.onnx", "not a complete ONNX model: at byte 303 a field runs past the end of the file"},
+        Refusal{"random.bin", kUnparsed, true},
         Refusal{"no such file.onnx", "cannot open: No such file or directory"}, Refusal{"", "is a directory"}),
     [](const testing::TestParamInfo<Refusal>& test) {
       std::string name;
