@@ -140,7 +140,7 @@ FileKind KindOfFile(const std::string& path) {
   // Blocks overlap by the field's length less one, so a field across two blocks is seen. A
   // small file takes a small block, not cleared first.
   constexpr size_t kCarry = kWeightsField.size();
-  constexpr size_t kLargestBlock = size_t{1} << 20;
+  constexpr size_t kLargestBlock = size_t{1} << 18;
   const size_t blockSize = std::min(kLargestBlock, source.Remaining().value_or(kLargestBlock) + 1);
   const std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(blockSize + kCarry);
   size_t kept = 0;

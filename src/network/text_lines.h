@@ -60,13 +60,15 @@ class MemorySource : public ByteSource {
 // a line that spans blocks is copied.
 class TextLines {
  public:
-  explicit TextLines(ByteSource& source, size_t blockSize = size_t{1} << 20);
+  explicit TextLines(ByteSource& source, size_t blockSize = size_t{1} << 18);
   // The next line, valid until the next call; nullopt once the text has ended.
   std::optional<std::string_view> Next();
   // The number of the line Next gave last, from 1.
   size_t number() const { return number_; }
   // Whether that line ended with a LF alone, which the program does not take as a line end.
   bool endedByLf() const { return endedByLf_; }
+  // The blanks in that line, counted as it was found.
+  size_t blanks() const { return blanks_; }
   std::optional<size_t> RemainingBytes() const;
 
  private:
@@ -81,6 +83,7 @@ class TextLines {
   std::string line_;  // a line that spans blocks or held NULs
   size_t number_ = 0;
   bool endedByLf_ = false;
+  size_t blanks_ = 0;
 };
 
 }  // namespace rlx::network
