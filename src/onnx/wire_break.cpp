@@ -10,7 +10,7 @@ using google::protobuf::FieldDescriptor;
 
 // As deep as the library's parser nests messages and groups by default.
 constexpr int kDeepest = 100;
-constexpr size_t kLongestTag = 5, kLongestVarint = 10;
+constexpr size_t kLongestTag = 5, kLongestLength = 5, kLongestVarint = 10;
 
 enum WireType { kVarint = 0, kFixed64 = 1, kLengthDelimited = 2, kStartGroup = 3, kEndGroup = 4, kFixed32 = 5 };
 
@@ -23,12 +23,13 @@ class Walker {
   std::optional<WireBreak> Fields(size_t& at, size_t end, const Descriptor* type, int depth, std::optional<uint32_t> group) {
     while (at < end) {
       const size_t tagAt = at;
-      const std::optional<uint64_t> tag = Varint(at, end, kLongestTag);
-      if (!tag) return VarintBreak(tagAt, tagAt, end, kLongestTag);
-      if (*tag > UINT32_MAX || (*tag >> 3) == 0) return WireBreak{tagAt, false};
-      const auto number = static_cast<uint32_t>(*tag >> 3);
+      const std::optional<uint64_t> longTag = Varint(at, end, kLongestTag);
+      if (!longTag) return VarintBreak(tagAt, tagAt, end, kLongestTag);
+      const auto tag = static_cast<uint32_t>(*longTag);  // what the fifth byte holds beyond 32 bits is dropped
+      const uint32_t number = tag >> 3;
+      if (number == 0) return WireBreak{tagAt, false};
       const FieldDescriptor* field = type != nullptr ? type->FindFieldByNumber(static_cast<int>(number)) : nullptr;
-      switch (*tag & 7) {
+      switch (tag & 7) {
         case kVarint: {
           const size_t valueAt = at;
           if (!Varint(at, end, kLongestVarint)) return VarintBreak(tagAt, valueAt, end, kLongestVarint);
@@ -36,7 +37,7 @@ class Walker {
         }
         case kFixed64:
         case kFixed32: {
-          const size_t size = (*tag & 7) == kFixed64 ? 8 : 4;
+          const size_t size = (tag & 7) == kFixed64 ? 8 : 4;
           if (end - at < size) return CutShort(tagAt, end);
           at += size;
           break;
@@ -88,8 +89,8 @@ class Walker {
 
   std::optional<WireBreak> LengthDelimited(size_t tagAt, size_t& at, size_t end, const FieldDescriptor* field, int depth) {
     const size_t lengthAt = at;
-    const std::optional<uint64_t> length = Varint(at, end, kLongestVarint);
-    if (!length) return VarintBreak(tagAt, lengthAt, end, kLongestVarint);
+    const std::optional<uint64_t> length = Varint(at, end, kLongestLength);
+    if (!length) return VarintBreak(tagAt, lengthAt, end, kLongestLength);
     if (*length > INT32_MAX) return WireBreak{tagAt, false};
     const bool message = field != nullptr && field->type() == FieldDescriptor::TYPE_MESSAGE;
     if (*length > end - at) {
