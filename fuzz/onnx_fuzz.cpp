@@ -2,7 +2,8 @@
 // ReadFailure, never another exception or a crash. A network read has a hidden layer, layers
 // that chain with their sizes, finite weights (widened from what the file holds: never more of
 // them than its bytes, once for each layer that uses them) and no names; reading it again gives
-// the same network bit for bit.
+// the same network bit for bit. Where the wire format breaks is found exactly where the library
+// fails to parse, and within the file.
 #include <unistd.h>
 
 #include <bit>
@@ -12,10 +13,13 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "fuzz_check.h"
+#include "onnx/proto.h"
 #include "onnx/read_onnx_model.h"
+#include "onnx/wire_break.h"
 
 namespace {
 
@@ -77,6 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream file(ModelPath(), std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
+  // The break named in a model that does not parse is where the library fails, and within it.
+  const std::span bytes(data, size);
+  const std::optional<rlx::onnx::WireBreak> broken = rlx::onnx::FindWireBreak(bytes, *rlx::onnx::proto::ModelProto::descriptor());
+  rlx::onnx::proto::ModelProto parsed;
+  FUZZ_CHECK(broken.has_value() != parsed.ParsePartialFromArray(data, static_cast<int>(size)));
+  FUZZ_CHECK(!broken || broken->offset < size);
   const std::optional<rlx::network::Network> first = Read();
   if (!first) return 0;
   CheckNetwork(*first, size);

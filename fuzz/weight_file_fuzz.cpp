@@ -217,7 +217,7 @@ void CheckNativeReading(std::string_view contents, const Outcome& program) {
     FUZZ_CHECK(layer.values.size() == layer.rows * layer.columns);
     for (double weight : layer.values) FUZZ_CHECK(std::isfinite(weight));
   }
-  if (!programRead || notes.firstFreeFormLine != 0 || notes.firstLfLine != 0) return;
+  if (!programRead || notes.firstFreeFormLine != 0 || notes.firstLfLine != 0 || notes.byteOrderMark) return;
   FUZZ_CHECK(network.sizes.size() == 3);
   FUZZ_CHECK(network.sizes[0] == static_cast<size_t>(program.nInputs) && network.sizes[1] == static_cast<size_t>(program.nHidden) &&
              network.sizes[2] == static_cast<size_t>(program.nOutputs));

@@ -16,15 +16,19 @@ namespace {
 constexpr const char* kNotANetwork = "not a network file rlx can read";
 
 
-// Neither a model nor weight text with a weights line: what the reader of weight text finds
-// wrong with it is said too, for a weight file cut short or written wrongly.
+std::string NotANetworkFile(std::string_view what) { return std::string(kNotANetwork) + " (" + std::string(what) + ")"; }
+
+// Neither a model nor weight text with a weights line, nor of a kind told by its signature:
+// binary data, or text, of which what the reader of weight text finds wrong is said, for a
+// weight file cut short or written wrongly.
 std::string NotANetwork(const std::string& path) {
+  if (network::FileIsBinaryData(path)) return NotANetworkFile(network::WhatTheFileIs(network::FileKind::BinaryData));
   try {
     network::ReadWeightTextFile(path);
   } catch (const network::NotEnoughMemory&) {
     throw std::bad_alloc();
   } catch (const network::ReadFailure& failure) {
-    return std::string(kNotANetwork) + " (as weight text: " + failure.what() + ")";
+    return NotANetworkFile(std::string("as weight text: ") + failure.what());
   }
   return kNotANetwork;
 }
@@ -35,6 +39,7 @@ network::Network ReadModelFile(const std::string& path, network::FileKind kind) 
                                                                            : network::ModelKind::Onnx;
   network::ModelReading reading = ReadThroughModelModule(path, model);
   if (reading.read) return std::move(reading.network);
+  if (reading.toldKind) throw network::ReadFailure(NotANetworkFile(reading.failure));
   if (reading.notAModel) throw network::ReadFailure(NotANetwork(path));
   if (model == network::ModelKind::Onnx && reading.noReaders) {
     throw network::ReadFailure(NotANetwork(path) + "; " + reading.failure);
@@ -69,7 +74,7 @@ bool IsModelFile(const std::string& path) {
     if (kind == network::FileKind::Other) {
       // A model is one that parses as one, refused or not.
       const network::ModelReading reading = ReadThroughModelModule(path, network::ModelKind::Onnx);
-      return reading.read || (!reading.notAModel && !reading.noReaders);
+      return reading.read || (!reading.notAModel && !reading.noReaders && !reading.toldKind);
     }
   } catch (const network::ReadFailure&) {
     // Not a model rlx can read: the reader of weight text says what it is.
@@ -78,6 +83,7 @@ bool IsModelFile(const std::string& path) {
 }
 
 network::Network ReadNetworkFile(const std::string& path, network::FileKind kind) {
+  if (const std::string_view what = network::WhatTheFileIs(kind); !what.empty()) throw network::ReadFailure(NotANetworkFile(what));
   if (kind != network::FileKind::WeightText) return ReadModelFile(path, kind);
   return network::ReadWeightTextFile(path);
 }

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "network/data_module.h"
+#include "network/file_kind.h"
 #include "network/model_module.h"
 #include "numpy/npz_data.h"
 #include "numpy/numpy_reader.h"
@@ -28,6 +29,9 @@ extern "C" __attribute__((visibility("default"))) void rlx_read_model(const char
   try {
     reading.network = ReadAs(path, kind);
     reading.read = true;
+  } catch (const rlx::network::NotANetworkFile& failure) {
+    reading.toldKind = true;
+    reading.failure = failure.what();
   } catch (const rlx::onnx::NotAModel& failure) {
     reading.notAModel = true;
     reading.failure = failure.what();

@@ -17,6 +17,7 @@ struct ModelReading {
   bool read = false;
   bool notAModel = false;  // not a model of that kind at all (ONNX: not a model with a graph)
   bool noReaders = false;  // the module could not be loaded, or the build has none
+  bool toldKind = false;   // a file of another kind told for what it is, in `failure` (NotANetworkFile)
   std::string failure;     // one line, without the file's name
   Network network;
 };

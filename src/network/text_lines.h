@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -8,6 +9,9 @@
 #include <vector>
 
 namespace rlx::network {
+
+// What may stand before the first line of a text written as UTF-8; it is no part of the text.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Where the bytes of a text come from, one block at a time.
 class ByteSource {
@@ -29,6 +33,9 @@ class FileSource : public ByteSource {
   FileSource& operator=(const FileSource&) = delete;
   size_t Read(std::span<char> buffer) override;
   std::optional<size_t> Remaining() const override;
+  // Up to buffer.size() bytes from `offset`, as many as the file holds there; where Read goes on
+  // is left as it was. Throws ReadFailure when reading fails.
+  size_t ReadAt(uint64_t offset, std::span<char> buffer);
 
  private:
   int descriptor_ = -1;
@@ -53,13 +60,15 @@ class MemorySource : public ByteSource {
 // a line that spans blocks is copied.
 class TextLines {
  public:
-  explicit TextLines(ByteSource& source, size_t blockSize = size_t{1} << 20);
+  explicit TextLines(ByteSource& source, size_t blockSize = size_t{1} << 18);
   // The next line, valid until the next call; nullopt once the text has ended.
   std::optional<std::string_view> Next();
   // The number of the line Next gave last, from 1.
   size_t number() const { return number_; }
   // Whether that line ended with a LF alone, which the program does not take as a line end.
   bool endedByLf() const { return endedByLf_; }
+  // The blanks in that line, counted as it was found.
+  size_t blanks() const { return blanks_; }
   std::optional<size_t> RemainingBytes() const;
 
  private:
@@ -74,6 +83,7 @@ class TextLines {
   std::string line_;  // a line that spans blocks or held NULs
   size_t number_ = 0;
   bool endedByLf_ = false;
+  size_t blanks_ = 0;
 };
 
 }  // namespace rlx::network

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ TEST_P(TextLinesTest, GivesTheLinesWhateverTheBlocks) {
     while (const std::optional<std::string_view> line = lines.Next()) {
       got.emplace_back(*line);
       EXPECT_EQ(lines.number(), got.size());
+      EXPECT_EQ(lines.blanks(), static_cast<size_t>(std::count(line->begin(), line->end(), ' ')));
       if (firstLf == 0 && lines.endedByLf()) firstLf = lines.number();
     }
     EXPECT_EQ(got, GetParam().lines);
@@ -49,7 +51,27 @@ INSTANTIATE_TEST_SUITE_P(
                       LinesCase{"NULs dropped", std::string("a\0b\0\0\r\n\0\r\n", 10), {"ab", ""}, 0},
                       LinesCase{"Ctrl-Z ends the text", "ab\r\ncd\x1a" "ef\r\n", {"ab", "cd"}, 0},
                       LinesCase{"Ctrl-Z at a line's start", "ab\r\n\x1a\r\n", {"ab"}, 0},
-                      LinesCase{"an empty line at the end", "ab\r\n\r\n", {"ab", ""}, 0}));
+                      LinesCase{"an empty line at the end", "ab\r\n\r\n", {"ab", ""}, 0},
+                      LinesCase{"blanks", " a  b   c    \r\n  \r\n", {" a  b   c    ", "  "}, 0},
+                      LinesCase{"blanks and a NUL", std::string(" a \0 b \r\n", 9), {" a  b "}, 0}));
+
+// Counted many bytes at a time, over more than a counter of each place can hold, and around every
+// line end within those bytes.
+TEST(TextLinesTest, CountsTheBlanksOfEveryLine) {
+  for (const size_t blanks : {size_t{15}, size_t{16}, size_t{17}, size_t{4079}, size_t{4080}, size_t{4081}, size_t{20000}}) {
+    std::string line;
+    for (size_t k = 0; k < blanks; ++k) line += k % 3 == 0 ? " x" : " ";
+    for (size_t before = 0; before < 20; ++before) {
+      const std::string text = std::string(before, 'a') + " \r\n" + line + "\r\n";
+      MemorySource source(text);
+      TextLines lines(source);
+      ASSERT_TRUE(lines.Next());
+      EXPECT_EQ(lines.blanks(), 1u);
+      ASSERT_TRUE(lines.Next());
+      EXPECT_EQ(lines.blanks(), blanks) << before;
+    }
+  }
+}
 
 TEST(TextLinesTest, ALineLongerThanManyBlocks) {
   const std::string line(100'000, 'x');

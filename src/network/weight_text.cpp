@@ -19,38 +19,10 @@ namespace {
 // Far beyond any network that fits in memory, yet far from where sizes times 7 would wrap.
 constexpr double kLargestSize = 1099511627776.0;  // 2^40
 constexpr size_t kScannedBlanks = 6;
+constexpr std::string_view kWeightsField = "weights ";
 
 [[noreturn]] void Fail(size_t line, size_t column, const std::string& what) {
   throw ReadFailure("line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what);
-}
-
-// The sum of the eight bytes of `lanes`, each taken as a count of its own.
-size_t SumOfLanes(uint64_t lanes) {
-  constexpr uint64_t kEvenBytes = 0x00FF'00FF'00FF'00FF;
-  const uint64_t pairs = (lanes & kEvenBytes) + ((lanes >> 8) & kEvenBytes);  // four 16-bit sums
-  return static_cast<size_t>((pairs * 0x0001'0001'0001'0001) >> 48);
-}
-
-// The blanks in a line, eight bytes at a time: a preamble has many lines to look at. Each byte of
-// `lanes` counts the blanks at its place in the words, added to the count before it can wrap.
-size_t CountBlanks(std::string_view line) {
-  constexpr uint64_t kBlanks = 0x2020'2020'2020'2020, kLow = 0x7F7F'7F7F'7F7F'7F7F;
-  constexpr size_t kMostWords = 255;
-  size_t count = 0, k = 0, words = 0;
-  uint64_t lanes = 0;
-  for (; k + 8 <= line.size(); k += 8) {
-    uint64_t word;
-    std::memcpy(&word, line.data() + k, sizeof word);
-    const uint64_t other = word ^ kBlanks;                    // a zero byte for each blank
-    lanes += ~(((other & kLow) + kLow) | other | kLow) >> 7;  // a 1 in each blank's byte
-    if (++words == kMostWords) {
-      count += SumOfLanes(lanes);
-      lanes = 0, words = 0;
-    }
-  }
-  count += SumOfLanes(lanes);
-  for (; k < line.size(); ++k) count += line[k] == ' ' ? 1 : 0;
-  return count;
 }
 
 // A field of the weights line: the text between two single blanks, and where it starts (from 1).
@@ -127,14 +99,20 @@ class Reader {
   // The preamble and the weights line; gives the weights line's fields, at least six.
   std::vector<Field> FindWeightsLine() {
     for (;;) {
-      const std::optional<std::string_view> line = NextLine();
+      std::optional<std::string_view> line = NextLine();
       if (!line) Fail(lines_.number() + 1, 1, "expected a weights line, found the end of the file");
-      const size_t blanks = CountBlanks(*line);
+      // The mark of a text saved as UTF-8 is no part of it; columns count from after it.
+      if (lines_.number() == 1 && line->starts_with(kByteOrderMark)) {
+        line->remove_prefix(kByteOrderMark.size());
+        if (notes_) notes_->byteOrderMark = true;
+      }
+      const size_t blanks = lines_.blanks();
       if (blanks < kScannedBlanks) {
         Fail(lines_.number(), line->size() + 1,
              "expected at least six blanks on every line up to the weights line, found " + std::to_string(blanks));
       }
-      if (line->substr(0, line->find(' ')) != "weights") continue;
+      // Its first field, up to the first blank (of which it has six), is "weights".
+      if (!line->starts_with(kWeightsField)) continue;
       return CutFields(*line, blanks);
     }
   }

@@ -16,7 +16,8 @@ namespace rlx::network {
 // six blanks), the weights line (fields cut at single blanks; field 1 exactly "weights", field 3
 // the layer count, a count below 3 read as 3), the separator line before every block after the
 // first (read and ignored, whatever it holds), the lines after the last block (never read),
-// NULs (dropped), a Ctrl-Z (the end of the file) and a lone CR (a line end).
+// NULs (dropped), a Ctrl-Z (the end of the file) and a lone CR (a line end). A byte-order mark
+// at the start of the file, which the program reads as text of line 1, is skipped.
 //
 // A layer count L of 3 or more gives L sizes, fields 4 to L + 3 (each followed by a blank), the
 // inputs first; a size is read as the program reads one (rounded, a half to the even
@@ -36,6 +37,7 @@ struct WeightTextOptions {
 
 // What a reading noticed beyond its network: where the program would read the file otherwise.
 struct WeightTextNotes {
+  bool byteOrderMark = false;    // the file begins with one, which the program reads as text
   size_t firstLfLine = 0;        // the first line that ends with a LF alone; 0 for none
   size_t firstFreeFormLine = 0;  // the first weight line read in free form; 0 for none
   struct OtherReading {

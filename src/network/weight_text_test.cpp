@@ -164,6 +164,23 @@ INSTANTIATE_TEST_SUITE_P(
                       "weights x 3 1000000 1000000 1 \r\n      1      1\r\n",
                       "line 2, column 15: expected the 1000000 weights into hidden unit 1, found 2"}));
 
+// The mark of a text saved as UTF-8 is skipped at the file's start, before a preamble or the
+// weights line, and counts in no column; anywhere else it is text.
+TEST(WeightTextTest, AByteOrderMarkAtTheStartIsSkipped) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string body = "      1      2\r\n      3      4\r\n\r\n      5      6\r\n";
+  for (const std::string& file : {bom + kHeader + body, bom + "a preamble line   with six blanks\r\n" + kHeader + body}) {
+    WeightTextNotes notes;
+    MemorySource source(file);
+    EXPECT_EQ(ReadWeightText(source, {.threads = 1}, &notes).layers[1].values, (std::vector<double>{5, 6}));
+    EXPECT_TRUE(notes.byteOrderMark);
+  }
+  EXPECT_EQ(FailureOf(bom + "weights x 3 2 abc 1 \r\n"),
+            "line 1, column 15: expected a number of hidden units of at least 1, found \"abc\"");
+  EXPECT_EQ(FailureOf("a preamble line   with six blanks\r\n" + bom + kHeader + body),
+            "line 5, column 1: expected at least six blanks on every line up to the weights line, found 0");
+}
+
 TEST(WeightTextTest, APreambleLineOfThousandsOfBlanks) {
   const Network network = Read(std::string(5000, ' ') + "x\r\n" + kHeader + "      1      2\r\n      3      4\r\n\r\n      5      6\r\n");
   EXPECT_EQ(network.layers[1].values, (std::vector<double>{5, 6}));

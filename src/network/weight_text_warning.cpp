@@ -31,6 +31,9 @@ std::optional<std::string> WeightTextWarning(ByteSource& source) {
   } catch (const ReadFailure& failure) {
     return failure.what();
   }
+  if (notes.byteOrderMark) {
+    return "line 1, column 1: the file begins with a byte-order mark, which the program reads as preamble text";
+  }
   if (notes.firstLfLine != 0) {
     return "line " + std::to_string(notes.firstLfLine) +
            " ends with a LF alone; the program takes only CR as a line end and reads such lines as one";

@@ -44,7 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 2, column 1: the weights are not in seven-character columns; the program reads weight 1 of "
                     "this line as a number beyond its range, not 1"},
         WarningCase{"LF line ends", "weights x 3 2 1 1 \n    1.5   -2.5\n\n      3\n",
-                    "line 1 ends with a LF alone; the program takes only CR as a line end and reads such lines as one"}));
+                    "line 1 ends with a LF alone; the program takes only CR as a line end and reads such lines as one"},
+        WarningCase{"a byte-order mark, and LF line ends", "\xEF\xBB\xBFweights x 3 2 1 1 \n    1.5   -2.5\n\n      3\n",
+                    "line 1, column 1: the file begins with a byte-order mark, which the program reads as preamble text"}));
 
 TEST(WarningFileTest, AFileThatCannotBeOpened) {
   EXPECT_EQ(WeightTextWarningFile("/nonexistent/NET.mtx"), "No such file or directory");

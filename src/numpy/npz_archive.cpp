@@ -14,6 +14,9 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+
+#include "network/file_kind.h"
 
 #include "network/message_text.h"
 #include "network/regular_file.h"
@@ -163,8 +166,27 @@ Member CheckedMember(zip_t* archive, zip_uint64_t index, uint64_t archiveBytes) 
   return member;
 }
 
+// The zip archives of other frameworks, told by their members' names before any member is
+// taken for an array: TorchScript (torch.jit.save: code/... in its folder), a PyTorch checkpoint
+// (torch.save: <folder>/data.pkl, which TorchScript holds too) and Keras (config.json).
+void RefuseOtherFrameworks(zip_t* archive, zip_int64_t count) {
+  std::optional<network::FileKind> kind;
+  for (zip_int64_t index = 0; index < count; ++index) {
+    const char* entry = zip_get_name(archive, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_RAW);
+    if (entry == nullptr) continue;
+    const std::string_view name = entry;
+    const size_t slash = name.find('/');
+    const std::string_view inFolder = slash == std::string_view::npos ? std::string_view() : name.substr(slash + 1);
+    if (name.starts_with("code/") || (slash != 0 && inFolder.starts_with("code/"))) throw network::NotANetworkFile(network::FileKind::TorchScript);
+    if (slash != 0 && inFolder == "data.pkl") kind = network::FileKind::TorchCheckpoint;
+    if (name == "config.json" && !kind) kind = network::FileKind::KerasArchive;
+  }
+  if (kind) throw network::NotANetworkFile(*kind);
+}
+
 std::vector<Member> CheckedMembers(zip_t* archive, uint64_t archiveBytes, Expansion expansion) {
   const zip_int64_t count = zip_get_num_entries(archive, 0);
+  RefuseOtherFrameworks(archive, count);
   std::vector<Member> members;
   uint64_t expanded = 0;
   for (zip_int64_t index = 0; index < count; ++index) {

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "network/file_kind.h"
+
 namespace rlx::numpy {
 namespace {
 
@@ -155,6 +157,25 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"zip_bomb.npz",
                     "the archive's members expand to more than 100 times its size: a zip bomb, not weights"}),
     [](const auto& test) { return fs::path(test.param.name).stem().string(); });
+
+// Zip archives that other frameworks write, told by their members before any is taken for an
+// array (written by tools/make_kind_fixtures.py).
+TEST(OtherFrameworksArchiveTest, IsToldForWhatItIs) {
+  const struct {
+    const char* file;
+    network::FileKind kind;
+  } cases[] = {{"checkpoint.pt", network::FileKind::TorchCheckpoint},
+               {"script.pt", network::FileKind::TorchScript},  // holds data.pkl too
+               {"model.keras", network::FileKind::KerasArchive}};
+  for (const auto& c : cases) {
+    try {
+      ReadNpzNetwork(fs::path(RLX_SOURCE_DIR) / "tests" / "fixtures" / "kinds" / c.file);
+      ADD_FAILURE() << c.file << " accepted";
+    } catch (const network::NotANetworkFile& failure) {
+      EXPECT_EQ(failure.what(), network::WhatTheFileIs(c.kind)) << c.file;
+    }
+  }
+}
 
 TEST(LoneArrayTest, IsNeverANetwork) {
   try {

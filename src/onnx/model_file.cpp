@@ -4,6 +4,7 @@
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/io/zero_copy_stream_impl.h>
 #include <google/protobuf/stubs/logging.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,12 +13,16 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <span>
+#include <string>
 #include <system_error>
 #include <thread>
 
+#include "network/file_kind.h"
 #include "network/regular_file.h"
 #include "onnx/raw_data_room.h"
 #include "onnx/read_onnx_model.h"
+#include "onnx/wire_break.h"
 
 namespace rlx::onnx {
 namespace {
@@ -49,6 +54,23 @@ int MessageLimit(const network::RegularFile& file) {
     throw network::ReadFailure("is 2 GiB or larger, beyond what one ONNX model can hold: keep its weights in external data files");
   }
   return static_cast<int>(file.size());
+}
+
+// Of a file that does not parse: what it is when its first field is a model's ir_version, so
+// that it began as a model, and where its wire format breaks.
+std::optional<std::string> IncompleteModel(int fd, size_t size) {
+  constexpr unsigned char kIrVersionTag = 0x08;  // field 1, a varint
+  if (size < 2) return std::nullopt;
+  void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (mapped == MAP_FAILED) return std::nullopt;
+  const std::span bytes(static_cast<const unsigned char*>(mapped), size);
+  std::optional<WireBreak> broken;
+  if (bytes[0] == kIrVersionTag && (bytes[1] & 0x80) == 0) broken = FindWireBreak(bytes, *proto::ModelProto::descriptor());
+  munmap(mapped, size);
+  if (!broken) return std::nullopt;
+  const std::string at = std::to_string(broken->offset);
+  if (broken->pastTheEnd) return "not a complete ONNX model: at byte " + at + " a field runs past the end of the file";
+  return "not a complete ONNX model: its wire format breaks at byte " + at;
 }
 
 }  // namespace
@@ -89,7 +111,12 @@ ParsedModel ParseModelFile(const std::string& path) {
   roomMaker.reset();
   if (roomFailure) std::rethrow_exception(roomFailure);
   if (stream.GetErrno() != 0) throw network::ReadFailure(std::string("cannot read: ") + std::strerror(stream.GetErrno()));
-  if (!whole) throw NotAModel("not an ONNX model: it does not parse as one (another kind of file, or cut short)");
+  if (!whole) {
+    if (std::optional<std::string> incomplete = IncompleteModel(file.fd(), static_cast<size_t>(limit))) {
+      throw network::NotANetworkFile(*incomplete);
+    }
+    throw NotAModel("not an ONNX model: it does not parse as one (another kind of file, or cut short)");
+  }
   if (!model.has_graph()) throw NotAModel("not an ONNX model: it holds no graph");
   return parsed;
 }

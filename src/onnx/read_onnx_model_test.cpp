@@ -121,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"nan_alpha.onnx", "node 'fc1' (Gemm) has alpha nan, which is not a finite number"},
         Refusal{"infinite_beta.onnx", "node 'fc1' (Gemm) has beta -inf, which is not a finite number"},
         Refusal{"long_name.onnx", "node '\\x1b[2Jnnnnnnnnnnnnnnnnnnnn'... (Frobnicate) is neither a dense layer nor an activation" + kEvaluates},
-        Refusal{"truncated.onnx", kUnparsed, true}, Refusal{"random.bin", kUnparsed, true},
+        Refusal{"truncated.onnx", "not a complete ONNX model: at byte 303 a field runs past the end of the file"},
+        Refusal{"random.bin", kUnparsed, true},
         Refusal{"no such file.onnx", "cannot open: No such file or directory"}, Refusal{"", "is a directory"}),
     [](const testing::TestParamInfo<Refusal>& test) {
       std::string name;

@@ -145,6 +145,9 @@ TEST_F(CommandLineTest, TheReportWarnsWhereTheNativeReaderReadsTheFileOtherwise)
       {"SHORT.mtx", "p      q\r\nweights matrix 3 2 1 1 \r\n      1\r\n\r\n      1\r\n", 0,
        "line 3, column 8: expected the 2 weights into hidden unit 1, found 1"},
       {"UNIXLF.mtx", UniformWeightText(2, 1, 1, "\n"), 1, "ends with a LF alone"},
+      {"BOM.mtx", "\xEF\xBB\xBFweights matrix 3 2 1 1 \r\n   0.50   0.50\r\n\r\n   0.50\r\n", 1,
+       "line 1, column 1: the file begins with a byte-order mark, which the program reads as preamble text"},
+      {"BOMTEXT.mtx", "\xEF\xBB\xBF" + UniformWeightText(2, 1, 1), 0, "begins with a byte-order mark"},
   };
   for (const Case& c : cases) {
     Put(c.name, c.text);
@@ -160,6 +163,51 @@ TEST_F(CommandLineTest, TheReportWarnsWhereTheNativeReaderReadsTheFileOtherwise)
       EXPECT_THAT(result.err, HasSubstr(c.warning)) << c.name << result.err;
     }
   }
+}
+
+// Each kind of file that no reader takes, told for what it is, in the order the kinds are looked
+// for: signatures first, then the weights line, then an ONNX model, binary data and text.
+TEST_F(CommandLineTest, AFileNoReaderTakesIsToldForWhatItIs) {
+  const std::string torch = ": export the network with torch.onnx.export, or save its arrays with numpy.savez";
+  const std::string keras = ": save the weights with numpy.savez(f, *model.get_weights())";
+  const std::string pickle = "a Python pickle or joblib file: rlx never unpickles; export the network to ONNX, or save its "
+                             "arrays with numpy.savez";
+  const struct {
+    std::string file;  // in tests/fixtures/kinds, unless `text` is given
+    std::string what;  // in the parentheses of "not a network file rlx can read (...)"
+    std::string text = {};
+  } cases[] = {
+      {"cut_short.onnx", "not a complete ONNX model: at byte 81 a field runs past the end of the file"},
+      {"broken_wire.onnx", "not a complete ONNX model: its wire format breaks at byte 58"},
+      {"weights.pkl", pickle},
+      {"weights.joblib", pickle},
+      {"checkpoint.pt", "a PyTorch checkpoint" + torch},
+      {"legacy_checkpoint.pt", "a PyTorch checkpoint" + torch},
+      {"script.pt", "a TorchScript archive" + torch},
+      {"weights.h5", "an HDF5 file" + keras},
+      {"user_block.h5", "an HDF5 file" + keras},
+      {"model.keras", "a Keras .keras archive" + keras},
+      {"weights.safetensors", "a safetensors file" + keras},
+      {"picture.png", "binary data"},
+      {"pickled.mtx", pickle, "\x80\x04\x95\r\nweights matrix 3 1 1 1 \r\n      1\r\n\r\n      1\r\n"},
+      {"controls.bin", "binary data", "weights\x01\x02 of no kind\r\n"},
+      {"notes.txt", "as weight text: line 1, column 11: expected at least six blanks on every line up to the weights line, found 1",
+       "some notes\r\n"},
+  };
+  for (const auto& c : cases) {
+    if (c.text.empty()) {
+      fs::copy_file(Fixtures() / "kinds" / c.file, dir / c.file);
+    } else {
+      Put(c.file, c.text);
+    }
+    const Result result = RunRlx(dir, {"--format=csv", c.file});
+    EXPECT_EQ(result.status, 1) << c.file;
+    EXPECT_EQ(result.err, "rlx: " + c.file + ": not a network file rlx can read (" + c.what + ")\n");
+    EXPECT_EQ(result.out, "file,input,name,output,outputName,value\r\n") << c.file;
+  }
+  // The model the broken ones were cut from reads.
+  fs::copy_file(Fixtures() / "kinds" / "whole.onnx", dir / "whole.onnx");
+  EXPECT_EQ(RunRlx(dir, {"--format=csv", "whole.onnx"}).status, 0);
 }
 
 TEST_F(CommandLineTest, AModelFileIsAUsageErrorForTheReport) {
