@@ -10,13 +10,14 @@
 #include "batch/classic_output.h"
 #include "batch/host_file_dos_name.h"
 #include "batch/native_network.h"
-#include "batch/output_beside.h"
 #include "batch/outputs.h"
 #include "batch/quiet_host.h"
 #include "evaluator/cycle.h"
 #include "evaluator/definition_file.h"
 #include "evaluator/output_control.h"
 #include "evaluator/report.h"
+#include "native_outputs/output_file.h"
+#include "pc/dos_directory.h"
 #include "pc/machine.h"
 #include "network/weight_text_warning.h"
 #include "real/real_clock.h"
@@ -129,15 +130,20 @@ void Render(std::string& text, const Network& network, const Options& options, b
 }
 
 // The network's CSV, JSON or SVG, left in `output` for standard output or written beside the
-// weight file.
+// weight file: CSV and SVG under its DOS base name, as the program names its report file, JSON
+// under its host stem (DOS cannot hold the extension).
 void WriteOutput(evaluator::Program& program, host::FileSystem& disk, const Place& place, const Network& network,
                  const Options& options, bool csvHeader, std::string& output) {
   Render(output, network, options, csvHeader);
   if (!options.write) return;
   if (options.format == Format::Json) {
-    WriteBesideDos(program, disk, std::filesystem::path(place.hostName).stem().string() + ".json", output);
+    native_outputs::WriteOutputFile(disk, std::filesystem::path(place.hostName).stem().string() + ".json", output,
+                                    native_outputs::Blocks::InOneWrite);
   } else {
-    WriteThroughDos(program, output, options.format == Format::Csv ? ".csv" : ".svg");
+    const std::string dosName = program.baseName + (options.format == Format::Csv ? ".csv" : ".svg");
+    pc::DosDirectory* directory = program.machine.dos().ListedDirectory();
+    native_outputs::WriteOutputFile(disk, directory != nullptr ? directory->CreationName(dosName) : dosName, output,
+                                    native_outputs::Blocks::AsTheReportChannel);
   }
   output.clear();
 }
