@@ -8,7 +8,7 @@
 #include "network/weight_file_writer.h"
 #include "pc/dos.h"
 #include "pc/dos_directory.h"
-#include "pc/dos_names.h"
+#include "dos_names/dos_names.h"
 #include "pc/machine.h"
 
 namespace rlx::batch {
@@ -17,7 +17,7 @@ namespace {
 // The host name the DOS would create for baseName + extension, when that is the source itself.
 bool WouldReplaceTheSource(evaluator::Program& program, const std::string& extension, const std::string& source) {
   pc::DosDirectory* directory = program.machine.dos().ListedDirectory();
-  return directory != nullptr && pc::SameDosName(directory->CreationName(program.baseName + extension), source);
+  return directory != nullptr && dos_names::SameDosName(directory->CreationName(program.baseName + extension), source);
 }
 
 }  // namespace
