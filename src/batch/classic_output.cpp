@@ -22,7 +22,7 @@ bool WouldReplaceTheSource(evaluator::Program& program, const std::string& exten
 
 }  // namespace
 
-void WriteClassicFiles(evaluator::Program& program, const std::string& sourceHostName, const network::Network& network,
+void WriteClassicFiles(evaluator::Program* pc, const std::string& sourceHostName, const network::Network& network,
                        const Options& options, std::string& output, std::vector<std::string>& warnings) {
   network::WeightFileOptions writing;
   writing.scale = options.scale;
@@ -36,6 +36,7 @@ void WriteClassicFiles(evaluator::Program& program, const std::string& sourceHos
     if (files.definition) warnings.push_back("its names go into a definition file only with --write");
     return;
   }
+  evaluator::Program& program = *pc;
   if (WouldReplaceTheSource(program, extension, sourceHostName)) {
     throw std::runtime_error("--format=mtx --write would replace this weight file itself; copy it elsewhere first");
   }

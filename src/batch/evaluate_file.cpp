@@ -19,6 +19,9 @@
 #include "native_outputs/output_file.h"
 #include "pc/dos_directory.h"
 #include "pc/machine.h"
+#include "failure_lines/failure_line.h"
+#include "native_outputs/stamp_line.h"
+#include "dos_names/dos_names.h"
 #include "network/weight_text_warning.h"
 #include "real/real_clock.h"
 
@@ -77,34 +80,103 @@ std::optional<std::string> NativeWarning(const std::string& given) {
   return network::WeightTextWarningFile(given);
 }
 
-// Reads the network natively, with its names. The file is first opened as the program opens it,
-// so that one it cannot open fails in the program's own words, and the DOS names it (the
-// stamp's base name, the definition file beside it) as the program would.
-network::Network ReadNatively(evaluator::Program& program, host::FileSystem& disk, const Place& place) {
-  pc::Dos& dos = program.machine.dos();
-  program.fileName = DosNameOfHostFile(dos, place.hostName).value_or(place.hostName);
-  evaluator::OpenNetworkFile(program);
-  program.channels.CloseAll();
-  // The very file the DOS opened, which a name given in another case also reaches.
-  const std::string hostFile = HostFileOfDosName(dos, program.fileName).value_or(place.hostName);
-  const std::string path = (std::filesystem::path(place.directory) / hostFile).string();
-  const network::FileKind kind = network::RememberedKindOfFile(path);
+// What the native outputs need of how the program names and opens the file: the host file it
+// opens, its DOS base name and the definition file the DOS finds beside it.
+struct OpenedFile {
+  std::string hostFile;
+  std::string baseName;
+  std::string definitionDosName;
+};
+
+// The file opened through an emulated PC, for a name its folder's listing does not hold (another
+// case, a FIFO, a name too long): the DOS's path rules say what it opens, or word its failure.
+OpenedFile OpenThroughThePc(host::FileSystem& disk, const Place& place, pc::MemoryBlocks& blocks,
+                            std::string& definitionFile, network::FileKind& kind) {
+  BatchPc pc(disk, false, blocks);
+  evaluator::Program& program = pc.program;
+  program.channels.Install();
+  try {
+    pc::Dos& dos = program.machine.dos();
+    program.fileName = DosNameOfHostFile(dos, place.hostName).value_or(place.hostName);
+    evaluator::OpenNetworkFile(program);
+    program.channels.CloseAll();
+    // The very file the DOS opened, which a name given in another case also reaches.
+    OpenedFile opened{HostFileOfDosName(dos, program.fileName).value_or(place.hostName), program.baseName,
+                      evaluator::DefinitionFileName(program)};
+    kind = network::RememberedKindOfFile((std::filesystem::path(place.directory) / opened.hostFile).string());
+    if (kind == network::FileKind::WeightText) {
+      definitionFile = HostFileOfDosName(dos, opened.definitionDosName).value_or(std::string());
+    }
+    program.channels.Restore();
+    return opened;
+  } catch (const runtime::RuntimeFailure& failure) {
+    program.channels.AbandonAll();
+    program.channels.Restore();
+    throw native_outputs::OutputFailure(evaluator::FailureReportLine(program, failure.number()));
+  }
+}
+
+// The DOS names of the folder's files for this run; nullptr when the folder cannot be listed.
+dos_names::FolderNames* NamesOf(BatchResources& run, host::FileSystem& disk, const std::string& directory) {
+  std::unique_ptr<dos_names::FolderNames>& names = run.names[directory];
+  if (!names) {
+    host::DirectoryListing listing;
+    if (disk.List(listing) != host::FileError::None) {
+      run.names.erase(directory);
+      return nullptr;
+    }
+    std::vector<std::string> hostNames;
+    hostNames.reserve(listing.size());
+    for (size_t at = 0; at < listing.size(); ++at) hostNames.emplace_back(listing.Name(at));
+    names = std::make_unique<dos_names::FolderNames>(std::move(hostNames));
+  }
+  return names.get();
+}
+
+// DOS opens a name alone "PRN" or "LPT1" on the printer.
+bool IsPrinterName(std::string_view dosName) {
+  return dos_names::SameDosName(dosName, "PRN") || dos_names::SameDosName(dosName, "LPT1");
+}
+
+// Reads the network natively, with its names. The file is first opened as the program opens it
+// (the cycle's open step, 1000:0020), so that one it cannot open fails in the program's own
+// words, and is named as the program names it (the stamp's base name, the definition file
+// beside it).
+network::Network ReadNatively(BatchResources& run, host::FileSystem& disk, const Place& place, OpenedFile& opened) {
+  dos_names::FolderNames* names = NamesOf(run, disk, place.directory);
+  const std::optional<std::string> dosName = names ? names->DosNameOf(place.hostName) : std::nullopt;
+  network::FileKind kind = network::FileKind::Other;
+  std::string definitionFile;
+  if (!dosName || IsPrinterName(*dosName)) {
+    opened = OpenThroughThePc(disk, place, run.memoryBlocks, definitionFile, kind);
+  } else {
+    std::unique_ptr<host::HostFile> file;
+    if (const host::FileError error = disk.OpenRead(place.hostName, file); error != host::FileError::None) {
+      constexpr failure_lines::CodeLocation kOpening{0x1000, 0x0020};
+      throw native_outputs::OutputFailure(
+          failure_lines::FailureLine(failure_lines::FailureOfHostError(error), kOpening));
+    }
+    file.reset();
+    opened = OpenedFile{place.hostName, dosName->substr(0, dosName->find('.')), std::string()};
+    opened.definitionDosName = opened.baseName + ".DEF";
+    kind = network::RememberedKindOfFile((std::filesystem::path(place.directory) / place.hostName).string());
+    if (kind == network::FileKind::WeightText) {
+      definitionFile = names->HostFileBeside(place.hostName, opened.definitionDosName).value_or(std::string());
+    }
+  }
+  const std::string path = (std::filesystem::path(place.directory) / opened.hostFile).string();
   network::Network read = ReadNetworkFile(path, kind);
-  const std::string definitionFile =
-      kind == network::FileKind::WeightText
-          ? HostFileOfDosName(dos, evaluator::DefinitionFileName(program)).value_or(std::string())
-          : std::string();
   TakeNamesBeside(read, disk, place.hostName, definitionFile, place.directory);
   return read;
 }
 
 // Takes the network read, whose weights are given back before the output is rendered.
-Network Measured(evaluator::Program& program, network::Network read, const std::string& given,
-                 const Options& options) {
+Network Measured(network::Network read, const std::string& given, const OpenedFile& opened, const Options& options) {
   Network network = MeasuredNetwork(read, options);
   network.file = given;
-  network.baseName = program.baseName;
-  network.stampLine = evaluator::StampLine(program);
+  network.baseName = opened.baseName;
+  real::RealClock clock;
+  network.stampLine = native_outputs::StampLine(opened.baseName, clock.LocalNow());
   return network;
 }
 
@@ -132,27 +204,28 @@ void Render(std::string& text, const Network& network, const Options& options, b
 // The network's CSV, JSON or SVG, left in `output` for standard output or written beside the
 // weight file: CSV and SVG under its DOS base name, as the program names its report file, JSON
 // under its host stem (DOS cannot hold the extension).
-void WriteOutput(evaluator::Program& program, host::FileSystem& disk, const Place& place, const Network& network,
-                 const Options& options, bool csvHeader, std::string& output) {
+void WriteOutput(BatchResources& run, host::FileSystem& disk, const Place& place, const OpenedFile& opened,
+                 const Network& network, const Options& options, bool csvHeader) {
+  std::string& output = run.output;
   Render(output, network, options, csvHeader);
   if (!options.write) return;
+  std::string hostName;
   if (options.format == Format::Json) {
-    native_outputs::WriteOutputFile(disk, std::filesystem::path(place.hostName).stem().string() + ".json", output,
-                                    native_outputs::Blocks::InOneWrite);
+    hostName = std::filesystem::path(place.hostName).stem().string() + ".json";
+    native_outputs::WriteOutputFile(disk, hostName, output, native_outputs::Blocks::InOneWrite);
   } else {
-    const std::string dosName = program.baseName + (options.format == Format::Csv ? ".csv" : ".svg");
-    pc::DosDirectory* directory = program.machine.dos().ListedDirectory();
-    native_outputs::WriteOutputFile(disk, directory != nullptr ? directory->CreationName(dosName) : dosName, output,
-                                    native_outputs::Blocks::AsTheReportChannel);
+    const std::string dosName = opened.baseName + (options.format == Format::Csv ? ".csv" : ".svg");
+    dos_names::FolderNames* names = NamesOf(run, disk, place.directory);
+    hostName = names ? names->CreationNameBeside(opened.hostFile, dosName) : dosName;
+    native_outputs::WriteOutputFile(disk, hostName, output, native_outputs::Blocks::AsTheReportChannel);
   }
+  if (dos_names::FolderNames* names = NamesOf(run, disk, place.directory)) names->Add(hostName);
   output.clear();
 }
 
-}  // namespace
-
-FileOutcome EvaluateFile(const std::string& given, const Options& options, bool csvHeader, BatchResources& run) {
+// The PC-based outputs: --format=rlx, and --format=mtx --write.
+FileOutcome EvaluateOnThePc(const std::string& given, const Options& options, BatchResources& run) {
   FileOutcome outcome;
-  run.output.clear();
   const Place place = PlaceOf(given);
   host::FileSystem& disk = run.directories.Of(place.directory);
   BatchPc pc(disk, options.format == Format::Rlx && !options.write, run.memoryBlocks);
@@ -169,13 +242,20 @@ FileOutcome EvaluateFile(const std::string& given, const Options& options, bool 
       WriteReportFile(program);
       run.output = std::move(pc.capturedReport);
     } else {
-      network::Network read = ReadNatively(program, disk, place);
-      if (options.format == Format::Mtx) {
-        WriteClassicFiles(program, place.hostName, read, options, run.output, outcome.warnings);
-      } else {
-        outcome.network = Measured(program, std::move(read), given, options);
-        if (!options.summary) WriteOutput(program, disk, place, outcome.network, options, csvHeader, run.output);
-      }
+      pc::Dos& dos = program.machine.dos();
+      program.fileName = DosNameOfHostFile(dos, place.hostName).value_or(place.hostName);
+      evaluator::OpenNetworkFile(program);
+      program.channels.CloseAll();
+      const std::string hostFile = HostFileOfDosName(dos, program.fileName).value_or(place.hostName);
+      const std::string path = (std::filesystem::path(place.directory) / hostFile).string();
+      const network::FileKind kind = network::RememberedKindOfFile(path);
+      network::Network read = ReadNetworkFile(path, kind);
+      const std::string definitionFile =
+          kind == network::FileKind::WeightText
+              ? HostFileOfDosName(dos, evaluator::DefinitionFileName(program)).value_or(std::string())
+              : std::string();
+      TakeNamesBeside(read, disk, place.hostName, definitionFile, place.directory);
+      WriteClassicFiles(&program, place.hostName, read, options, run.output, outcome.warnings);
     }
   } catch (const runtime::RuntimeFailure& failure) {
     run.output.clear();
@@ -189,6 +269,34 @@ FileOutcome EvaluateFile(const std::string& given, const Options& options, bool 
     return outcome;
   }
   program.channels.Restore();
+  outcome.succeeded = true;
+  return outcome;
+}
+
+}  // namespace
+
+FileOutcome EvaluateFile(const std::string& given, const Options& options, bool csvHeader, BatchResources& run) {
+  run.output.clear();
+  if (options.format == Format::Rlx || (options.format == Format::Mtx && options.write)) {
+    return EvaluateOnThePc(given, options, run);
+  }
+  FileOutcome outcome;
+  const Place place = PlaceOf(given);
+  host::FileSystem& disk = run.directories.Of(place.directory);
+  try {
+    OpenedFile opened;
+    network::Network read = ReadNatively(run, disk, place, opened);
+    if (options.format == Format::Mtx) {
+      WriteClassicFiles(nullptr, place.hostName, read, options, run.output, outcome.warnings);
+    } else {
+      outcome.network = Measured(std::move(read), given, opened, options);
+      if (!options.summary) WriteOutput(run, disk, place, opened, outcome.network, options, csvHeader);
+    }
+  } catch (const std::runtime_error& failure) {  // the native reading's, measures' and writer's own
+    run.output.clear();
+    outcome.failure = failure.what();
+    return outcome;
+  }
   outcome.succeeded = true;
   return outcome;
 }
