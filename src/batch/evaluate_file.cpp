@@ -22,6 +22,7 @@
 #include "failure_lines/failure_line.h"
 #include "native_outputs/stamp_line.h"
 #include "dos_names/dos_names.h"
+#include "network/names_file.h"
 #include "network/weight_text_warning.h"
 #include "real/real_clock.h"
 
@@ -125,10 +126,12 @@ dos_names::FolderNames* NamesOf(BatchResources& run, host::FileSystem& disk, con
       run.names.erase(directory);
       return nullptr;
     }
-    std::vector<std::string> hostNames;
-    hostNames.reserve(listing.size());
-    for (size_t at = 0; at < listing.size(); ++at) hostNames.emplace_back(listing.Name(at));
-    names = std::make_unique<dos_names::FolderNames>(std::move(hostNames));
+    std::vector<dos_names::FolderNames::Listed> entries;
+    entries.reserve(listing.size());
+    for (size_t at = 0; at < listing.size(); ++at) {
+      entries.push_back({std::string(listing.Name(at)), listing.IsDirectory(at)});
+    }
+    names = std::make_unique<dos_names::FolderNames>(std::move(entries));
   }
   return names.get();
 }
@@ -166,7 +169,12 @@ network::Network ReadNatively(BatchResources& run, host::FileSystem& disk, const
   }
   const std::string path = (std::filesystem::path(place.directory) / opened.hostFile).string();
   network::Network read = ReadNetworkFile(path, kind);
-  TakeNamesBeside(read, disk, place.hostName, definitionFile, place.directory);
+  const std::optional<std::string> namesFile = network::NamesFileName(place.hostName);
+  if (names == nullptr || !definitionFile.empty() || !namesFile) {
+    TakeNamesBeside(read, disk, place.hostName, definitionFile, place.directory);
+  } else {  // found among the folder's names, not by listing it again
+    network::TakeNamesFileAmong(disk, names->FilesNamedAlike(*namesFile), *namesFile, read);
+  }
   return read;
 }
 

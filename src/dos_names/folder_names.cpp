@@ -10,8 +10,24 @@ struct FolderNames::Rivals {
   std::unique_ptr<DosNameTable> table;
 };
 
-FolderNames::FolderNames(std::vector<std::string> hostNames) : names_(std::move(hostNames)) {
-  for (uint32_t at = 0; at < names_.size(); ++at) Index(at);
+FolderNames::FolderNames(std::vector<Listed> listing) {
+  names_.reserve(listing.size());
+  directories_.reserve(listing.size());
+  for (Listed& entry : listing) {
+    names_.push_back(std::move(entry.hostName));
+    directories_.push_back(entry.directory);
+    Index(static_cast<uint32_t>(names_.size() - 1));
+  }
+}
+
+std::vector<std::string_view> FolderNames::FilesNamedAlike(std::string_view hostName) const {
+  std::vector<std::string_view> alike;
+  const auto same = byUpperName_.find(UpperCase(hostName));
+  if (same == byUpperName_.end()) return alike;
+  for (uint32_t at : same->second) {
+    if (!directories_[at]) alike.push_back(names_[at]);
+  }
+  return alike;
 }
 
 FolderNames::~FolderNames() = default;
@@ -27,8 +43,9 @@ void FolderNames::Index(uint32_t at) {
 }
 
 void FolderNames::Add(const std::string& hostName) {
-  if (Listed(hostName)) return;
+  if (IsListed(hostName)) return;
   names_.push_back(hostName);
+  directories_.push_back(false);
   Index(static_cast<uint32_t>(names_.size() - 1));
   // The groups it joins are named again when next asked for.
   const std::string_view base = SplitHostName(hostName).base;
@@ -75,7 +92,7 @@ FolderNames::Rivals& FolderNames::RivalsOf(std::string_view hostName) {
 }
 
 std::optional<std::string> FolderNames::DosNameOf(std::string_view hostName) {
-  if (!Listed(hostName) || !CanHaveDosName(hostName)) return std::nullopt;
+  if (!IsListed(hostName) || !CanHaveDosName(hostName)) return std::nullopt;
   const std::string_view dosName = RivalsOf(hostName).table->Assign(hostName);
   if (dosName.empty()) return std::nullopt;
   return std::string(dosName);
@@ -88,7 +105,7 @@ std::optional<std::string> FolderNames::HostFileBeside(std::string_view hostName
   DosNameTable& table = *RivalsOf(hostName).table;
   std::optional<std::string> gone;
   if (const auto host = table.HostNameOf(dosName)) {
-    if (Listed(*host)) return std::string(*host);
+    if (IsListed(*host)) return std::string(*host);
     gone = std::string(*host);
   }
   const HostNameParts wanted = SplitHostName(dosName);
@@ -98,7 +115,7 @@ std::optional<std::string> FolderNames::HostFileBeside(std::string_view hostName
   for (uint32_t at : byUpperBase_[UpperCase(hostBase)]) sameBase.push_back(names_[at]);
   table.AssignAll(sameBase);
   if (const auto host = table.HostNameOf(dosName)) {
-    if (Listed(*host)) return std::string(*host);
+    if (IsListed(*host)) return std::string(*host);
   }
   const std::string derived = wanted.point ? hostBase + "." + std::string(wanted.extension) : hostBase;
   for (uint32_t at : byUpperName_[UpperCase(derived)]) {
@@ -115,7 +132,7 @@ std::optional<std::string> FolderNames::HostFileBeside(std::string_view hostName
   }
   table.AssignAll(candidates);
   if (const auto host = table.HostNameOf(dosName)) {
-    if (Listed(*host)) return std::string(*host);
+    if (IsListed(*host)) return std::string(*host);
   }
   return std::nullopt;
 }

@@ -22,7 +22,11 @@ namespace rlx::dos_names {
 // alike). Those rivals are named together once, so each lookup costs a constant, amortised.
 class FolderNames {
  public:
-  explicit FolderNames(std::vector<std::string> hostNames);
+  struct Listed {
+    std::string hostName;
+    bool directory = false;
+  };
+  explicit FolderNames(std::vector<Listed> listing);
   ~FolderNames();
   FolderNames(const FolderNames&) = delete;
   FolderNames& operator=(const FolderNames&) = delete;
@@ -38,15 +42,19 @@ class FolderNames {
   std::string CreationNameBeside(std::string_view hostName, std::string_view dosName);
   // A file the run itself wrote, listed from now on.
   void Add(const std::string& hostName);
+  // The listed files (not directories) whose names equal hostName ignoring ASCII case, in
+  // listing order.
+  std::vector<std::string_view> FilesNamedAlike(std::string_view hostName) const;
 
  private:
   struct Rivals;
   Rivals& RivalsOf(std::string_view hostName);
   std::unique_ptr<DosNameTable> FreshTable() const;
-  bool Listed(std::string_view hostName) const { return byName_.count(std::string(hostName)) != 0; }
+  bool IsListed(std::string_view hostName) const { return byName_.count(std::string(hostName)) != 0; }
   void Index(uint32_t at);
 
   std::vector<std::string> names_;                                     // in listing order
+  std::vector<bool> directories_;
   std::unordered_map<std::string, uint32_t> byName_;                   // exact host name
   std::unordered_map<std::string, std::vector<uint32_t>> byUpperName_;  // the same ignoring case
   std::unordered_map<std::string, std::vector<uint32_t>> byUpperBase_;  // bases the same ignoring case
