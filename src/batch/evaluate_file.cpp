@@ -19,9 +19,8 @@
 #include "native_outputs/output_file.h"
 #include "pc/dos_directory.h"
 #include "pc/machine.h"
-#include "failure_lines/failure_line.h"
+#include "native_outputs/program_open.h"
 #include "native_outputs/stamp_line.h"
-#include "dos_names/dos_names.h"
 #include "network/names_file.h"
 #include "network/weight_text_warning.h"
 #include "real/real_clock.h"
@@ -81,18 +80,9 @@ std::optional<std::string> NativeWarning(const std::string& given) {
   return network::WeightTextWarningFile(given);
 }
 
-// What the native outputs need of how the program names and opens the file: the host file it
-// opens, its DOS base name and the definition file the DOS finds beside it.
-struct OpenedFile {
-  std::string hostFile;
-  std::string baseName;
-  std::string definitionDosName;
-};
-
 // The file opened through an emulated PC, for a name its folder's listing does not hold (another
 // case, a FIFO, a name too long): the DOS's path rules say what it opens, or word its failure.
-OpenedFile OpenThroughThePc(host::FileSystem& disk, const Place& place, pc::MemoryBlocks& blocks,
-                            std::string& definitionFile, network::FileKind& kind) {
+native_outputs::ProgramOpen OpenThroughThePc(host::FileSystem& disk, const Place& place, pc::MemoryBlocks& blocks) {
   BatchPc pc(disk, false, blocks);
   evaluator::Program& program = pc.program;
   program.channels.Install();
@@ -102,12 +92,9 @@ OpenedFile OpenThroughThePc(host::FileSystem& disk, const Place& place, pc::Memo
     evaluator::OpenNetworkFile(program);
     program.channels.CloseAll();
     // The very file the DOS opened, which a name given in another case also reaches.
-    OpenedFile opened{HostFileOfDosName(dos, program.fileName).value_or(place.hostName), program.baseName,
-                      evaluator::DefinitionFileName(program)};
-    kind = network::RememberedKindOfFile((std::filesystem::path(place.directory) / opened.hostFile).string());
-    if (kind == network::FileKind::WeightText) {
-      definitionFile = HostFileOfDosName(dos, opened.definitionDosName).value_or(std::string());
-    }
+    native_outputs::ProgramOpen opened{HostFileOfDosName(dos, program.fileName).value_or(place.hostName),
+                                       program.baseName, std::string()};
+    opened.definitionFile = HostFileOfDosName(dos, evaluator::DefinitionFileName(program)).value_or(std::string());
     program.channels.Restore();
     return opened;
   } catch (const runtime::RuntimeFailure& failure) {
@@ -136,39 +123,19 @@ dos_names::FolderNames* NamesOf(BatchResources& run, host::FileSystem& disk, con
   return names.get();
 }
 
-// DOS opens a name alone "PRN" or "LPT1" on the printer.
-bool IsPrinterName(std::string_view dosName) {
-  return dos_names::SameDosName(dosName, "PRN") || dos_names::SameDosName(dosName, "LPT1");
-}
-
-// Reads the network natively, with its names. The file is first opened as the program opens it
-// (the cycle's open step, 1000:0020), so that one it cannot open fails in the program's own
-// words, and is named as the program names it (the stamp's base name, the definition file
-// beside it).
-network::Network ReadNatively(BatchResources& run, host::FileSystem& disk, const Place& place, OpenedFile& opened) {
+// Reads the network natively, with its names. The file is first opened as the program opens it,
+// so that one it cannot open fails in the program's own words, and is named as the program names
+// it (the stamp's base name, the definition file beside it).
+network::Network ReadNatively(BatchResources& run, host::FileSystem& disk, const Place& place,
+                              native_outputs::ProgramOpen& opened) {
   dos_names::FolderNames* names = NamesOf(run, disk, place.directory);
-  const std::optional<std::string> dosName = names ? names->DosNameOf(place.hostName) : std::nullopt;
-  network::FileKind kind = network::FileKind::Other;
-  std::string definitionFile;
-  if (!dosName || IsPrinterName(*dosName)) {
-    opened = OpenThroughThePc(disk, place, run.memoryBlocks, definitionFile, kind);
-  } else {
-    std::unique_ptr<host::HostFile> file;
-    if (const host::FileError error = disk.OpenRead(place.hostName, file); error != host::FileError::None) {
-      constexpr failure_lines::CodeLocation kOpening{0x1000, 0x0020};
-      throw native_outputs::OutputFailure(
-          failure_lines::FailureLine(failure_lines::FailureOfHostError(error), kOpening));
-    }
-    file.reset();
-    opened = OpenedFile{place.hostName, dosName->substr(0, dosName->find('.')), std::string()};
-    opened.definitionDosName = opened.baseName + ".DEF";
-    kind = network::RememberedKindOfFile((std::filesystem::path(place.directory) / place.hostName).string());
-    if (kind == network::FileKind::WeightText) {
-      definitionFile = names->HostFileBeside(place.hostName, opened.definitionDosName).value_or(std::string());
-    }
-  }
+  std::optional<native_outputs::ProgramOpen> open =
+      names ? native_outputs::OpenAsTheProgram(*names, disk, place.hostName) : std::nullopt;
+  opened = open ? std::move(*open) : OpenThroughThePc(disk, place, run.memoryBlocks);
   const std::string path = (std::filesystem::path(place.directory) / opened.hostFile).string();
+  const network::FileKind kind = network::RememberedKindOfFile(path);
   network::Network read = ReadNetworkFile(path, kind);
+  const std::string definitionFile = kind == network::FileKind::WeightText ? opened.definitionFile : std::string();
   const std::optional<std::string> namesFile = network::NamesFileName(place.hostName);
   if (names == nullptr || !definitionFile.empty() || !namesFile) {
     TakeNamesBeside(read, disk, place.hostName, definitionFile, place.directory);
@@ -179,7 +146,8 @@ network::Network ReadNatively(BatchResources& run, host::FileSystem& disk, const
 }
 
 // Takes the network read, whose weights are given back before the output is rendered.
-Network Measured(network::Network read, const std::string& given, const OpenedFile& opened, const Options& options) {
+Network Measured(network::Network read, const std::string& given, const native_outputs::ProgramOpen& opened,
+                 const Options& options) {
   Network network = MeasuredNetwork(read, options);
   network.file = given;
   network.baseName = opened.baseName;
@@ -212,7 +180,7 @@ void Render(std::string& text, const Network& network, const Options& options, b
 // The network's CSV, JSON or SVG, left in `output` for standard output or written beside the
 // weight file: CSV and SVG under its DOS base name, as the program names its report file, JSON
 // under its host stem (DOS cannot hold the extension).
-void WriteOutput(BatchResources& run, host::FileSystem& disk, const Place& place, const OpenedFile& opened,
+void WriteOutput(BatchResources& run, host::FileSystem& disk, const Place& place, const native_outputs::ProgramOpen& opened,
                  const Network& network, const Options& options, bool csvHeader) {
   std::string& output = run.output;
   Render(output, network, options, csvHeader);
@@ -292,7 +260,7 @@ FileOutcome EvaluateFile(const std::string& given, const Options& options, bool 
   const Place place = PlaceOf(given);
   host::FileSystem& disk = run.directories.Of(place.directory);
   try {
-    OpenedFile opened;
+    native_outputs::ProgramOpen opened;
     network::Network read = ReadNatively(run, disk, place, opened);
     if (options.format == Format::Mtx) {
       WriteClassicFiles(nullptr, place.hostName, read, options, run.output, outcome.warnings);
