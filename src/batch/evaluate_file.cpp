@@ -17,12 +17,11 @@
 #include "evaluator/output_control.h"
 #include "evaluator/report.h"
 #include "native_outputs/output_file.h"
-#include "pc/dos_directory.h"
-#include "pc/machine.h"
 #include "native_outputs/program_open.h"
 #include "native_outputs/stamp_line.h"
 #include "network/names_file.h"
 #include "network/weight_text_warning.h"
+#include "pc/machine.h"
 #include "real/real_clock.h"
 
 namespace rlx::batch {

@@ -75,6 +75,7 @@ size_t FindMatter(const char* bytes, size_t begin, size_t end) {
 FileSource::FileSource(const std::string& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) throw ReadFailure(std::strerror(errno));
+  if (S_ISDIR(status.st_mode)) throw ReadFailure(std::strerror(EISDIR));  // as reading one has always said
   if (!S_ISREG(status.st_mode)) throw ReadFailure("not a regular file");
   descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (descriptor_ < 0) throw ReadFailure(std::strerror(errno));
