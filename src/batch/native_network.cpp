@@ -1,7 +1,9 @@
 #include "batch/native_network.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <utility>
 
 #include "network/definition_names.h"
@@ -50,6 +52,14 @@ size_t ThreadsWanted() {
   return end != text && *end == '\0' ? static_cast<size_t>(threads) : 0;
 }
 
+// The machine's cores, asked once per run: the system answers from a file each time it is asked,
+// which for a folder of small networks cost more than reading them. Without RLX_THREADS the
+// reader and the measures are given their own defaults (the reader's at most 8) from it.
+unsigned Cores() {
+  static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  return cores;
+}
+
 // The first row takes over the table's storage, so that a table of one output is never copied.
 std::vector<std::vector<double>> ByOutput(network::MeasureTable table) {
   std::vector<std::vector<double>> rows(table.rows);
@@ -88,7 +98,8 @@ bool IsModelFile(const std::string& path) {
 network::Network ReadNetworkFile(const std::string& path, network::FileKind kind) {
   if (kind != network::FileKind::WeightText) return ReadModelFile(path, kind);
   network::WeightTextOptions options;
-  options.threads = static_cast<unsigned>(ThreadsWanted());
+  const size_t wanted = ThreadsWanted();
+  options.threads = wanted != 0 ? static_cast<unsigned>(wanted) : std::min(Cores(), 8u);
   return network::ReadWeightTextFile(path, options);
 }
 
@@ -102,7 +113,8 @@ void TakeNamesBeside(network::Network& network, host::FileSystem& directory, con
 }
 
 Network MeasuredNetwork(const network::Network& read, const Options& options) {
-  const network::Parallelism parallelism{ThreadsWanted()};
+  const size_t wanted = ThreadsWanted();
+  const network::Parallelism parallelism{wanted != 0 ? wanted : Cores()};
   Network network;
   network.sizes = read.sizes;
   network.inputs = static_cast<int>(read.sizes.front());
