@@ -337,16 +337,21 @@ host::FileError RealFileSystem::OpenRead(std::string_view hostName, std::unique_
   // Only a regular file is opened: looked at first, so that a FIFO or a device is never opened
   // at all, then opened non-blocking and without becoming a terminal, so that an entry swapped
   // for one since cannot hang the open either, and looked at again once open.
+  // A directory is a name of the wrong kind; a FIFO, a device or a socket is a name no listing
+  // holds, so not found, as the DOS says of a name it does not list.
+  auto refusal = [](const struct stat& status) {
+    return S_ISDIR(status.st_mode) ? host::FileError::NotPermitted : host::FileError::NotFound;
+  };
   const std::string path = PathOf(hostName);
   struct stat before {};
   if (stat(path.c_str(), &before) != 0) return ErrnoError(IoDirection::Reading);
-  if (!S_ISREG(before.st_mode)) return host::FileError::NotPermitted;
+  if (!S_ISREG(before.st_mode)) return refusal(before);
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return ErrnoError(IoDirection::Reading);
   struct stat status {};
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     close(fd);
-    return host::FileError::NotPermitted;
+    return refusal(status);
   }
   file = std::make_unique<RealReadFile>(fd, endRequested_);
   return host::FileError::None;

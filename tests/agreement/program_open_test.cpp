@@ -2,6 +2,11 @@
 // every file before: for every name of a folder of awkward names, and for every host fault of
 // the open, the same host file, DOS base name and definition file, or the same failure line.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <optional>
 #include <string>
@@ -14,6 +19,8 @@
 #include "native_outputs/output_file.h"
 #include "native_outputs/program_open.h"
 #include "pc/dos.h"
+#include "pc/machine.h"
+#include "real/real_file_system.h"
 #include "runtime/channels.h"
 #include "testing/test_machine.h"
 
@@ -123,6 +130,88 @@ TEST(ProgramOpenAgreementTest, EveryHostFaultOfTheOpenIsWordedAsTheProgramWordsI
       ASSERT_TRUE(opened) << name;
       EXPECT_EQ(*opened, ThroughThePc(name, error)) << name << " " << static_cast<int>(error);
     }
+  }
+}
+
+// The cases of the full-screen program's fault table for a weight file that changed between the
+// listing and the open, on the real disk: the native opener, whose folder was listed before the
+// change, against a fresh emulated PC that lists the folder after it, as the batch opened each
+// file before.
+struct VanishCase {
+  const char* name;
+  void (*change)(const std::filesystem::path& file);
+};
+
+const VanishCase kVanished[] = {
+    {"Deleted", [](const std::filesystem::path& file) { std::filesystem::remove(file); }},
+    {"ReplacedByADirectory",
+     [](const std::filesystem::path& file) {
+       std::filesystem::remove(file);
+       std::filesystem::create_directory(file);
+     }},
+    {"ReplacedByADanglingLink",
+     [](const std::filesystem::path& file) {
+       std::filesystem::remove(file);
+       std::filesystem::create_symlink("nowhere.mtx", file);
+     }},
+    {"ReplacedByANamedPipe",
+     [](const std::filesystem::path& file) {
+       std::filesystem::remove(file);
+       ::mkfifo(file.c_str(), 0644);
+     }},
+    {"ReplacedByADevice",
+     [](const std::filesystem::path& file) {
+       std::filesystem::remove(file);
+       std::filesystem::create_symlink("/dev/null", file);
+     }},
+    {"Unchanged", [](const std::filesystem::path&) {}},
+};
+
+TEST(ProgramOpenAgreementTest, AFileChangedSinceTheListingFailsAsTheProgramFailsIt) {
+  for (const VanishCase& vanish : kVanished) {
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / ("rlx-open-" + std::to_string(::getpid()) + "-" + vanish.name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "sample.mtx") << "weights";
+    std::ofstream(folder / "sample.def") << "names";
+    real::RealFileSystem native(folder.string());
+    host::DirectoryListing listing;
+    ASSERT_EQ(native.List(listing), FileError::None);
+    std::vector<dos_names::FolderNames::Listed> entries;
+    for (size_t at = 0; at < listing.size(); ++at) entries.push_back({std::string(listing.Name(at)), listing.IsDirectory(at)});
+    dos_names::FolderNames names(std::move(entries));
+    vanish.change(folder / "sample.mtx");
+
+    Opened natively;
+    try {
+      const auto opened = native_outputs::OpenAsTheProgram(names, native, "sample.mtx");
+      ASSERT_TRUE(opened) << vanish.name;
+      natively = Opened{"", opened->hostFile, opened->baseName, opened->definitionFile};
+    } catch (const native_outputs::OutputFailure& failure) {
+      natively = Opened{failure.what(), "", "", ""};
+    }
+
+    real::RealFileSystem disk(folder.string());
+    testing::TestMachine fakes;
+    pc::Machine machine(pc::HostServices{fakes.keys, fakes.display, disk, fakes.printer, fakes.clock, fakes.speaker});
+    evaluator::Program program(machine);
+    program.channels.Install();
+    Opened throughThePc;
+    try {
+      program.fileName = batch::DosNameOfHostFile(machine.dos(), "sample.mtx").value_or("sample.mtx");
+      evaluator::OpenNetworkFile(program);
+      program.channels.CloseAll();
+      throughThePc = Opened{"", batch::HostFileOfDosName(machine.dos(), program.fileName).value_or("sample.mtx"),
+                            program.baseName,
+                            batch::HostFileOfDosName(machine.dos(), evaluator::DefinitionFileName(program)).value_or("")};
+    } catch (const runtime::RuntimeFailure& failure) {
+      program.channels.AbandonAll();
+      throughThePc = Opened{evaluator::FailureReportLine(program, failure.number()), "", "", ""};
+    }
+    program.channels.Restore();
+    EXPECT_EQ(natively, throughThePc) << vanish.name;
+    std::filesystem::remove_all(folder);
   }
 }
 
