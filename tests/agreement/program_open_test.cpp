@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,16 +56,17 @@ void Fill(testing::MemoryFileSystem& files) {
   for (const std::string& name : kDirectories) files.AddDirectory(name);
 }
 
-Opened ThroughThePc(const std::string& hostName, std::optional<FileError> openFault) {
-  testing::TestMachine test;
-  Fill(test.files);
-  evaluator::Program program(test.machine);
+// The open step of the program on `machine`, as the batch opened every file before: the DOS name
+// handed to the DOS ahead of the open, then the host files it opens for that name and for the
+// definition file's.
+Opened OpenOnThePc(pc::Machine& machine, const std::string& hostName, const std::function<void()>& beforeTheOpen) {
+  evaluator::Program program(machine);
   program.channels.Install();
   Opened opened;
   try {
-    pc::Dos& dos = test.machine.dos();
+    pc::Dos& dos = machine.dos();
     program.fileName = batch::DosNameOfHostFile(dos, hostName).value_or(hostName);
-    if (openFault) test.files.FailNext(testing::MemoryFileSystem::Operation::OpenRead, *openFault);
+    beforeTheOpen();
     evaluator::OpenNetworkFile(program);
     program.channels.CloseAll();
     opened.hostFile = batch::HostFileOfDosName(dos, program.fileName).value_or(hostName);
@@ -78,27 +80,46 @@ Opened ThroughThePc(const std::string& hostName, std::optional<FileError> openFa
   return opened;
 }
 
+Opened ThroughThePc(const std::string& hostName, std::optional<FileError> openFault) {
+  testing::TestMachine test;
+  Fill(test.files);
+  return OpenOnThePc(test.machine, hostName, [&] {
+    if (openFault) test.files.FailNext(testing::MemoryFileSystem::Operation::OpenRead, *openFault);
+  });
+}
+
+// The folder's names as a batch run makes them from the folder's listing.
+dos_names::FolderNames NamesOf(host::FileSystem& folder) {
+  host::DirectoryListing listing;
+  EXPECT_EQ(folder.List(listing), FileError::None);
+  std::vector<dos_names::FolderNames::Listed> entries;
+  for (size_t at = 0; at < listing.size(); ++at) entries.push_back({std::string(listing.Name(at)), listing.IsDirectory(at)});
+  return dos_names::FolderNames(std::move(entries));
+}
+
+Opened NativelyOpened(dos_names::FolderNames& names, host::FileSystem& folder, const std::string& hostName) {
+  try {
+    const auto opened = native_outputs::OpenAsTheProgram(names, folder, hostName);
+    if (!opened) return Opened{"left to the emulated DOS", "", "", ""};
+    return Opened{"", opened->hostFile, opened->baseName, opened->definitionFile};
+  } catch (const native_outputs::OutputFailure& failure) {
+    return Opened{failure.what(), "", "", ""};
+  }
+}
+
 // nullopt where the native opener leaves the name to the emulated DOS.
 std::optional<Opened> Natively(const std::string& hostName, std::optional<FileError> openFault) {
   testing::MemoryFileSystem files;
   Fill(files);
-  host::DirectoryListing listing;
-  EXPECT_EQ(files.List(listing), FileError::None);
-  std::vector<dos_names::FolderNames::Listed> entries;
-  for (size_t at = 0; at < listing.size(); ++at) entries.push_back({std::string(listing.Name(at)), listing.IsDirectory(at)});
-  dos_names::FolderNames names(std::move(entries));
+  dos_names::FolderNames names = NamesOf(files);
   // The folder's other files opened first, as a run of many files opens them.
   for (const std::string& other : kFolder) {
     if (other != hostName) native_outputs::OpenAsTheProgram(names, files, other);
   }
   if (openFault) files.FailNext(testing::MemoryFileSystem::Operation::OpenRead, *openFault);
-  try {
-    const auto opened = native_outputs::OpenAsTheProgram(names, files, hostName);
-    if (!opened) return std::nullopt;
-    return Opened{"", opened->hostFile, opened->baseName, opened->definitionFile};
-  } catch (const native_outputs::OutputFailure& failure) {
-    return Opened{failure.what(), "", "", ""};
-  }
+  const Opened opened = NativelyOpened(names, files, hostName);
+  if (opened.failure == "left to the emulated DOS") return std::nullopt;
+  return opened;
 }
 
 TEST(ProgramOpenAgreementTest, EveryNameOfTheFolderOpensAsTheProgramOpensIt) {
@@ -176,40 +197,13 @@ TEST(ProgramOpenAgreementTest, AFileChangedSinceTheListingFailsAsTheProgramFails
     std::ofstream(folder / "sample.mtx") << "weights";
     std::ofstream(folder / "sample.def") << "names";
     real::RealFileSystem native(folder.string());
-    host::DirectoryListing listing;
-    ASSERT_EQ(native.List(listing), FileError::None);
-    std::vector<dos_names::FolderNames::Listed> entries;
-    for (size_t at = 0; at < listing.size(); ++at) entries.push_back({std::string(listing.Name(at)), listing.IsDirectory(at)});
-    dos_names::FolderNames names(std::move(entries));
+    dos_names::FolderNames names = NamesOf(native);
     vanish.change(folder / "sample.mtx");
-
-    Opened natively;
-    try {
-      const auto opened = native_outputs::OpenAsTheProgram(names, native, "sample.mtx");
-      ASSERT_TRUE(opened) << vanish.name;
-      natively = Opened{"", opened->hostFile, opened->baseName, opened->definitionFile};
-    } catch (const native_outputs::OutputFailure& failure) {
-      natively = Opened{failure.what(), "", "", ""};
-    }
-
+    const Opened natively = NativelyOpened(names, native, "sample.mtx");
     real::RealFileSystem disk(folder.string());
     testing::TestMachine fakes;
     pc::Machine machine(pc::HostServices{fakes.keys, fakes.display, disk, fakes.printer, fakes.clock, fakes.speaker});
-    evaluator::Program program(machine);
-    program.channels.Install();
-    Opened throughThePc;
-    try {
-      program.fileName = batch::DosNameOfHostFile(machine.dos(), "sample.mtx").value_or("sample.mtx");
-      evaluator::OpenNetworkFile(program);
-      program.channels.CloseAll();
-      throughThePc = Opened{"", batch::HostFileOfDosName(machine.dos(), program.fileName).value_or("sample.mtx"),
-                            program.baseName,
-                            batch::HostFileOfDosName(machine.dos(), evaluator::DefinitionFileName(program)).value_or("")};
-    } catch (const runtime::RuntimeFailure& failure) {
-      program.channels.AbandonAll();
-      throughThePc = Opened{evaluator::FailureReportLine(program, failure.number()), "", "", ""};
-    }
-    program.channels.Restore();
+    const Opened throughThePc = OpenOnThePc(machine, "sample.mtx", [] {});
     EXPECT_EQ(natively, throughThePc) << vanish.name;
     std::filesystem::remove_all(folder);
   }
