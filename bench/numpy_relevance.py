@@ -7,7 +7,11 @@ import numpy as np
 
 
 def main():
-    path = sys.argv[1]
+    sys.stdout.write(relevance_csv(sys.argv[1], True))
+
+
+def relevance_csv(path, header):
+    """The CSV rows of one weight file, after the header line when `header`."""
     with open(path) as f:
         lines = f.read().splitlines()
     at = next(k for k, line in enumerate(lines) if line.startswith("weights"))
@@ -24,11 +28,11 @@ def main():
     for weights in reversed(layers[:-1]):
         relevance = relevance @ np.abs(weights)
     whole = np.floor(relevance).astype(np.int64)
-    out = ["file,input,name,output,outputName,value"]
+    out = ["file,input,name,output,outputName,value"] if header else []
     for i in range(whole.shape[1]):
         for o in range(whole.shape[0]):
             out.append(f"{path},{i + 1},,{o + 1},OUT#{o + 1},{whole[o, i]}")
-    sys.stdout.write("\r\n".join(out) + "\r\n")
+    return "\r\n".join(out) + "\r\n"
 
 
 if __name__ == "__main__":

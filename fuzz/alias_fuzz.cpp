@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "pc/dos_name_table.h"
-#include "pc/dos_names.h"
+#include "dos_names/dos_name_table.h"
+#include "dos_names/dos_names.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "pc/dos_names.h"
-#include "pc/wildcard.h"
+#include "dos_names/dos_names.h"
+#include "dos_names/wildcard.h"
 
 namespace {
 
-using rlx::pc::WildcardMatch;
+using rlx::dos_names::WildcardMatch;
 
 std::string WithCase(std::string_view text, bool upper) {
   std::string result(text);
@@ -56,13 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(WildcardMatch(WithCase(pattern, false), WithCase(name, true)) == matches);
   if (!HasWildcard(pattern) && !HasWildcard(name)) FUZZ_CHECK(WildcardMatch(name, pattern) == matches);
 
-  const bool patternValid = rlx::pc::IsValidShortName(pattern);
-  const bool nameValid = rlx::pc::IsValidShortName(name);
-  if (patternValid && nameValid) FUZZ_CHECK(matches == rlx::pc::SameDosName(pattern, name));
+  const bool patternValid = rlx::dos_names::IsValidShortName(pattern);
+  const bool nameValid = rlx::dos_names::IsValidShortName(name);
+  if (patternValid && nameValid) FUZZ_CHECK(matches == rlx::dos_names::SameDosName(pattern, name));
   if (patternValid) CheckValidName(pattern);
   if (nameValid) CheckValidName(name);
-  const rlx::pc::SearchPattern search = rlx::pc::ToSearchPattern(pattern);
-  const bool hostMatches = rlx::pc::MatchesHostName(search, name);
+  const rlx::dos_names::SearchPattern search = rlx::dos_names::ToSearchPattern(pattern);
+  const bool hostMatches = rlx::dos_names::MatchesHostName(search, name);
   if (nameValid) FUZZ_CHECK(hostMatches == matches);
   const size_t point = name.rfind('.');
   const std::string_view extension = point == std::string_view::npos ? std::string_view{} : name.substr(point + 1);

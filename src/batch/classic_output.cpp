@@ -8,7 +8,7 @@
 #include "network/weight_file_writer.h"
 #include "pc/dos.h"
 #include "pc/dos_directory.h"
-#include "pc/dos_names.h"
+#include "dos_names/dos_names.h"
 #include "pc/machine.h"
 
 namespace rlx::batch {
@@ -17,12 +17,12 @@ namespace {
 // The host name the DOS would create for baseName + extension, when that is the source itself.
 bool WouldReplaceTheSource(evaluator::Program& program, const std::string& extension, const std::string& source) {
   pc::DosDirectory* directory = program.machine.dos().ListedDirectory();
-  return directory != nullptr && pc::SameDosName(directory->CreationName(program.baseName + extension), source);
+  return directory != nullptr && dos_names::SameDosName(directory->CreationName(program.baseName + extension), source);
 }
 
 }  // namespace
 
-void WriteClassicFiles(evaluator::Program& program, const std::string& sourceHostName, const network::Network& network,
+void WriteClassicFiles(evaluator::Program* pc, const std::string& sourceHostName, const network::Network& network,
                        const Options& options, std::string& output, std::vector<std::string>& warnings) {
   network::WeightFileOptions writing;
   writing.scale = options.scale;
@@ -36,6 +36,7 @@ void WriteClassicFiles(evaluator::Program& program, const std::string& sourceHos
     if (files.definition) warnings.push_back("its names go into a definition file only with --write");
     return;
   }
+  evaluator::Program& program = *pc;
   if (WouldReplaceTheSource(program, extension, sourceHostName)) {
     throw std::runtime_error("--format=mtx --write would replace this weight file itself; copy it elsewhere first");
   }

@@ -12,9 +12,9 @@ namespace rlx::batch {
 // full-screen program opens. To standard output the weight file alone, left in `output`; with
 // --write both files beside the network file under its DOS base name, replaced whole, except
 // that the network file itself is never replaced (a failure). What the writing had to alter
-// goes into `warnings`. Throws the writer's refusals (std::runtime_error: the program's limit
+// goes into `warnings`. `program`: the PC the files are written through, needed only with --write. Throws the writer's refusals (std::runtime_error: the program's limit
 // texts, a weight no column can hold) and the report unit's write failures.
-void WriteClassicFiles(evaluator::Program& program, const std::string& sourceHostName, const network::Network& network,
+void WriteClassicFiles(evaluator::Program* program, const std::string& sourceHostName, const network::Network& network,
                        const Options& options, std::string& output, std::vector<std::string>& warnings);
 
 }  // namespace rlx::batch

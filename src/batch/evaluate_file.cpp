@@ -11,15 +11,18 @@
 #include "batch/classic_output.h"
 #include "batch/host_file_dos_name.h"
 #include "batch/native_network.h"
-#include "batch/output_beside.h"
 #include "batch/outputs.h"
 #include "batch/quiet_host.h"
 #include "evaluator/cycle.h"
 #include "evaluator/definition_file.h"
 #include "evaluator/output_control.h"
 #include "evaluator/report.h"
-#include "pc/machine.h"
+#include "native_outputs/output_file.h"
+#include "native_outputs/program_open.h"
+#include "native_outputs/stamp_line.h"
+#include "network/names_file.h"
 #include "network/weight_text_warning.h"
+#include "pc/machine.h"
 #include "real/real_clock.h"
 
 namespace rlx::batch {
@@ -77,34 +80,79 @@ std::optional<std::string> NativeWarning(const std::string& given) {
   return network::WeightTextWarningFile(given);
 }
 
+// The file opened through an emulated PC, for a name its folder's listing does not hold (another
+// case, a FIFO, a name too long): the DOS's path rules say what it opens, or word its failure.
+native_outputs::ProgramOpen OpenThroughThePc(host::FileSystem& disk, const Place& place, pc::MemoryBlocks& blocks) {
+  BatchPc pc(disk, false, blocks);
+  evaluator::Program& program = pc.program;
+  program.channels.Install();
+  try {
+    pc::Dos& dos = program.machine.dos();
+    program.fileName = DosNameOfHostFile(dos, place.hostName).value_or(place.hostName);
+    evaluator::OpenNetworkFile(program);
+    program.channels.CloseAll();
+    // The very file the DOS opened, which a name given in another case also reaches.
+    native_outputs::ProgramOpen opened{HostFileOfDosName(dos, program.fileName).value_or(place.hostName),
+                                       program.baseName, std::string()};
+    opened.definitionFile = HostFileOfDosName(dos, evaluator::DefinitionFileName(program)).value_or(std::string());
+    program.channels.Restore();
+    return opened;
+  } catch (const runtime::RuntimeFailure& failure) {
+    program.channels.AbandonAll();
+    program.channels.Restore();
+    throw native_outputs::OutputFailure(evaluator::FailureReportLine(program, failure.number()));
+  }
+}
+
+// The DOS names of the folder's files for this run; nullptr when the folder cannot be listed.
+dos_names::FolderNames* NamesOf(BatchResources& run, host::FileSystem& disk, const std::string& directory) {
+  std::unique_ptr<dos_names::FolderNames>& names = run.names[directory];
+  if (!names) {
+    host::DirectoryListing listing;
+    if (disk.List(listing) != host::FileError::None) {
+      run.names.erase(directory);
+      return nullptr;
+    }
+    std::vector<dos_names::FolderNames::Listed> entries;
+    entries.reserve(listing.size());
+    for (size_t at = 0; at < listing.size(); ++at) {
+      entries.push_back({std::string(listing.Name(at)), listing.IsDirectory(at)});
+    }
+    names = std::make_unique<dos_names::FolderNames>(std::move(entries));
+  }
+  return names.get();
+}
+
 // Reads the network natively, with its names. The file is first opened as the program opens it,
-// so that one it cannot open fails in the program's own words, and the DOS names it (the
-// stamp's base name, the definition file beside it) as the program would.
-network::Network ReadNatively(evaluator::Program& program, host::FileSystem& disk, const Place& place) {
-  pc::Dos& dos = program.machine.dos();
-  program.fileName = DosNameOfHostFile(dos, place.hostName).value_or(place.hostName);
-  evaluator::OpenNetworkFile(program);
-  program.channels.CloseAll();
-  // The very file the DOS opened, which a name given in another case also reaches.
-  const std::string hostFile = HostFileOfDosName(dos, program.fileName).value_or(place.hostName);
-  const std::string path = (std::filesystem::path(place.directory) / hostFile).string();
+// so that one it cannot open fails in the program's own words, and is named as the program names
+// it (the stamp's base name, the definition file beside it).
+network::Network ReadNatively(BatchResources& run, host::FileSystem& disk, const Place& place,
+                              native_outputs::ProgramOpen& opened) {
+  dos_names::FolderNames* names = NamesOf(run, disk, place.directory);
+  std::optional<native_outputs::ProgramOpen> open =
+      names ? native_outputs::OpenAsTheProgram(*names, disk, place.hostName) : std::nullopt;
+  opened = open ? std::move(*open) : OpenThroughThePc(disk, place, run.memoryBlocks);
+  const std::string path = (std::filesystem::path(place.directory) / opened.hostFile).string();
   const network::FileKind kind = network::RememberedKindOfFile(path);
   network::Network read = ReadNetworkFile(path, kind);
-  const std::string definitionFile =
-      kind == network::FileKind::WeightText
-          ? HostFileOfDosName(dos, evaluator::DefinitionFileName(program)).value_or(std::string())
-          : std::string();
-  TakeNamesBeside(read, disk, place.hostName, definitionFile, place.directory);
+  const std::string definitionFile = kind == network::FileKind::WeightText ? opened.definitionFile : std::string();
+  const std::optional<std::string> namesFile = network::NamesFileName(place.hostName);
+  if (names == nullptr || !definitionFile.empty() || !namesFile) {
+    TakeNamesBeside(read, disk, place.hostName, definitionFile, place.directory);
+  } else {  // found among the folder's names, not by listing it again
+    network::TakeNamesFileAmong(disk, names->FilesNamedAlike(*namesFile), *namesFile, read);
+  }
   return read;
 }
 
 // Takes the network read, whose weights are given back before the output is rendered.
-Network Measured(evaluator::Program& program, network::Network read, const std::string& given,
+Network Measured(network::Network read, const std::string& given, const native_outputs::ProgramOpen& opened,
                  const Options& options) {
   Network network = MeasuredNetwork(read, options);
   network.file = given;
-  network.baseName = program.baseName;
-  network.stampLine = evaluator::StampLine(program);
+  network.baseName = opened.baseName;
+  real::RealClock clock;
+  network.stampLine = native_outputs::StampLine(opened.baseName, clock.LocalNow());
   return network;
 }
 
@@ -130,22 +178,30 @@ void Render(std::string& text, const Network& network, const Options& options, b
 }
 
 // The network's CSV, JSON or SVG, left in `output` for standard output or written beside the
-// weight file.
-void WriteOutput(evaluator::Program& program, host::FileSystem& disk, const Place& place, const Network& network,
-                 const Options& options, bool csvHeader, std::string& output) {
+// weight file: CSV and SVG under its DOS base name, as the program names its report file, JSON
+// under its host stem (DOS cannot hold the extension).
+void WriteOutput(BatchResources& run, host::FileSystem& disk, const Place& place, const native_outputs::ProgramOpen& opened,
+                 const Network& network, const Options& options, bool csvHeader) {
+  std::string& output = run.output;
   Render(output, network, options, csvHeader);
   if (!options.write) return;
+  std::string hostName;
   if (options.format == Format::Json) {
-    WriteBesideDos(program, disk, std::filesystem::path(place.hostName).stem().string() + ".json", output);
+    hostName = std::filesystem::path(place.hostName).stem().string() + ".json";
+    native_outputs::WriteOutputFile(disk, hostName, output, native_outputs::Blocks::InOneWrite);
   } else {
-    WriteThroughDos(program, output, options.format == Format::Csv ? ".csv" : ".svg");
+    const std::string dosName = opened.baseName + (options.format == Format::Csv ? ".csv" : ".svg");
+    dos_names::FolderNames* names = NamesOf(run, disk, place.directory);
+    hostName = names ? names->CreationNameBeside(opened.hostFile, dosName) : dosName;
+    native_outputs::WriteOutputFile(disk, hostName, output, native_outputs::Blocks::AsTheReportChannel);
   }
+  if (dos_names::FolderNames* names = NamesOf(run, disk, place.directory)) names->Add(hostName);
   output.clear();
 }
 
-FileOutcome EvaluateOnAFreshPc(const std::string& given, const Options& options, bool csvHeader, BatchResources& run) {
+// The PC-based outputs: --format=rlx, and --format=mtx --write.
+FileOutcome EvaluateOnThePc(const std::string& given, const Options& options, BatchResources& run) {
   FileOutcome outcome;
-  run.output.clear();
   const Place place = PlaceOf(given);
   host::FileSystem& disk = run.directories.Of(place.directory);
   BatchPc pc(disk, options.format == Format::Rlx && !options.write, run.memoryBlocks);
@@ -162,13 +218,20 @@ FileOutcome EvaluateOnAFreshPc(const std::string& given, const Options& options,
       WriteReportFile(program);
       run.output = std::move(pc.capturedReport);
     } else {
-      network::Network read = ReadNatively(program, disk, place);
-      if (options.format == Format::Mtx) {
-        WriteClassicFiles(program, place.hostName, read, options, run.output, outcome.warnings);
-      } else {
-        outcome.network = Measured(program, std::move(read), given, options);
-        if (!options.summary) WriteOutput(program, disk, place, outcome.network, options, csvHeader, run.output);
-      }
+      pc::Dos& dos = program.machine.dos();
+      program.fileName = DosNameOfHostFile(dos, place.hostName).value_or(place.hostName);
+      evaluator::OpenNetworkFile(program);
+      program.channels.CloseAll();
+      const std::string hostFile = HostFileOfDosName(dos, program.fileName).value_or(place.hostName);
+      const std::string path = (std::filesystem::path(place.directory) / hostFile).string();
+      const network::FileKind kind = network::RememberedKindOfFile(path);
+      network::Network read = ReadNetworkFile(path, kind);
+      const std::string definitionFile =
+          kind == network::FileKind::WeightText
+              ? HostFileOfDosName(dos, evaluator::DefinitionFileName(program)).value_or(std::string())
+              : std::string();
+      TakeNamesBeside(read, disk, place.hostName, definitionFile, place.directory);
+      WriteClassicFiles(&program, place.hostName, read, options, run.output, outcome.warnings);
     }
   } catch (const runtime::RuntimeFailure& failure) {
     run.output.clear();
@@ -191,11 +254,42 @@ FileOutcome EvaluateOnAFreshPc(const std::string& given, const Options& options,
   return outcome;
 }
 
+// CSV, JSON, SVG, the summary's figures and --format=mtx to standard output: no PC.
+FileOutcome EvaluateNatively(const std::string& given, const Options& options, bool csvHeader, BatchResources& run) {
+  FileOutcome outcome;
+  const Place place = PlaceOf(given);
+  host::FileSystem& disk = run.directories.Of(place.directory);
+  try {
+    native_outputs::ProgramOpen opened;
+    network::Network read = ReadNatively(run, disk, place, opened);
+    if (options.format == Format::Mtx) {
+      WriteClassicFiles(nullptr, place.hostName, read, options, run.output, outcome.warnings);
+    } else {
+      outcome.network = Measured(std::move(read), given, opened, options);
+      if (!options.summary) WriteOutput(run, disk, place, opened, outcome.network, options, csvHeader);
+    }
+  } catch (const std::runtime_error& failure) {  // the native reading's, measures' and writer's own
+    run.output.clear();
+    outcome.failure = failure.what();
+    return outcome;
+  } catch (const std::bad_alloc&) {  // anywhere, on any thread: what was allocated is given back
+    run.output.clear();
+    outcome.failure = network::kNotEnoughMemory;
+    return outcome;
+  }
+  outcome.succeeded = true;
+  return outcome;
+}
+
 }  // namespace
 
 FileOutcome EvaluateFile(const std::string& given, const Options& options, bool csvHeader, BatchResources& run) {
   try {
-    return EvaluateOnAFreshPc(given, options, csvHeader, run);
+    run.output.clear();
+    if (options.format == Format::Rlx || (options.format == Format::Mtx && options.write)) {
+      return EvaluateOnThePc(given, options, run);
+    }
+    return EvaluateNatively(given, options, csvHeader, run);
   } catch (const std::bad_alloc&) {  // before the PC was built, or in the failure's own handling
     run.output.clear();
     FileOutcome outcome;

@@ -1,10 +1,13 @@
 #pragma once
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "batch/directories.h"
 #include "batch/network.h"
 #include "batch/options.h"
+#include "dos_names/folder_names.h"
 #include "pc/memory_blocks.h"
 
 namespace rlx::batch {
@@ -16,6 +19,9 @@ struct BatchResources {
   Directories directories;
   pc::MemoryBlocks memoryBlocks;
   std::string output;
+  // The DOS names of each folder's files, made once per run from its first listing and kept up
+  // to date with the files the run writes there: files others add meanwhile are not seen.
+  std::map<std::string, std::unique_ptr<dos_names::FolderNames>> names;
 };
 
 struct FileOutcome {
@@ -26,17 +32,20 @@ struct FileOutcome {
   Network network;
 };
 
-// Evaluates one network file, named as on the command line, with a fresh emulated PC whose DOS
-// sees the file's directory. --format=rlx runs the interactive program's own routines on that
-// PC, with its limits, and notes where the native reader reads the file otherwise; the other
-// formats read the file natively (weight text, ONNX or NumPy, told by its content) and compute
-// their measures on the host, the PC only opening and naming the file as the program would.
-// With --write the output goes into a file beside the network file through the emulated DOS (a
-// JSON file, whose extension DOS cannot hold, through the directory itself), replaced whole;
-// nothing is written for a file that fails, and a write that fails is a failure of the report
-// unit in the program's words. With --summary nothing is rendered: the measures stay in the
-// outcome. csvHeader: put the CSV header first. What goes to standard output is left in
-// run.output (empty with --write, --summary or a failure).
+// Evaluates one network file, named as on the command line. --format=rlx runs the interactive
+// program's own routines on a fresh emulated PC whose DOS sees the file's directory, with its
+// limits, and notes where the native reader reads the file otherwise; --format=mtx --write writes
+// the program's files through such a PC. The other formats read the file natively (weight text,
+// ONNX or NumPy, told by its content) and compute their measures on the host, with no PC: the
+// file is named the DOS way from the folder's names and opened as the program would open it,
+// its failures worded as the program words them. (A name the folder's listing does not hold, or
+// a folder that cannot be listed, is opened through the emulated DOS, whose path rules word it.)
+// With --write the output goes into a file beside the network file, replaced whole: CSV and SVG
+// under the DOS base name, JSON under the host stem; nothing is written for a file that fails,
+// and a write that fails is a failure of the report unit in the program's words. With --summary
+// nothing is rendered: the measures stay in the outcome. csvHeader: put the CSV header first.
+// What goes to standard output is left in run.output (empty with --write, --summary or a
+// failure).
 FileOutcome EvaluateFile(const std::string& given, const Options& options, bool csvHeader, BatchResources& run);
 
 }  // namespace rlx::batch

@@ -4,8 +4,8 @@
 
 #include "pc/dos.h"
 #include "pc/dos_directory.h"
-#include "pc/dos_names.h"
-#include "pc/wildcard.h"
+#include "dos_names/dos_names.h"
+#include "dos_names/wildcard.h"
 
 namespace rlx::batch {
 namespace {
@@ -24,20 +24,20 @@ bool Listed(const pc::DosDirectory& directory, std::string_view hostName) {
 // (a directory of a thousand networks names one, not a thousand).
 std::vector<std::string_view> Rivals(const pc::DosDirectory& directory, std::string_view hostName) {
   std::vector<std::string_view> rivals;
-  if (pc::KeepsItsName(hostName)) {
+  if (dos_names::KeepsItsName(hostName)) {
     for (size_t at = 0; at < directory.size(); ++at) {
-      if (pc::SameDosName(directory.HostName(at), hostName)) rivals.push_back(directory.HostName(at));
+      if (dos_names::SameDosName(directory.HostName(at), hostName)) rivals.push_back(directory.HostName(at));
     }
     return rivals;
   }
-  const pc::HostNameParts parts = pc::SplitHostName(hostName);
-  const pc::SearchPattern sameExtension =
-      pc::ToSearchPattern(parts.extension.size() <= 3 ? "*." + std::string(parts.extension) : std::string("*.*"));
-  const std::string prefix = pc::AliasPrefix(parts.base);
+  const dos_names::HostNameParts parts = dos_names::SplitHostName(hostName);
+  const dos_names::SearchPattern sameExtension =
+      dos_names::ToSearchPattern(parts.extension.size() <= 3 ? "*." + std::string(parts.extension) : std::string("*.*"));
+  const std::string prefix = dos_names::AliasPrefix(parts.base);
   for (size_t at = 0; at < directory.size(); ++at) {
     const std::string_view name = directory.HostName(at);
-    if (pc::MatchesHostName(sameExtension, name) && pc::CanHaveDosName(name) &&
-        pc::AliasPrefix(pc::SplitHostName(name).base) == prefix) {
+    if (dos_names::MatchesHostName(sameExtension, name) && dos_names::CanHaveDosName(name) &&
+        dos_names::AliasPrefix(dos_names::SplitHostName(name).base) == prefix) {
       rivals.push_back(name);
     }
   }
@@ -48,7 +48,7 @@ std::vector<std::string_view> Rivals(const pc::DosDirectory& directory, std::str
 
 std::optional<std::string> DosNameOfHostFile(pc::Dos& dos, std::string_view hostName) {
   pc::DosDirectory* directory = dos.ListedDirectory();
-  if (directory == nullptr || !Listed(*directory, hostName) || !pc::CanHaveDosName(hostName)) return std::nullopt;
+  if (directory == nullptr || !Listed(*directory, hostName) || !dos_names::CanHaveDosName(hostName)) return std::nullopt;
   directory->names().AssignAll(Rivals(*directory, hostName));
   const std::string_view dosName = directory->names().Assign(hostName);
   if (dosName.empty()) return std::nullopt;

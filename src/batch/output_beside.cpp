@@ -1,10 +1,7 @@
 #include "batch/output_beside.h"
 
-#include <span>
-
 #include "evaluator/report.h"
 #include "runtime/channels.h"
-#include "runtime/failures.h"
 
 namespace rlx::batch {
 namespace {
@@ -25,20 +22,6 @@ void WriteThroughDos(evaluator::Program& program, const std::string& text, const
   }
   At(program, evaluator::report_step::kEnd);
   channels.CloseAll();
-}
-
-void WriteBesideDos(evaluator::Program& program, host::FileSystem& disk, const std::string& hostName,
-                    const std::string& text) {
-  auto check = [](host::FileError error) {
-    if (error != host::FileError::None) throw runtime::RuntimeFailure(runtime::FailureOfHostFileError(error));
-  };
-  std::unique_ptr<host::HostFile> file;
-  At(program, evaluator::report_step::kNotice);
-  check(disk.CreateReplace(hostName, file));
-  At(program, evaluator::report_step::kRows);
-  check(file->Write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
-  At(program, evaluator::report_step::kEnd);
-  check(file->Commit());
 }
 
 }  // namespace rlx::batch

@@ -1,14 +1,12 @@
 #pragma once
 #include <cstdint>
 
+#include "failure_lines/failure_line.h"
+
 namespace rlx::evaluator {
 
 // Where in the program a failure arose: unit (one per evaluator unit) and the step within it.
-// Shown in the failure report as four and four hexadecimal digits.
-struct CodeLocation {
-  uint16_t unit = 0;
-  uint16_t step = 0;
-};
+using CodeLocation = failure_lines::CodeLocation;
 
 // The units, for CodeLocation::unit.
 namespace unit {

@@ -1,8 +1,7 @@
 // The ways the program ends and the one key wait every screen shares.
-#include <cstdio>
 
 #include "evaluator/cycle.h"
-#include "evaluator/failure_messages.h"
+#include "failure_lines/failure_line.h"
 #include "pc/machine.h"
 
 namespace rlx::evaluator {
@@ -36,9 +35,7 @@ void CloseAllQuietly(runtime::Channels& channels) {
 }  // namespace
 
 std::string FailureReportLine(const Program& program, int failureNumber) {
-  char location[10];
-  std::snprintf(location, sizeof location, "%04X:%04X", program.location.unit, program.location.step);
-  return std::string(FailureMessage(failureNumber)) + " in " + "module " + "RLX     " + " at address " + location;
+  return failure_lines::FailureLine(failureNumber, program.location);
 }
 
 void WaitForKey(Program& program) {

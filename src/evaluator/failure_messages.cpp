@@ -1,14 +1,9 @@
 #include "evaluator/failure_messages.h"
 
-#include "runtime/failures.h"
+#include "failure_lines/failure_line.h"
 
 namespace rlx::evaluator {
 
-std::string_view FailureMessage(int failureNumber) {
-  for (const runtime::FailureEntry& entry : runtime::kFailureTable) {
-    if (entry.number == failureNumber) return entry.message;
-  }
-  return "Unprintable error";
-}
+std::string_view FailureMessage(int failureNumber) { return failure_lines::FailureMessage(failureNumber); }
 
 }  // namespace rlx::evaluator

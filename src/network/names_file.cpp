@@ -173,34 +173,59 @@ void ApplyNames(const NamesFile& names, Network& network) {
   throw ReadFailure(held + " for a network of " + Counted(inputs, "input") + " and " + Counted(outputs, "output"));
 }
 
-std::optional<std::string> FindNamesFile(host::FileSystem& directory, std::string_view networkHostName) {
+std::optional<std::string> NamesFileName(std::string_view networkHostName) {
   const size_t point = networkHostName.rfind('.');
   const std::string_view base = networkHostName.substr(0, point);
   if (base.find_first_not_of('.') == std::string_view::npos) return std::nullopt;
-  const std::string wanted = std::string(base) + ".names";
+  return std::string(base) + ".names";
+}
 
-  host::DirectoryListing listing;
-  if (directory.List(listing) != host::FileError::None) return std::nullopt;
-  const std::string wantedLower = LowerAscii(wanted);
+namespace {
+
+// That very name, else the first in byte order.
+std::optional<std::string> Chosen(const std::vector<std::string_view>& sameIgnoringCase, std::string_view wanted) {
   std::optional<std::string> found;
-  for (size_t index = 0; index < listing.size(); ++index) {
-    const std::string_view name = listing.Name(index);
-    if (listing.IsDirectory(index) || LowerAscii(name) != wantedLower) continue;
-    if (name == wanted) return wanted;
+  for (const std::string_view name : sameIgnoringCase) {
+    if (name == wanted) return std::string(wanted);
     if (!found || name < *found) found = std::string(name);
   }
   return found;
 }
 
-bool TakeNamesFileBeside(host::FileSystem& directory, std::string_view networkHostName, Network& network) {
-  const std::optional<std::string> namesFile = FindNamesFile(directory, networkHostName);
-  if (!namesFile) return false;
+bool TakeNamesFile(host::FileSystem& directory, const std::string& namesFile, Network& network) {
   try {
-    ApplyNames(ParseNamesFile(ReadWhole(directory, *namesFile)), network);
+    ApplyNames(ParseNamesFile(ReadWhole(directory, namesFile)), network);
   } catch (const ReadFailure& failure) {
-    throw ReadFailure("names file " + MessageFileName(*namesFile) + ": " + failure.what());
+    throw ReadFailure("names file " + MessageFileName(namesFile) + ": " + failure.what());
   }
   return true;
+}
+
+}  // namespace
+
+std::optional<std::string> FindNamesFile(host::FileSystem& directory, std::string_view networkHostName) {
+  const std::optional<std::string> wanted = NamesFileName(networkHostName);
+  if (!wanted) return std::nullopt;
+  host::DirectoryListing listing;
+  if (directory.List(listing) != host::FileError::None) return std::nullopt;
+  const std::string wantedLower = LowerAscii(*wanted);
+  std::vector<std::string_view> sameIgnoringCase;
+  for (size_t index = 0; index < listing.size(); ++index) {
+    const std::string_view name = listing.Name(index);
+    if (!listing.IsDirectory(index) && LowerAscii(name) == wantedLower) sameIgnoringCase.push_back(name);
+  }
+  return Chosen(sameIgnoringCase, *wanted);
+}
+
+bool TakeNamesFileBeside(host::FileSystem& directory, std::string_view networkHostName, Network& network) {
+  const std::optional<std::string> namesFile = FindNamesFile(directory, networkHostName);
+  return namesFile && TakeNamesFile(directory, *namesFile, network);
+}
+
+bool TakeNamesFileAmong(host::FileSystem& directory, const std::vector<std::string_view>& sameIgnoringCase,
+                        std::string_view wanted, Network& network) {
+  const std::optional<std::string> namesFile = Chosen(sameIgnoringCase, wanted);
+  return namesFile && TakeNamesFile(directory, *namesFile, network);
 }
 
 }  // namespace rlx::network

@@ -45,4 +45,11 @@ std::optional<std::string> FindNamesFile(host::FileSystem& directory, std::strin
 // naming the names file, when it cannot be read or does not fit the network.
 bool TakeNamesFileBeside(host::FileSystem& directory, std::string_view networkHostName, Network& network);
 
+// The same, for a caller that keeps the directory's names itself: `sameIgnoringCase` lists the
+// files (not directories) of the directory whose names equal `NamesFileName(networkHostName)`
+// ignoring ASCII case, and the one FindNamesFile would choose is read.
+std::optional<std::string> NamesFileName(std::string_view networkHostName);
+bool TakeNamesFileAmong(host::FileSystem& directory, const std::vector<std::string_view>& sameIgnoringCase,
+                        std::string_view wanted, Network& network);
+
 }  // namespace rlx::network

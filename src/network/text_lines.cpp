@@ -103,11 +103,22 @@ size_t FindMatter(const char* bytes, size_t begin, size_t end, size_t& blanks) {
 
 }  // namespace
 
+// Only a regular file: looked at before the open, so that a FIFO or a device is never opened,
+// opened so that one swapped in meanwhile neither blocks nor becomes the terminal, and looked at
+// again once open.
 FileSource::FileSource(const std::string& path) {
-  descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor_ < 0) throw ReadFailure(std::strerror(errno));
   struct stat status {};
-  if (::fstat(descriptor_, &status) == 0 && S_ISREG(status.st_mode)) remaining_ = static_cast<size_t>(status.st_size);
+  if (::stat(path.c_str(), &status) != 0) throw ReadFailure(std::strerror(errno));
+  if (S_ISDIR(status.st_mode)) throw ReadFailure(std::strerror(EISDIR));  // as reading one has always said
+  if (!S_ISREG(status.st_mode)) throw ReadFailure("not a regular file");
+  descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (descriptor_ < 0) throw ReadFailure(std::strerror(errno));
+  if (::fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(descriptor_);
+    descriptor_ = -1;
+    throw ReadFailure("not a regular file");
+  }
+  remaining_ = static_cast<size_t>(status.st_size);
 }
 
 FileSource::~FileSource() {

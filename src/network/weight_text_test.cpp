@@ -248,19 +248,21 @@ TEST(WeightTextTest, LongLinesReadTheSameOnAnyNumberOfThreads) {
   }
 }
 
-TEST(WeightTextTest, AFileThatIsMissingOrAFifoThatEndsEarly) {
+// Only a regular file is read: a FIFO without a writer or a device is refused before it is
+// opened, so nothing waits.
+TEST(WeightTextTest, AFileThatIsMissingAFifoOrADeviceIsRefused) {
   EXPECT_THROW(ReadWeightTextFile("/nonexistent/NET.mtx"), ReadFailure);
   const std::string fifo = ::testing::TempDir() + "/weight_text_fifo";
   std::remove(fifo.c_str());
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  std::thread writer([&] { std::ofstream(fifo) << "weights x 3 1000000 1000000 9 \r\n      1\r\n"; });
-  try {
-    ReadWeightTextFile(fifo);
-    ADD_FAILURE() << "read";
-  } catch (const ReadFailure& failure) {
-    EXPECT_STREQ(failure.what(), "line 2, column 8: expected the 1000000 weights into hidden unit 1, found 1");
+  for (const std::string& path : {fifo, std::string("/dev/null"), std::string("/dev/zero")}) {
+    try {
+      ReadWeightTextFile(path);
+      ADD_FAILURE() << path << " read";
+    } catch (const ReadFailure& failure) {
+      EXPECT_STREQ(failure.what(), "not a regular file") << path;
+    }
   }
-  writer.join();
   std::remove(fifo.c_str());
 }
 

@@ -5,11 +5,11 @@
 
 #include "pc/bios_data.h"
 #include "pc/dos_directory.h"
-#include "pc/dos_names.h"
+#include "dos_names/dos_names.h"
 #include "pc/dos_path.h"
 #include "pc/find_record.h"
 #include "pc/host_errors.h"
-#include "pc/wildcard.h"
+#include "dos_names/wildcard.h"
 
 namespace rlx::pc {
 namespace {
@@ -106,9 +106,9 @@ struct Dos::Impl {
     const auto end = static_cast<uint32_t>(directory.size());
     const bool labelOnly = state.attributes == attribute::kVolumeLabel;  // and there is no label
     std::optional<FoundEntry> found;
-    if (!labelOnly && IsExact(state.pattern)) {
+    if (!labelOnly && dos_names::IsExact(state.pattern)) {
       if (state.nextEntry == 0) {
-        if (const auto index = directory.Resolve(ExactName(state.pattern))) {
+        if (const auto index = directory.Resolve(dos_names::ExactName(state.pattern))) {
           found = directory.Found(*index, state.attributes);
           state.nextEntry = end;  // one file answers to the name: find next finds no more
         }
@@ -143,7 +143,7 @@ struct Dos::Impl {
     std::unique_ptr<host::HostFile> file;
     host::FileError error = host::FileError::None;
     if (creating) {
-      if (!IsValidShortName(shortened)) return Carry(doserr::kPathNotFound);
+      if (!dos_names::IsValidShortName(shortened)) return Carry(doserr::kPathNotFound);
       error = files.CreateReplace(directory.CreationName(shortened), file);
     } else {
       const auto index = directory.Resolve(shortened);
@@ -269,10 +269,10 @@ DosResult Dos::FindFirst(FarPtr asciizName, uint16_t attributes) {
   if (name.empty()) return Carry(doserr::kFileNotFound);
   if (const DosResult listed = impl_->Refresh(); listed.carry) return listed;
   SearchState state;
-  state.pattern = ToSearchPattern(name);
+  state.pattern = dos_names::ToSearchPattern(name);
   state.attributes = static_cast<uint8_t>(attributes);
   state.listing = impl_->directory.listingNumber();
-  if (!IsExact(state.pattern)) impl_->directory.NameMatches(state.pattern);
+  if (!dos_names::IsExact(state.pattern)) impl_->directory.NameMatches(state.pattern);
   return impl_->Search(state);
 }
 

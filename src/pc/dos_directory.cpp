@@ -6,7 +6,7 @@
 #include <span>
 #include <system_error>
 
-#include "pc/dos_names.h"
+#include "dos_names/dos_names.h"
 
 namespace rlx::pc {
 
@@ -29,7 +29,7 @@ host::FileError DosDirectory::Refresh() {
   for (size_t index = 0; index < listing_.size(); ++index) {
     const std::string_view name = listing_.Name(index);
     if (name.find('~') == std::string_view::npos) continue;
-    const std::string_view base = SplitHostName(name).base;
+    const std::string_view base = dos_names::SplitHostName(name).base;
     if (base.find('~') != std::string_view::npos) names_.ReserveBase(base);
   }
   return host::FileError::None;
@@ -64,12 +64,12 @@ std::optional<size_t> DosDirectory::Resolve(std::string_view dosName) {
     if (const auto index = PositionOf(*host)) return index;
     gone = std::string(*host);  // only the same name in another case may stand in its place
   }
-  const HostNameParts wanted = SplitHostName(dosName);
+  const dos_names::HostNameParts wanted = dos_names::SplitHostName(dosName);
   const std::string hostBase = HostBaseOf(wanted.base);
   std::vector<std::string_view> sameBase;
   for (size_t index = 0; index < listing_.size(); ++index) {
     const std::string_view name = listing_.Name(index);
-    if (SameDosName(SplitHostName(name).base, hostBase)) sameBase.push_back(name);
+    if (dos_names::SameDosName(dos_names::SplitHostName(name).base, hostBase)) sameBase.push_back(name);
   }
   names_.AssignAll(sameBase);
   if (const auto host = names_.HostNameOf(dosName)) {
@@ -79,17 +79,17 @@ std::optional<size_t> DosDirectory::Resolve(std::string_view dosName) {
   const std::string derived = wanted.point ? hostBase + "." + std::string(wanted.extension) : hostBase;
   for (size_t index = 0; index < listing_.size(); ++index) {
     const std::string_view name = listing_.Name(index);
-    if (SameDosName(name, derived) && CanHaveDosName(name) && (!gone || SameDosName(name, *gone))) return index;
+    if (dos_names::SameDosName(name, derived) && dos_names::CanHaveDosName(name) && (!gone || dos_names::SameDosName(name, *gone))) return index;
   }
   if (gone) return std::nullopt;
   // An alias that no search has shown yet: the names it could belong to get theirs now.
   const size_t tilde = wanted.base.find('~');
   if (tilde == std::string_view::npos || names_.AliasOwner(wanted.base)) return std::nullopt;
-  const std::string prefix = UpperCase(wanted.base.substr(0, tilde));
+  const std::string prefix = dos_names::UpperCase(wanted.base.substr(0, tilde));
   std::vector<std::string_view> candidates;
   for (size_t index = 0; index < listing_.size(); ++index) {
     const std::string_view name = listing_.Name(index);
-    if (CanHaveDosName(name) && AliasPrefix(SplitHostName(name).base).starts_with(prefix)) candidates.push_back(name);
+    if (dos_names::CanHaveDosName(name) && dos_names::AliasPrefix(dos_names::SplitHostName(name).base).starts_with(prefix)) candidates.push_back(name);
   }
   names_.AssignAll(candidates);
   if (const auto host = names_.HostNameOf(dosName)) return PositionOf(*host);
@@ -97,11 +97,11 @@ std::optional<size_t> DosDirectory::Resolve(std::string_view dosName) {
 }
 
 std::string DosDirectory::CreationName(std::string_view dosName) const {
-  const HostNameParts parts = SplitHostName(dosName);
+  const dos_names::HostNameParts parts = dos_names::SplitHostName(dosName);
   std::string hostName = HostBaseOf(parts.base);
   if (parts.point) hostName += "." + std::string(parts.extension);
   for (size_t index = 0; index < listing_.size(); ++index) {
-    if (SameDosName(listing_.Name(index), hostName)) return std::string(listing_.Name(index));
+    if (dos_names::SameDosName(listing_.Name(index), hostName)) return std::string(listing_.Name(index));
   }
   return hostName;
 }
@@ -124,7 +124,7 @@ std::optional<FoundEntry> DosDirectory::Found(size_t index, uint8_t attributes) 
   return entry;
 }
 
-std::optional<size_t> DosDirectory::NextMatch(const SearchPattern& pattern, uint8_t attributes, size_t from,
+std::optional<size_t> DosDirectory::NextMatch(const dos_names::SearchPattern& pattern, uint8_t attributes, size_t from,
                                               FoundEntry& entry) {
   for (size_t index = from; index < listing_.size(); ++index) {
     // The names the searches will show lie anywhere in the table: for each entry passed, the
@@ -137,7 +137,7 @@ std::optional<size_t> DosDirectory::NextMatch(const SearchPattern& pattern, uint
     if (index + kTextAhead < listing_.size() && entryNames_[index + kTextAhead] != kUnnamed) {
       __builtin_prefetch(names_.TextOf(entryNames_[index + kTextAhead]));
     }
-    if (!MatchesHostName(pattern, listing_.Name(index)) || !CanHaveDosName(listing_.Name(index))) continue;
+    if (!dos_names::MatchesHostName(pattern, listing_.Name(index)) || !dos_names::CanHaveDosName(listing_.Name(index))) continue;
     if (!statuses_[index].known) KnowStatuses(pattern, index);
     if (const auto found = Found(index, attributes)) {
       entry = *found;
@@ -147,12 +147,12 @@ std::optional<size_t> DosDirectory::NextMatch(const SearchPattern& pattern, uint
   return std::nullopt;
 }
 
-std::vector<uint32_t> DosDirectory::NextStatusRound(const SearchPattern& pattern, size_t from, size_t atOnce) const {
+std::vector<uint32_t> DosDirectory::NextStatusRound(const dos_names::SearchPattern& pattern, size_t from, size_t atOnce) const {
   std::vector<uint32_t> round;
   for (size_t index = from; index < listing_.size() && round.size() < atOnce; ++index) {
     if (statuses_[index].known) continue;
     const std::string_view name = listing_.Name(index);
-    if (!MatchesHostName(pattern, name) || !CanHaveDosName(name)) continue;
+    if (!dos_names::MatchesHostName(pattern, name) || !dos_names::CanHaveDosName(name)) continue;
     round.push_back(static_cast<uint32_t>(index));
   }
   return round;
@@ -188,7 +188,7 @@ size_t DosDirectory::AskStatuses(std::span<const uint32_t> round, const std::ato
 // host can), not one by one. Each round asks for as many as all before it, within bounds: a
 // search of the whole directory takes few rounds, and one that stops early has asked for at
 // most about twice what it reached.
-void DosDirectory::KnowStatuses(const SearchPattern& pattern, size_t from) {
+void DosDirectory::KnowStatuses(const dos_names::SearchPattern& pattern, size_t from) {
   const std::vector<uint32_t> round =
       NextStatusRound(pattern, from, std::clamp(statusesAsked_, kFirstRound, kLargestRound));
   if (round.size() > 1) {
@@ -198,12 +198,12 @@ void DosDirectory::KnowStatuses(const SearchPattern& pattern, size_t from) {
   }
 }
 
-void DosDirectory::NameMatches(const SearchPattern& pattern) {
+void DosDirectory::NameMatches(const dos_names::SearchPattern& pattern) {
   std::vector<std::string_view> unnamed;
   std::vector<uint32_t> positions;
   for (size_t index = 0; index < listing_.size(); ++index) {
     const std::string_view name = listing_.Name(index);
-    if (entryNames_[index] == kUnnamed && MatchesHostName(pattern, name) && CanHaveDosName(name)) {
+    if (entryNames_[index] == kUnnamed && dos_names::MatchesHostName(pattern, name) && dos_names::CanHaveDosName(name)) {
       unnamed.push_back(name);
       positions.push_back(static_cast<uint32_t>(index));
     }

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "host/file_system.h"
-#include "pc/dos_name_table.h"
+#include "dos_names/dos_name_table.h"
 #include "pc/find_record.h"
-#include "pc/wildcard.h"
+#include "dos_names/wildcard.h"
 
 namespace rlx::pc {
 
@@ -40,16 +40,16 @@ class DosDirectory {
 
   // The names a wildcard search will report get their DOS names in one go, so that they do not
   // depend on the directory's order.
-  void NameMatches(const SearchPattern& pattern);
+  void NameMatches(const dos_names::SearchPattern& pattern);
   // The entry at index as a search with these attributes reports it; nullopt when the search
   // does not find it (its kind or attributes, no DOS name, gone since the listing).
   std::optional<FoundEntry> Found(size_t index, uint8_t attributes);
   // The first entry from `from` on whose own name matches the pattern and that the search finds.
-  std::optional<size_t> NextMatch(const SearchPattern& pattern, uint8_t attributes, size_t from, FoundEntry& entry);
+  std::optional<size_t> NextMatch(const dos_names::SearchPattern& pattern, uint8_t attributes, size_t from, FoundEntry& entry);
 
   // The run's DOS names of this directory's files. A front end that is given host names hands
   // out the name a search would show ahead of the search, here.
-  DosNameTable& names() { return names_; }
+  dos_names::DosNameTable& names() { return names_; }
 
  private:
   // What a search reports of a name, packed, since a directory may hold a hundred thousand.
@@ -58,7 +58,7 @@ class DosDirectory {
     uint16_t time = 0, date = 0;
     bool known = false, directory = false, readOnly = false;
   };
-  static constexpr uint32_t kUnnamed = DosNameTable::kNoNumber;
+  static constexpr uint32_t kUnnamed = dos_names::DosNameTable::kNoNumber;
 
   // Statuses are asked for in rounds: listing positions of names the search will reach.
   static constexpr size_t kFirstRound = 4096, kLargestRound = 16384;
@@ -66,9 +66,9 @@ class DosDirectory {
   static constexpr size_t kLargestPart = 8192;  // of a round, asked of the host in one call
 
   const KnownStatus* StatusOf(size_t index);
-  std::vector<uint32_t> NextStatusRound(const SearchPattern& pattern, size_t from, size_t atOnce) const;
+  std::vector<uint32_t> NextStatusRound(const dos_names::SearchPattern& pattern, size_t from, size_t atOnce) const;
   size_t AskStatuses(std::span<const uint32_t> round, const std::atomic<bool>* enough);
-  void KnowStatuses(const SearchPattern& pattern, size_t from);
+  void KnowStatuses(const dos_names::SearchPattern& pattern, size_t from);
   std::optional<size_t> PositionOf(std::string_view hostName) const;
   std::string HostBaseOf(std::string_view dosBase) const;
 
@@ -80,7 +80,7 @@ class DosDirectory {
   size_t statusesAsked_ = 0;           // of this listing, in rounds
   std::vector<uint32_t> entryNames_;   // by listing position: the name's number in names_
   uint16_t listingNumber_ = 0;
-  DosNameTable names_;
+  dos_names::DosNameTable names_;
 };
 
 }  // namespace rlx::pc

@@ -6,7 +6,7 @@
 #include "host/clock.h"
 #include "host/file_system.h"
 #include "pc/memory.h"
-#include "pc/wildcard.h"
+#include "dos_names/wildcard.h"
 
 namespace rlx::pc {
 
@@ -41,7 +41,7 @@ inline constexpr uint16_t kNameLength = 13;
 }  // namespace find_record
 
 struct SearchState {
-  SearchPattern pattern;
+  dos_names::SearchPattern pattern;
   uint8_t attributes = 0;
   uint32_t nextEntry = 0;
   uint16_t listing = 0;

@@ -54,7 +54,7 @@ TEST(FindRecordTest, SearchStateTravelsWithTheRecord) {
   const FarPtr record{0x2000, 0xFFF0};  // the record wraps within its segment
   EXPECT_EQ(ReadSearchState(memory, record), std::nullopt);
   SearchState state;
-  state.pattern = ToSearchPattern("*.MT*");
+  state.pattern = dos_names::ToSearchPattern("*.MT*");
   state.attributes = 0x27;
   state.nextEntry = 70'000;  // beyond a word: directories may be that large
   state.listing = 7;

@@ -320,13 +320,24 @@ void RealFileSystem::StatusOfEach(std::span<const std::string_view> hostNames, s
 host::FileError RealFileSystem::OpenRead(std::string_view hostName, std::unique_ptr<host::HostFile>& file) {
   file.reset();
   if (!IsPlainName(hostName)) return host::FileError::BadPath;
-  // Non-blocking, so that an entry swapped for a pipe since the listing cannot hang the open.
-  const int fd = open(PathOf(hostName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // Only a regular file is opened: looked at first, so that a FIFO or a device is never opened
+  // at all, then opened non-blocking and without becoming a terminal, so that an entry swapped
+  // for one since cannot hang the open either, and looked at again once open.
+  // A directory is a name of the wrong kind; a FIFO, a device or a socket is a name no listing
+  // holds, so not found, as the DOS says of a name it does not list.
+  auto refusal = [](const struct stat& status) {
+    return S_ISDIR(status.st_mode) ? host::FileError::NotPermitted : host::FileError::NotFound;
+  };
+  const std::string path = PathOf(hostName);
+  struct stat before {};
+  if (stat(path.c_str(), &before) != 0) return ErrnoError(IoDirection::Reading);
+  if (!S_ISREG(before.st_mode)) return refusal(before);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return ErrnoError(IoDirection::Reading);
   struct stat status {};
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     close(fd);
-    return host::FileError::NotPermitted;
+    return refusal(status);
   }
   file = std::make_unique<RealReadFile>(fd, endRequested_);
   return host::FileError::None;
@@ -344,6 +355,12 @@ host::FileError RealFileSystem::CreateReplace(std::string_view hostName, std::un
   file.reset();
   if (!IsPlainName(hostName)) return host::FileError::BadPath;
   const std::string target = PathOf(hostName);
+  // A read-only file system is one failure whether or not the old file is there: without this,
+  // the old file's refusal would word it as a read-only file.
+  struct statvfs volume {};
+  if (statvfs(directory_.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0) {
+    return host::FileError::ReadOnlyMedium;
+  }
   mode_t mode = 0644;
   bool keepMode = false;
   struct stat status {};

@@ -180,9 +180,11 @@ TEST_F(RealFileSystemTest, OpensExactHostNamesOnly) {
     EXPECT_EQ(ReadAll(*file), c.contents) << c.name;
     EXPECT_EQ(WriteText(*file, "x"), host::FileError::NotPermitted);
   }
-  // A pipe never blocks the open.
+  // A pipe never blocks the open, and is not found, as no listing holds it; a directory is a name
+  // of the wrong kind.
   std::unique_ptr<host::HostFile> pipe;
-  EXPECT_EQ(files.OpenRead("pipe.mtx", pipe), host::FileError::NotPermitted);
+  EXPECT_EQ(files.OpenRead("pipe.mtx", pipe), host::FileError::NotFound);
+  EXPECT_EQ(files.OpenRead("SUBDIR.MTX", pipe), host::FileError::NotPermitted);
 }
 
 TEST_F(RealFileSystemTest, ReplacementTakesThePlaceOnlyOnCommit) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "failure_lines/failure_line.h"
 #include "pc/bios_data.h"
 #include "pc/dos.h"
 #include "testing/test_machine.h"
@@ -40,6 +41,16 @@ class ChannelsTest : public ::testing::Test {
 };
 
 // --- the screen -----------------------------------------------------------------------------
+
+// The native outputs word a host error without the emulated DOS: the same failure as through it.
+TEST(FailureOfHostFileErrorTest, TheNativeOutputsWordEveryHostErrorAsTheChannelsDo) {
+  using host::FileError;
+  for (FileError error : {FileError::NotFound, FileError::BadPath, FileError::NoDescriptors, FileError::NotPermitted,
+                          FileError::NoSpace, FileError::ReadOnlyMedium, FileError::NoMedium, FileError::ReadFailed,
+                          FileError::WriteFailed, FileError::Busy, FileError::Failed}) {
+    EXPECT_EQ(failure_lines::FailureOfHostError(error), FailureOfHostFileError(error)) << static_cast<int>(error);
+  }
+}
 
 TEST_F(ChannelsTest, ScreenItemThatDoesNotFitStartsOnTheNextLine) {
   channels.OpenOutput(kReport, "SCRN:");

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +32,32 @@ std::string ReadAll(int fd) {
 
 }  // namespace
 
+namespace {
+
+// The status a child ends with when it cannot make its read-only view.
+constexpr int kNoReadOnlyView = 125;
+
+// In the child: `directory` bound over itself read-only, in a mount namespace of the child's own.
+bool SeeReadOnly(const fs::path& directory) {
+  if (unshare(CLONE_NEWNS) != 0) return false;
+  const char* path = directory.c_str();
+  return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount(path, path, nullptr, MS_BIND, nullptr) == 0 &&
+         mount(nullptr, path, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
+
+bool readOnlyView = false;
+
+}  // namespace
+
+std::optional<Result> RunRlxOnReadOnlyFileSystem(const fs::path& directory, const std::vector<std::string>& arguments) {
+  readOnlyView = true;
+  Result result = RunRlx(directory, arguments);
+  readOnlyView = false;
+  if (result.status == kNoReadOnlyView && result.err.empty()) return std::nullopt;
+  return result;
+}
+
 Result RunRlx(const fs::path& directory, const std::vector<std::string>& arguments, bool pty,
               const std::vector<std::pair<std::string, std::string>>& environment) {
   int outPipe[2], errPipe[2];
@@ -53,6 +81,7 @@ Result RunRlx(const fs::path& directory, const std::vector<std::string>& argumen
     dup2(outPipe[1], 1);
     dup2(errPipe[1], 2);
     for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1], master, slave}) if (fd > 2) close(fd);
+    if (readOnlyView && !SeeReadOnly(directory)) _exit(kNoReadOnlyView);
     if (chdir(directory.c_str()) != 0) _exit(127);
     setenv("TERM", "xterm-256color", 1);
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);

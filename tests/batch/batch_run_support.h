@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ std::string Slurp(const fs::path& path);
 // `environment` is set on top of the test's own.
 Result RunRlx(const fs::path& directory, const std::vector<std::string>& arguments, bool pty = false,
               const std::vector<std::pair<std::string, std::string>>& environment = {});
+
+// As RunRlx, with `directory` seen read-only by rlx, as on a read-only file system: a bind mount in
+// a mount namespace of its own. nullopt where no such namespace can be had here.
+std::optional<Result> RunRlxOnReadOnlyFileSystem(const fs::path& directory, const std::vector<std::string>& arguments);
 
 fs::path Golden();
 fs::path Fixtures();  // tests/fixtures: networks of today's frameworks

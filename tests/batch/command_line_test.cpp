@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -227,6 +228,25 @@ TEST_F(CommandLineTest, AWriteFailureReadsTheSameInEveryFormat) {
     EXPECT_EQ(result.err, "rlx: NAMED.mtx: Path/File access error in module RLX      at address 1500:0010\n")
         << format;
     EXPECT_EQ(Slurp(dir / target), "the previous output\r\n") << format;
+  }
+}
+
+// A read-only file system is one failure, worded alike whether the old output is there or not,
+// and alike in every format.
+TEST_F(CommandLineTest, AReadOnlyFileSystemReadsTheSameInEveryFormat) {
+  for (bool oldOutput : {false, true}) {
+    for (const char* format : {"rlx", "csv", "json", "svg"}) {
+      const std::string target = std::string("NAMED.") + (std::string(format) == "rlx" ? "RLX" : format);
+      fs::remove(dir / target);
+      if (oldOutput) Put(target, "the previous output\r\n");
+      const std::optional<Result> result =
+          RunRlxOnReadOnlyFileSystem(dir, {std::string("--format=") + format, "--write", "NAMED.mtx"});
+      if (!result) GTEST_SKIP() << "no mount namespace to be had here";
+      const std::string label = std::string(format) + (oldOutput ? " over an old output" : "");
+      EXPECT_EQ(result->status, 1) << label;
+      EXPECT_EQ(result->err, "rlx: NAMED.mtx: Permission denied in module RLX      at address 1500:0010\n") << label;
+      EXPECT_EQ(fs::exists(dir / target), oldOutput) << label;
+    }
   }
 }
 

@@ -1,8 +1,11 @@
 // The machine-readable formats through the real binary: computed natively, for networks beyond the
 // PC's limits and of every kind of file, beside --format=rlx, which keeps the program's reading.
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -338,6 +341,39 @@ TEST_F(CommandLineTest, AnInvalidModelFailsAndTheOthersGoOn) {
     EXPECT_EQ(result.status, 1) << c.model;
     EXPECT_EQ(result.err, "rlx: " + model + ": " + c.message + "\n") << c.model;
     EXPECT_THAT(result.out, HasSubstr(good + ",2,,2,OUT#2,20.3671875\r\n")) << c.model;
+  }
+}
+
+// Without an emulated PC the native formats open a file as the program does: every name the
+// program cannot open fails in the same words as the report's, and every name it opens is read,
+// its stamp naming it by the same DOS base name.
+TEST_F(CommandLineTest, TheNativeFormatsOpenEveryNameAsTheReportDoes) {
+  const std::string weights = Slurp(dir / "NAMED.mtx");
+  const std::string tooLong(300, 'n');
+  for (const std::string name : {"network_with_a_long_name.mtx", "a.b.c.mtx", "my net.mtx", "r\xC3\xA9seau.mtx",
+                                 "x*y.mtx", "what?.mtx", ".hidden.mtx", "NETWOR~1.mtx"}) {
+    Put(name, weights);
+  }
+  ASSERT_EQ(::mkfifo((dir / "pipe.mtx").c_str(), 0644), 0);
+  fs::create_symlink("/dev/null", dir / "device.mtx");
+  fs::create_directory(dir / "folder.mtx");
+  for (const std::string& name :
+       {std::string("network_with_a_long_name.mtx"), std::string("a.b.c.mtx"), std::string("my net.mtx"),
+        std::string("r\xC3\xA9seau.mtx"), std::string("x*y.mtx"), std::string("what?.mtx"), std::string(".hidden.mtx"),
+        std::string("NETWOR~1.mtx"), std::string("NETWORK_WITH_A_LONG_NAME.MTX"), std::string("pipe.mtx"),
+        std::string("device.mtx"), std::string("folder.mtx"), std::string("absent.mtx"), tooLong + ".mtx"}) {
+    const Result report = RunRlx(dir, {"--format=rlx", "--", name});
+    const Result picture = RunRlx(dir, {"--format=svg", "--", name});
+    EXPECT_EQ(picture.status, report.status) << name << ": " << report.err << " / " << picture.err;
+    if (report.status != 0) {
+      EXPECT_EQ(picture.err, report.err) << name;
+      continue;
+    }
+    // The stamp line, the report's second, stands in the picture's title.
+    const size_t stampStart = report.out.find("\r\n") + 2;
+    std::string stamp = report.out.substr(stampStart, report.out.find(':', stampStart) - stampStart);
+    EXPECT_NE(picture.out.find(stamp.substr(stamp.find_first_not_of(' ')) + ":"), std::string::npos)
+        << name << ": " << stamp;
   }
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace rlx::pc {
+namespace rlx::dos_names {
 
 // A name as the DOS directory holds it: 8 name and 3 extension characters, blank-padded, with
 // ASCII letters in upper case.
@@ -40,4 +40,4 @@ std::string ExactName(const SearchPattern& pattern);
 // MatchesPattern; a longer part matches only a part that ended in "*".
 bool MatchesHostName(const SearchPattern& pattern, std::string_view hostName);
 
-}  // namespace rlx::pc
+}  // namespace rlx::dos_names

@@ -1,10 +1,10 @@
-#include "pc/wildcard.h"
+#include "dos_names/wildcard.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace rlx::pc {
+namespace rlx::dos_names {
 namespace {
 
 TEST(WildcardTest, PatternsTakeTheDirectoryForm) {
@@ -42,4 +42,4 @@ TEST(WildcardTest, MatchesLikeDos) {
 }
 
 }  // namespace
-}  // namespace rlx::pc
+}  // namespace rlx::dos_names

@@ -1,8 +1,8 @@
-#include "pc/wildcard.h"
+#include "dos_names/wildcard.h"
 
 #include <algorithm>
 
-namespace rlx::pc {
+namespace rlx::dos_names {
 namespace {
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -75,4 +75,4 @@ bool MatchesHostName(const SearchPattern& pattern, std::string_view hostName) {
          MatchesPart(pattern.name.data() + 8, 3, pattern.extensionOpen, extension);
 }
 
-}  // namespace rlx::pc
+}  // namespace rlx::dos_names

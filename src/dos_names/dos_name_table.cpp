@@ -1,12 +1,12 @@
-#include "pc/dos_name_table.h"
+#include "dos_names/dos_name_table.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-#include "pc/dos_names.h"
+#include "dos_names/dos_names.h"
 
-namespace rlx::pc {
+namespace rlx::dos_names {
 namespace {
 
 constexpr uint32_t kNone = UINT32_MAX;
@@ -368,4 +368,4 @@ std::optional<std::string_view> DosNameTable::AliasOwner(std::string_view dosBas
   return OwnerOf(aliasBases_[*found]);
 }
 
-}  // namespace rlx::pc
+}  // namespace rlx::dos_names

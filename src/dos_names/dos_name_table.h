@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-namespace rlx::pc {
+namespace rlx::dos_names {
 
 // The DOS names of one host directory's files, for the whole run.
 //
@@ -112,4 +112,4 @@ class DosNameTable {
   std::unordered_set<std::string> reserved_;              // real bases holding "~", upper case
 };
 
-}  // namespace rlx::pc
+}  // namespace rlx::dos_names

@@ -1,8 +1,8 @@
-#include "pc/dos_names.h"
+#include "dos_names/dos_names.h"
 
 #include <algorithm>
 
-namespace rlx::pc {
+namespace rlx::dos_names {
 namespace {
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -68,4 +68,4 @@ std::string AliasPrefix(std::string_view hostBase) {
 
 std::string AliasExtension(std::string_view hostExtension) { return DosCharacters(hostExtension, 3); }
 
-}  // namespace rlx::pc
+}  // namespace rlx::dos_names

@@ -1,4 +1,4 @@
-#include "pc/dos_name_table.h"
+#include "dos_names/dos_name_table.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/dos_names.h"
+#include "dos_names/dos_names.h"
 
-namespace rlx::pc {
+namespace rlx::dos_names {
 namespace {
 
 std::map<std::string, std::string> NamesOf(const std::vector<std::string>& hostNames) {
@@ -129,4 +129,4 @@ TEST(DosNameTableTest, AListingIsNamedInTheOrderOfItsSortedNames) {
 }
 
 }  // namespace
-}  // namespace rlx::pc
+}  // namespace rlx::dos_names

@@ -1,10 +1,10 @@
-#include "runtime/failures.h"
+#include "failure_lines/failure_table.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-namespace rlx::runtime {
+namespace rlx::failure_lines {
 namespace {
 
 TEST(FailureTableTest, EveryFailureHasANumberOfItsOwnAndAMessage) {
@@ -16,4 +16,4 @@ TEST(FailureTableTest, EveryFailureHasANumberOfItsOwnAndAMessage) {
 }
 
 }  // namespace
-}  // namespace rlx::runtime
+}  // namespace rlx::failure_lines

@@ -1,8 +1,8 @@
-#include "pc/dos_names.h"
+#include "dos_names/dos_names.h"
 
 #include <gtest/gtest.h>
 
-namespace rlx::pc {
+namespace rlx::dos_names {
 namespace {
 
 TEST(DosNamesTest, ShortNameValidity) {
@@ -52,4 +52,4 @@ TEST(DosNamesTest, AliasParts) {
 }
 
 }  // namespace
-}  // namespace rlx::pc
+}  // namespace rlx::dos_names

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-namespace rlx::pc {
+namespace rlx::dos_names {
 
 // How host names look to this DOS. Pure functions; the run's table of aliases is dos_name_table.h.
 
@@ -39,4 +39,4 @@ bool KeepsItsName(std::string_view hostName);
 std::string AliasPrefix(std::string_view hostBase);
 std::string AliasExtension(std::string_view hostExtension);
 
-}  // namespace rlx::pc
+}  // namespace rlx::dos_names

@@ -1,0 +1,25 @@
+#include "pc_output_oracle.h"
+
+#include <span>
+
+#include "evaluator/report.h"
+#include "runtime/channels.h"
+
+namespace rlx::agreement {
+
+void WriteBesideDos(evaluator::Program& program, host::FileSystem& disk, const std::string& hostName,
+                    const std::string& text) {
+  auto check = [](host::FileError error) {
+    if (error != host::FileError::None) throw runtime::RuntimeFailure(runtime::FailureOfHostFileError(error));
+  };
+  auto at = [&program](uint16_t step) { program.location = {evaluator::unit::kReport, step}; };
+  std::unique_ptr<host::HostFile> file;
+  at(evaluator::report_step::kNotice);
+  check(disk.CreateReplace(hostName, file));
+  at(evaluator::report_step::kRows);
+  check(file->Write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
+  at(evaluator::report_step::kEnd);
+  check(file->Commit());
+}
+
+}  // namespace rlx::agreement

@@ -1,0 +1,213 @@
+// The native opener against the program's own open step on the emulated PC, as the batch opened
+// every file before: for every name of a folder of awkward names, and for every host fault of
+// the open, the same host file, DOS base name and definition file, or the same failure line.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/host_file_dos_name.h"
+#include "dos_names/folder_names.h"
+#include "evaluator/cycle.h"
+#include "evaluator/definition_file.h"
+#include "native_outputs/output_file.h"
+#include "native_outputs/program_open.h"
+#include "pc/dos.h"
+#include "pc/machine.h"
+#include "real/real_file_system.h"
+#include "runtime/channels.h"
+#include "testing/test_machine.h"
+
+namespace rlx::agreement {
+namespace {
+
+using host::FileError;
+
+struct Opened {
+  std::string failure;
+  std::string hostFile, baseName, definitionFile;
+  bool operator==(const Opened&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Opened& o) {
+  return os << "{" << o.failure << "|" << o.hostFile << "|" << o.baseName << "|" << o.definitionFile << "}";
+}
+
+// A folder of names that a newcomer's folder may hold: another letter case, long names, several
+// dots, blanks, non-ASCII bytes, * and ?, hidden files, a directory, aliases that compete, names
+// that look like aliases, device names and a name as long as the host allows.
+const std::vector<std::string> kFolder = {
+    "NAMED.mtx", "named.MTX", "Named.def", "network_a.mtx", "network_b.mtx", "Network_A.DEF", "network_b.def",
+    "network_c.mtx.bak", "a.b.c.mtx", "a.b.c.DEF", "my net.mtx", "MY NET.DEF", "r\xC3\xA9seau.mtx", "r\xC3\xA9seau.def",
+    "x*y.mtx", "what?.mtx", ".hidden.mtx", ".mtx", "NET~1.mtx", "NETWOR~1.mtx", "NETWOR~2.DEF", "model.onnx",
+    "model.csv", "model_long.onnx", "model_longer.onnx", "prn", "LPT1.mtx", "net", "net.x.y.z", "iris.npz",
+    "IRIS.names", std::string(250, 'n') + ".mtx", "trailing.", "two..dots.mtx", "UPPER.MTX", "upper.def"};
+const std::vector<std::string> kDirectories = {"dir.mtx", "NETWORK_D.mtx"};
+
+void Fill(testing::MemoryFileSystem& files) {
+  for (const std::string& name : kFolder) files.AddFile(name, "weights");
+  for (const std::string& name : kDirectories) files.AddDirectory(name);
+}
+
+// The open step of the program on `machine`, as the batch opened every file before: the DOS name
+// handed to the DOS ahead of the open, then the host files it opens for that name and for the
+// definition file's.
+Opened OpenOnThePc(pc::Machine& machine, const std::string& hostName, const std::function<void()>& beforeTheOpen) {
+  evaluator::Program program(machine);
+  program.channels.Install();
+  Opened opened;
+  try {
+    pc::Dos& dos = machine.dos();
+    program.fileName = batch::DosNameOfHostFile(dos, hostName).value_or(hostName);
+    beforeTheOpen();
+    evaluator::OpenNetworkFile(program);
+    program.channels.CloseAll();
+    opened.hostFile = batch::HostFileOfDosName(dos, program.fileName).value_or(hostName);
+    opened.baseName = program.baseName;
+    opened.definitionFile = batch::HostFileOfDosName(dos, evaluator::DefinitionFileName(program)).value_or("");
+  } catch (const runtime::RuntimeFailure& failure) {
+    program.channels.AbandonAll();
+    opened = Opened{evaluator::FailureReportLine(program, failure.number()), "", "", ""};
+  }
+  program.channels.Restore();
+  return opened;
+}
+
+Opened ThroughThePc(const std::string& hostName, std::optional<FileError> openFault) {
+  testing::TestMachine test;
+  Fill(test.files);
+  return OpenOnThePc(test.machine, hostName, [&] {
+    if (openFault) test.files.FailNext(testing::MemoryFileSystem::Operation::OpenRead, *openFault);
+  });
+}
+
+// The folder's names as a batch run makes them from the folder's listing.
+dos_names::FolderNames NamesOf(host::FileSystem& folder) {
+  host::DirectoryListing listing;
+  EXPECT_EQ(folder.List(listing), FileError::None);
+  std::vector<dos_names::FolderNames::Listed> entries;
+  for (size_t at = 0; at < listing.size(); ++at) entries.push_back({std::string(listing.Name(at)), listing.IsDirectory(at)});
+  return dos_names::FolderNames(std::move(entries));
+}
+
+Opened NativelyOpened(dos_names::FolderNames& names, host::FileSystem& folder, const std::string& hostName) {
+  try {
+    const auto opened = native_outputs::OpenAsTheProgram(names, folder, hostName);
+    if (!opened) return Opened{"left to the emulated DOS", "", "", ""};
+    return Opened{"", opened->hostFile, opened->baseName, opened->definitionFile};
+  } catch (const native_outputs::OutputFailure& failure) {
+    return Opened{failure.what(), "", "", ""};
+  }
+}
+
+// nullopt where the native opener leaves the name to the emulated DOS.
+std::optional<Opened> Natively(const std::string& hostName, std::optional<FileError> openFault) {
+  testing::MemoryFileSystem files;
+  Fill(files);
+  dos_names::FolderNames names = NamesOf(files);
+  // The folder's other files opened first, as a run of many files opens them.
+  for (const std::string& other : kFolder) {
+    if (other != hostName) native_outputs::OpenAsTheProgram(names, files, other);
+  }
+  if (openFault) files.FailNext(testing::MemoryFileSystem::Operation::OpenRead, *openFault);
+  const Opened opened = NativelyOpened(names, files, hostName);
+  if (opened.failure == "left to the emulated DOS") return std::nullopt;
+  return opened;
+}
+
+TEST(ProgramOpenAgreementTest, EveryNameOfTheFolderOpensAsTheProgramOpensIt) {
+  int native = 0;
+  std::vector<std::string> given = kFolder;
+  given.insert(given.end(), kDirectories.begin(), kDirectories.end());
+  for (const std::string& name : given) {
+    const std::optional<Opened> opened = Natively(name, std::nullopt);
+    if (!opened) continue;
+    ++native;
+    EXPECT_EQ(*opened, ThroughThePc(name, std::nullopt)) << name;
+  }
+  EXPECT_GT(native, 20);
+}
+
+TEST(ProgramOpenAgreementTest, NamesTheFolderDoesNotHoldAreLeftToTheEmulatedDos) {
+  for (const std::string name : {"missing.mtx", "named.mtx", "NAMED.MTX", "network_A.mtx", "con"}) {
+    EXPECT_FALSE(Natively(name, std::nullopt)) << name;
+  }
+  EXPECT_FALSE(Natively("prn", std::nullopt));
+}
+
+TEST(ProgramOpenAgreementTest, EveryHostFaultOfTheOpenIsWordedAsTheProgramWordsIt) {
+  for (FileError error : {FileError::NotFound, FileError::BadPath, FileError::NoDescriptors, FileError::NotPermitted,
+                          FileError::NoSpace, FileError::ReadOnlyMedium, FileError::NoMedium, FileError::ReadFailed,
+                          FileError::WriteFailed, FileError::Busy, FileError::Failed}) {
+    for (const std::string name : {"NAMED.mtx", "network_b.mtx"}) {
+      const std::optional<Opened> opened = Natively(name, error);
+      ASSERT_TRUE(opened) << name;
+      EXPECT_EQ(*opened, ThroughThePc(name, error)) << name << " " << static_cast<int>(error);
+    }
+  }
+}
+
+// The cases of the full-screen program's fault table for a weight file that changed between the
+// listing and the open, on the real disk: the native opener, whose folder was listed before the
+// change, against a fresh emulated PC that lists the folder after it, as the batch opened each
+// file before.
+struct VanishCase {
+  const char* name;
+  void (*change)(const std::filesystem::path& file);
+};
+
+const VanishCase kVanished[] = {
+    {"Deleted", [](const std::filesystem::path& file) { std::filesystem::remove(file); }},
+    {"ReplacedByADirectory",
+     [](const std::filesystem::path& file) {
+       std::filesystem::remove(file);
+       std::filesystem::create_directory(file);
+     }},
+    {"ReplacedByADanglingLink",
+     [](const std::filesystem::path& file) {
+       std::filesystem::remove(file);
+       std::filesystem::create_symlink("nowhere.mtx", file);
+     }},
+    {"ReplacedByANamedPipe",
+     [](const std::filesystem::path& file) {
+       std::filesystem::remove(file);
+       ::mkfifo(file.c_str(), 0644);
+     }},
+    {"ReplacedByADevice",
+     [](const std::filesystem::path& file) {
+       std::filesystem::remove(file);
+       std::filesystem::create_symlink("/dev/null", file);
+     }},
+    {"Unchanged", [](const std::filesystem::path&) {}},
+};
+
+TEST(ProgramOpenAgreementTest, AFileChangedSinceTheListingFailsAsTheProgramFailsIt) {
+  for (const VanishCase& vanish : kVanished) {
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / ("rlx-open-" + std::to_string(::getpid()) + "-" + vanish.name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "sample.mtx") << "weights";
+    std::ofstream(folder / "sample.def") << "names";
+    real::RealFileSystem native(folder.string());
+    dos_names::FolderNames names = NamesOf(native);
+    vanish.change(folder / "sample.mtx");
+    const Opened natively = NativelyOpened(names, native, "sample.mtx");
+    real::RealFileSystem disk(folder.string());
+    testing::TestMachine fakes;
+    pc::Machine machine(pc::HostServices{fakes.keys, fakes.display, disk, fakes.printer, fakes.clock, fakes.speaker});
+    const Opened throughThePc = OpenOnThePc(machine, "sample.mtx", [] {});
+    EXPECT_EQ(natively, throughThePc) << vanish.name;
+    std::filesystem::remove_all(folder);
+  }
+}
+
+}  // namespace
+}  // namespace rlx::agreement
