@@ -74,6 +74,15 @@ namespace {
 
 double Logistic(double z) { return 1.0 / (1.0 + std::exp(-z)); }
 
+// tanh within a few ulps, through exp away from 0, where that is a third quicker than the
+// library's tanh (its expm1 is what the permutation spends most of its time in).
+double Tanh(double z) {
+  const double magnitude = std::abs(z);
+  if (!(magnitude >= 0.55)) return std::tanh(z);
+  if (magnitude > 22.0) return std::copysign(1.0, z);
+  return std::copysign(1.0 - 2.0 / (std::exp(2.0 * magnitude) + 1.0), z);
+}
+
 // f(z) and, with slopes, f'(z) unit by unit; at a kink the slope is the one of the side that
 // the comparison below puts it on: relu'(0) = 0, leaky relu'(0) = alpha, elu'(0) = alpha.
 void Activate(const ActivationFunction& f, const Matrix& sums, Matrix& values, Matrix* slopes) {
@@ -94,7 +103,7 @@ void Activate(const ActivationFunction& f, const Matrix& sums, Matrix& values, M
       if (d != nullptr) for (Eigen::Index k = 0; k < size; ++k) d[k] = y[k] * (1.0 - y[k]);
       return;
     case Activation::kTanh:
-      for (Eigen::Index k = 0; k < size; ++k) y[k] = std::tanh(z[k]);
+      for (Eigen::Index k = 0; k < size; ++k) y[k] = Tanh(z[k]);
       if (d != nullptr) for (Eigen::Index k = 0; k < size; ++k) d[k] = 1.0 - y[k] * y[k];
       return;
     case Activation::kRelu:
