@@ -71,7 +71,9 @@ size_t TargetColumns(const DenseModel& model, Score score);
 double ScoreOf(const DenseModel& model, Score score, DataView data, DataView targets, const RunPieces& run = RunInTurn);
 
 // Permutation importance: for each repeat and input, the column permuted by PermutationOf and
-// the score taken again; importance = baseline − permuted. sd in the population form.
+// the score taken again; importance = baseline − permuted, exactly 0 for an input whose outgoing
+// weights are all 0. sd in the population form. Holds the first layer's sums of every row
+// (rows × its units doubles) and eight permutations of the rows at a time.
 struct PermutationImportance {
   Score score = Score::kAccuracy;
   double baseline = 0.0;
