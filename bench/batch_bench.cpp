@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "evaluator/cycle.h"
-#include "evaluator/program.h"
+#include "program/cycle.h"
+#include "program/program.h"
 #include "pc/machine.h"
 #include "real/real_clock.h"
 #include "real/real_file_system.h"
@@ -91,10 +91,10 @@ void BM_InProcessReadAndCompute(benchmark::State& state) {
   pc::Machine machine(pc::HostServices{fakes.keys, fakes.display, disk, fakes.printer, clock, fakes.speaker, true, true});
   size_t next = 0;
   for (auto _ : state) {
-    rlx::evaluator::Program program(machine);
+    rlx::program::Program program(machine);
     program.fileName = files[next++ % files.size()];
-    rlx::evaluator::OpenNetwork(program);
-    rlx::evaluator::ReadNetwork(program);
+    rlx::program::OpenNetwork(program);
+    rlx::program::ReadNetwork(program);
     benchmark::DoNotOptimize(program.network.relevance(9, 818));
   }
 }

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "evaluator/cycle.h"
-#include "evaluator/program.h"
+#include "program/cycle.h"
+#include "program/program.h"
 #include "testing/test_machine.h"
 
 namespace {
@@ -37,10 +37,10 @@ std::string LargestNetwork() {
   return text;
 }
 
-void RunToEnd(evaluator::Program& program) {
+void RunToEnd(program::Program& program) {
   try {
-    evaluator::RunProgram(program);
-  } catch (const evaluator::ProgramEnd&) {
+    program::RunProgram(program);
+  } catch (const program::ProgramEnd&) {
   } catch (const host::HostShutdown&) {
   }
 }
@@ -53,7 +53,7 @@ void BM_WholeCycleOfTheLargestNetworkIntoTheReportFile(benchmark::State& state) 
     testing::TestMachine test;
     test.files.AddFile("LARGEST.mtx", network);
     test.keys.PushKeys({kEnter, kEnter, kDown, kDown, kEnter, kEnter, kEsc});
-    evaluator::Program program(test.machine);
+    program::Program program(test.machine);
     state.ResumeTiming();
     RunToEnd(program);
     benchmark::DoNotOptimize(test.files.Contents("LARGEST.RLX"));
@@ -75,7 +75,7 @@ void BM_FileSelectionScreenFor10000WeightFiles(benchmark::State& state) {
     testing::TestMachine test;
     for (const std::string& name : names) test.files.AddFile(name, "");
     test.keys.Push(kEnter);
-    evaluator::Program program(test.machine);
+    program::Program program(test.machine);
     state.ResumeTiming();
     RunToEnd(program);
   }

@@ -13,8 +13,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "evaluator/line_reader.h"
-#include "evaluator/program.h"
+#include "program/line_reader.h"
+#include "program/program.h"
 #include "pc/machine.h"
 #include "real/real_file_system.h"
 #include "testing/fixed_clock.h"
@@ -78,7 +78,7 @@ struct PcOverDisk {
   testing::RecordingSpeaker speaker;
   std::atomic<int> shutdownSignal{0};
   pc::Machine machine{pc::HostServices{keys, display, files, printer, clock, speaker}};
-  evaluator::Program program{machine};
+  program::Program program{machine};
 
   PcOverDisk() {
     files.EndReadsWhen([this] { return shutdownSignal.load(std::memory_order_relaxed) != 0; });
@@ -90,7 +90,7 @@ void BM_ReadTextLineOverThePreambleOnDisk(benchmark::State& state) {
   PcOverDisk pc;
   for (auto _ : state) {
     pc.program.channels.OpenInput(1, "PREAMBLE.MTX");
-    for (size_t k = 0; k < preamble.lines; ++k) benchmark::DoNotOptimize(evaluator::ReadTextLine(pc.program, 1));
+    for (size_t k = 0; k < preamble.lines; ++k) benchmark::DoNotOptimize(program::ReadTextLine(pc.program, 1));
     pc.program.channels.CloseAll();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * preamble.bytes));

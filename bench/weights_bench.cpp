@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <string>
 
-#include "evaluator/line_reader.h"
-#include "evaluator/reader_test_support.h"
-#include "evaluator/relevance.h"
-#include "evaluator/weight_file.h"
+#include "program/line_reader.h"
+#include "program/reader_test_support.h"
+#include "program/relevance.h"
+#include "program/weight_file.h"
 
-namespace rlx::evaluator {
+namespace rlx::program {
 namespace {
 
 // A weight line of `columns` seven-character weights, varied so that no two sums are alike.
@@ -68,4 +68,4 @@ void BM_ReadTextLinePreamble(benchmark::State& state) {
 BENCHMARK(BM_ReadTextLinePreamble);
 
 }  // namespace
-}  // namespace rlx::evaluator
+}  // namespace rlx::program

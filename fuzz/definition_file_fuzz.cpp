@@ -11,15 +11,15 @@
 #include <string_view>
 #include <vector>
 
-#include "evaluator/line_reader.h"
-#include "evaluator/definition_file.h"
-#include "evaluator/relevance.h"
+#include "program/line_reader.h"
+#include "program/definition_file.h"
+#include "program/relevance.h"
 #include "fuzz_check.h"
 #include "shared_machine.h"
 
 namespace {
 
-using rlx::evaluator::Program;
+using rlx::program::Program;
 
 constexpr int kMostInputs = 24;
 constexpr int kMostOutputs = 9;
@@ -67,11 +67,11 @@ Outcome Read(Program& p, const std::string& hostName, std::string_view contents,
   p.network.nInputs = static_cast<int16_t>(inputs);
   p.network.nHidden = 0;
   p.network.nOutputs = static_cast<int16_t>(outputs);
-  rlx::evaluator::CreateEvaluationArrays(p);
+  rlx::program::CreateEvaluationArrays(p);
 
   Outcome outcome;
   try {
-    rlx::evaluator::ReadNames(p);
+    rlx::program::ReadNames(p);
     FUZZ_CHECK(p.network.haveNames == -1);
     CheckNames(p.network.inputNames, static_cast<size_t>(inputs));
     CheckNames(p.network.outputNames, static_cast<size_t>(outputs));
@@ -101,9 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fresh.channels.AbandonAll();  // no DOS handle outlives the program that opened it
   const bool hasMinimum = ReaderText(contents).find("minimum") != std::string::npos;
   if (hasMinimum) {
-    FUZZ_CHECK(!first.failure || (*first.failure == 14 && contents.size() > rlx::evaluator::kLongestText));
+    FUZZ_CHECK(!first.failure || (*first.failure == 14 && contents.size() > rlx::program::kLongestText));
   } else {
-    FUZZ_CHECK(first.failure == 62 || (first.failure == 14 && contents.size() > rlx::evaluator::kLongestText));
+    FUZZ_CHECK(first.failure == 62 || (first.failure == 14 && contents.size() > rlx::program::kLongestText));
   }
 
   Program reused(machine);

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "evaluator/parse_number.h"
+#include "program/parse_number.h"
 #include "fuzz_check.h"
 #include "runtime/channels.h"
 
@@ -21,7 +21,7 @@ constexpr size_t kSignificantDigits = 18;
 
 std::optional<double> Parse(std::string_view text) {
   try {
-    const double value = rlx::evaluator::ParseNumber(text);
+    const double value = rlx::program::ParseNumber(text);
     FUZZ_CHECK(std::isfinite(value));
     return value;
   } catch (const rlx::runtime::RuntimeFailure& failure) {

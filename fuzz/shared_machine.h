@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "evaluator/program.h"
+#include "program/program.h"
 #include "pc/machine.h"
 #include "runtime/channels.h"
 #include "testing/test_machine.h"
@@ -17,7 +17,7 @@ inline rlx::testing::TestMachine& SharedMachine() {
 }
 
 // Makes `hostName` the only file of the current directory.
-inline void PutOnlyFile(rlx::evaluator::Program& program, const std::string& hostName, std::string_view contents) {
+inline void PutOnlyFile(rlx::program::Program& program, const std::string& hostName, std::string_view contents) {
   rlx::testing::TestMachine& test = SharedMachine();
   program.channels.CloseAll();
   for (const std::string& name : test.files.HostNames()) test.files.Remove(name);
@@ -25,7 +25,7 @@ inline void PutOnlyFile(rlx::evaluator::Program& program, const std::string& hos
 }
 
 // As the cycle opens the weight file.
-inline void OpenOnChannel1(rlx::evaluator::Program& program, const std::string& hostName, std::string_view contents) {
+inline void OpenOnChannel1(rlx::program::Program& program, const std::string& hostName, std::string_view contents) {
   PutOnlyFile(program, hostName, contents);
   program.channels.OpenInput(1, hostName);
 }

@@ -21,17 +21,17 @@
 #include <bit>
 #include <string>
 
-#include "evaluator/relevance.h"
-#include "evaluator/weight_file.h"
+#include "program/relevance.h"
+#include "program/weight_file.h"
 #include "fuzz_check.h"
 #include "network/weight_text.h"
 #include "shared_machine.h"
 
 namespace {
 
-using rlx::evaluator::Network;
-using rlx::evaluator::NumericArray;
-using rlx::evaluator::Program;
+using rlx::program::Network;
+using rlx::program::NumericArray;
+using rlx::program::Program;
 
 static_assert(std::numeric_limits<long double>::digits >= 64, "the reference sum needs extended precision");
 
@@ -126,7 +126,7 @@ Outcome Evaluate(Program& p, std::string_view contents) {
   Stage stage = Stage::Sizes;
   try {
     OpenOnChannel1(p, "NET.MTX", contents);
-    rlx::evaluator::ReadLayerSizes(p);
+    rlx::program::ReadLayerSizes(p);
     outcome.nLayers = n.nLayers;
     outcome.nInputs = n.nInputs;
     outcome.nHidden = n.nHidden;
@@ -136,7 +136,7 @@ Outcome Evaluate(Program& p, std::string_view contents) {
       return outcome;
     }
     stage = Stage::Arrays;
-    rlx::evaluator::CreateEvaluationArrays(p);
+    rlx::program::CreateEvaluationArrays(p);
     FUZZ_CHECK(ArraysFit(n));
     CheckArray(n.weightsIH, n.nHidden, n.nInputs);
     CheckArray(n.weightsHO, n.nOutputs, n.nHidden);
@@ -144,11 +144,11 @@ Outcome Evaluate(Program& p, std::string_view contents) {
     FUZZ_CHECK(n.inputNames.size() == static_cast<size_t>(n.nInputs) + 1);
     FUZZ_CHECK(n.outputNames.size() == static_cast<size_t>(n.nOutputs) + 1);
     stage = Stage::Weights;
-    rlx::evaluator::ReadWeightBlocks(p);
+    rlx::program::ReadWeightBlocks(p);
     CheckElements(n.weightsIH);
     CheckElements(n.weightsHO);
     stage = Stage::Relevance;
-    rlx::evaluator::ComputeRelevance(p);
+    rlx::program::ComputeRelevance(p);
     CheckRelevance(n);
     stage = Stage::Done;
   } catch (const rlx::runtime::RuntimeFailure& failure) {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "evaluator/relevance.h"
-#include "evaluator/weight_file.h"
+#include "program/relevance.h"
+#include "program/weight_file.h"
 #include "fuzz_check.h"
 #include "network/relevance_test_support.h"
 #include "network/weight_columns.h"
@@ -55,14 +55,14 @@ void CheckWeight(double read, double original, double factor) {
 }
 
 void CheckReadBack(const Network& network, const rlx::network::WeightFile& file) {
-  rlx::evaluator::Program program(SharedMachine().machine);
+  rlx::program::Program program(SharedMachine().machine);
   OpenOnChannel1(program, "NET.mtx", file.weights);
-  rlx::evaluator::ReadLayerSizes(program);
-  const rlx::evaluator::Network& read = program.network;
+  rlx::program::ReadLayerSizes(program);
+  const rlx::program::Network& read = program.network;
   FUZZ_CHECK(read.nLayers == 3 && read.nInputs == static_cast<int>(network.sizes[0]) &&
              read.nHidden == static_cast<int>(network.sizes[1]) && read.nOutputs == static_cast<int>(network.sizes[2]));
-  rlx::evaluator::CreateEvaluationArrays(program);
-  rlx::evaluator::ReadWeightBlocks(program);
+  rlx::program::CreateEvaluationArrays(program);
+  rlx::program::ReadWeightBlocks(program);
   for (int h = 1; h <= read.nHidden; ++h) {
     for (int i = 1; i <= read.nInputs; ++i) {
       CheckWeight(read.weightsIH(h, i), network.layers[0](h - 1, i - 1), file.scaleFactors[0]);
@@ -75,7 +75,7 @@ void CheckReadBack(const Network& network, const rlx::network::WeightFile& file)
   const long double factor = static_cast<long double>(file.scaleFactors[0]) * file.scaleFactors[1];
   bool computed = true;
   try {
-    rlx::evaluator::ComputeRelevance(program);
+    rlx::program::ComputeRelevance(program);
   } catch (const rlx::runtime::RuntimeFailure& failure) {
     FUZZ_CHECK(failure.number() == 6);
     computed = false;

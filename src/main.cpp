@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "cli/dispatch.h"
-#include "evaluator/cycle.h"
-#include "evaluator/file_selection.h"
-#include "evaluator/program.h"
+#include "program/cycle.h"
+#include "program/file_selection.h"
+#include "program/program.h"
 #include "host/host_shutdown.h"
 #include "network/message_text.h"
 #include "pc/machine.h"
@@ -43,7 +43,7 @@ using namespace rlx;
 
 // An end the program did not make itself: nothing half-written may take an old file's place,
 // and no tone goes on.
-void Abandon(evaluator::Program& program) {
+void Abandon(program::Program& program) {
   try {
     program.channels.AbandonAll();
   } catch (...) {
@@ -61,9 +61,9 @@ struct RunResult {
 
 // The program's own count of its files, asked once it has ended: none means it ended for want of
 // one (Esc on the file list needs a file to list).
-bool FolderHoldsNoWeightFile(evaluator::Program& program) {
+bool FolderHoldsNoWeightFile(program::Program& program) {
   try {
-    return program.files.FileCount(evaluator::WeightFilePattern()) <= 0;
+    return program.files.FileCount(program::WeightFilePattern()) <= 0;
   } catch (...) {
     return false;
   }
@@ -92,10 +92,10 @@ RunResult Run(terminal::Terminal& terminal, pc::AdapterKind adapter) {
   pc::Machine machine(pc::HostServices{terminal, terminal, files, printer, clock, speaker,
                                        isatty(STDIN_FILENO) == 0, isatty(STDOUT_FILENO) == 0},
                       adapter);
-  evaluator::Program program(machine);
+  program::Program program(machine);
   try {
-    evaluator::RunProgram(program);
-  } catch (const evaluator::ProgramEnd&) {
+    program::RunProgram(program);
+  } catch (const program::ProgramEnd&) {
     result.status = 0;
     result.noWeightFile = FolderHoldsNoWeightFile(program);
   } catch (const host::HostShutdown&) {
@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
   terminal->Close();
   if (result.noWeightFile) {
     std::fprintf(stderr, "rlx: %s holds no weight file (%s): nothing to evaluate.\n",
-                 network::MessageFileName(CurrentFolder()).c_str(), evaluator::WeightFilePattern().c_str());
+                 network::MessageFileName(CurrentFolder()).c_str(), program::WeightFilePattern().c_str());
   }
   if (!result.unexpected.empty()) {
     std::fprintf(stderr, "rlx: the run broke off: %s\n", network::MessageFileName(result.unexpected).c_str());

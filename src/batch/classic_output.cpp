@@ -2,8 +2,8 @@
 
 #include "batch/host_file_dos_name.h"
 #include "batch/output_beside.h"
-#include "evaluator/definition_file.h"
-#include "evaluator/file_selection.h"
+#include "program/definition_file.h"
+#include "program/file_selection.h"
 #include "network/measures.h"
 #include "network/weight_file_writer.h"
 #include "pc/dos.h"
@@ -15,14 +15,14 @@ namespace rlx::batch {
 namespace {
 
 // The host name the DOS would create for baseName + extension, when that is the source itself.
-bool WouldReplaceTheSource(evaluator::Program& program, const std::string& extension, const std::string& source) {
+bool WouldReplaceTheSource(program::Program& program, const std::string& extension, const std::string& source) {
   pc::DosDirectory* directory = program.machine.dos().ListedDirectory();
   return directory != nullptr && dos_names::SameDosName(directory->CreationName(program.baseName + extension), source);
 }
 
 }  // namespace
 
-void WriteClassicFiles(evaluator::Program* pc, const std::string& sourceHostName, const network::Network& network,
+void WriteClassicFiles(program::Program* pc, const std::string& sourceHostName, const network::Network& network,
                        const Options& options, std::string& output, std::vector<std::string>& warnings) {
   network::WeightFileOptions writing;
   writing.scale = options.scale;
@@ -30,20 +30,20 @@ void WriteClassicFiles(evaluator::Program* pc, const std::string& sourceHostName
   const network::WeightFile files = network::WriteWeightFile(
       network, writing, [](const network::Network& read) { return network::UnroundedRelevance(read); });
   warnings = files.warnings;
-  const std::string extension(evaluator::kWeightFileExtension);
+  const std::string extension(program::kWeightFileExtension);
   if (!options.write) {
     output = files.weights;
     if (files.definition) warnings.push_back("its names go into a definition file only with --write");
     return;
   }
-  evaluator::Program& program = *pc;
+  program::Program& program = *pc;
   if (WouldReplaceTheSource(program, extension, sourceHostName)) {
     throw std::runtime_error("--format=mtx --write would replace this weight file itself; copy it elsewhere first");
   }
   WriteThroughDos(program, files.weights, extension);
   if (files.definition) {
-    WriteThroughDos(program, *files.definition, evaluator::DefinitionFileName(program).substr(program.baseName.size()));
-  } else if (HostFileOfDosName(program.machine.dos(), evaluator::DefinitionFileName(program))) {
+    WriteThroughDos(program, *files.definition, program::DefinitionFileName(program).substr(program.baseName.size()));
+  } else if (HostFileOfDosName(program.machine.dos(), program::DefinitionFileName(program))) {
     warnings.push_back("the network has no names, and the definition file already beside it gives the written file its names");
   }
 }

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "batch/options.h"
-#include "evaluator/program.h"
+#include "program/program.h"
 #include "network/network.h"
 
 namespace rlx::batch {
@@ -14,7 +14,7 @@ namespace rlx::batch {
 // that the network file itself is never replaced (a failure). What the writing had to alter
 // goes into `warnings`. `program`: the PC the files are written through, needed only with --write. Throws the writer's refusals (std::runtime_error: the program's limit
 // texts, a weight no column can hold) and the report unit's write failures.
-void WriteClassicFiles(evaluator::Program* program, const std::string& sourceHostName, const network::Network& network,
+void WriteClassicFiles(program::Program* program, const std::string& sourceHostName, const network::Network& network,
                        const Options& options, std::string& output, std::vector<std::string>& warnings);
 
 }  // namespace rlx::batch

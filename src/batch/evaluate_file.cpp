@@ -13,10 +13,10 @@
 #include "batch/native_network.h"
 #include "batch/outputs.h"
 #include "batch/quiet_host.h"
-#include "evaluator/cycle.h"
-#include "evaluator/definition_file.h"
-#include "evaluator/output_control.h"
-#include "evaluator/report.h"
+#include "program/cycle.h"
+#include "program/definition_file.h"
+#include "program/output_control.h"
+#include "program/report.h"
 #include "native_outputs/output_file.h"
 #include "native_outputs/program_open.h"
 #include "native_outputs/stamp_line.h"
@@ -57,17 +57,17 @@ struct BatchPc {
   real::RealClock clock;
   SilentSpeaker speaker;
   pc::Machine machine;
-  evaluator::Program program;
+  program::Program program;
 };
 
 // Reads and evaluates the network on the emulated PC with the interactive program's routines.
 // The limit message for a network the program cannot handle, else empty.
-std::string_view EvaluateOnTheEmulatedPc(evaluator::Program& program, const std::string& hostName) {
+std::string_view EvaluateOnTheEmulatedPc(program::Program& program, const std::string& hostName) {
   // A name the directory does not hold goes to the DOS as it is, which fails it as the program would.
   program.fileName = DosNameOfHostFile(program.machine.dos(), hostName).value_or(hostName);
-  evaluator::OpenNetwork(program);
-  if (std::string_view limit = evaluator::ExceededLimit(program); !limit.empty()) return limit;
-  evaluator::ReadNetwork(program);
+  program::OpenNetwork(program);
+  if (std::string_view limit = program::ExceededLimit(program); !limit.empty()) return limit;
+  program::ReadNetwork(program);
   return {};
 }
 
@@ -84,23 +84,23 @@ std::optional<std::string> NativeWarning(const std::string& given) {
 // case, a FIFO, a name too long): the DOS's path rules say what it opens, or word its failure.
 native_outputs::ProgramOpen OpenThroughThePc(host::FileSystem& disk, const Place& place, pc::MemoryBlocks& blocks) {
   BatchPc pc(disk, false, blocks);
-  evaluator::Program& program = pc.program;
+  program::Program& program = pc.program;
   program.channels.Install();
   try {
     pc::Dos& dos = program.machine.dos();
     program.fileName = DosNameOfHostFile(dos, place.hostName).value_or(place.hostName);
-    evaluator::OpenNetworkFile(program);
+    program::OpenNetworkFile(program);
     program.channels.CloseAll();
     // The very file the DOS opened, which a name given in another case also reaches.
     native_outputs::ProgramOpen opened{HostFileOfDosName(dos, program.fileName).value_or(place.hostName),
                                        program.baseName, std::string()};
-    opened.definitionFile = HostFileOfDosName(dos, evaluator::DefinitionFileName(program)).value_or(std::string());
+    opened.definitionFile = HostFileOfDosName(dos, program::DefinitionFileName(program)).value_or(std::string());
     program.channels.Restore();
     return opened;
   } catch (const runtime::RuntimeFailure& failure) {
     program.channels.AbandonAll();
     program.channels.Restore();
-    throw native_outputs::OutputFailure(evaluator::FailureReportLine(program, failure.number()));
+    throw native_outputs::OutputFailure(program::FailureReportLine(program, failure.number()));
   }
 }
 
@@ -157,11 +157,11 @@ Network Measured(network::Network read, const std::string& given, const native_o
 }
 
 // The report as the Disk File choice writes it, through the program's own routine.
-void WriteReportFile(evaluator::Program& program) {
-  program.location = {evaluator::unit::kReport, evaluator::report_step::kNotice};
-  program.outputChoice = evaluator::destination::kDiskFile;
-  program.channels.OpenOutput(evaluator::kReportChannel, evaluator::ReportFileName(program));
-  evaluator::WriteReport(program, evaluator::BuildHeaderLine(program));
+void WriteReportFile(program::Program& program) {
+  program.location = {program::unit::kReport, program::report_step::kNotice};
+  program.outputChoice = program::destination::kDiskFile;
+  program.channels.OpenOutput(program::kReportChannel, program::ReportFileName(program));
+  program::WriteReport(program, program::BuildHeaderLine(program));
   program.channels.CloseAll();
 }
 
@@ -205,7 +205,7 @@ FileOutcome EvaluateOnThePc(const std::string& given, const Options& options, Ba
   const Place place = PlaceOf(given);
   host::FileSystem& disk = run.directories.Of(place.directory);
   BatchPc pc(disk, options.format == Format::Rlx && !options.write, run.memoryBlocks);
-  evaluator::Program& program = pc.program;
+  program::Program& program = pc.program;
   program.channels.Install();
   try {
     if (options.format == Format::Rlx) {
@@ -220,7 +220,7 @@ FileOutcome EvaluateOnThePc(const std::string& given, const Options& options, Ba
     } else {
       pc::Dos& dos = program.machine.dos();
       program.fileName = DosNameOfHostFile(dos, place.hostName).value_or(place.hostName);
-      evaluator::OpenNetworkFile(program);
+      program::OpenNetworkFile(program);
       program.channels.CloseAll();
       const std::string hostFile = HostFileOfDosName(dos, program.fileName).value_or(place.hostName);
       const std::string path = (std::filesystem::path(place.directory) / hostFile).string();
@@ -228,7 +228,7 @@ FileOutcome EvaluateOnThePc(const std::string& given, const Options& options, Ba
       network::Network read = ReadNetworkFile(path, kind);
       const std::string definitionFile =
           kind == network::FileKind::WeightText
-              ? HostFileOfDosName(dos, evaluator::DefinitionFileName(program)).value_or(std::string())
+              ? HostFileOfDosName(dos, program::DefinitionFileName(program)).value_or(std::string())
               : std::string();
       TakeNamesBeside(read, disk, place.hostName, definitionFile, place.directory);
       WriteClassicFiles(&program, place.hostName, read, options, run.output, outcome.warnings);
@@ -236,7 +236,7 @@ FileOutcome EvaluateOnThePc(const std::string& given, const Options& options, Ba
   } catch (const runtime::RuntimeFailure& failure) {
     run.output.clear();
     program.channels.AbandonAll();
-    outcome.failure = evaluator::FailureReportLine(program, failure.number());
+    outcome.failure = program::FailureReportLine(program, failure.number());
     return outcome;
   } catch (const std::runtime_error& failure) {  // the native reading's and measures' own
     run.output.clear();

@@ -1,26 +1,26 @@
 #include "batch/output_beside.h"
 
-#include "evaluator/report.h"
+#include "program/report.h"
 #include "runtime/channels.h"
 
 namespace rlx::batch {
 namespace {
 
-void At(evaluator::Program& program, uint16_t step) { program.location = {evaluator::unit::kReport, step}; }
+void At(program::Program& program, uint16_t step) { program.location = {program::unit::kReport, step}; }
 
 }  // namespace
 
-void WriteThroughDos(evaluator::Program& program, const std::string& text, const std::string& extension) {
+void WriteThroughDos(program::Program& program, const std::string& text, const std::string& extension) {
   runtime::Channels& channels = program.channels;
-  At(program, evaluator::report_step::kNotice);
-  channels.OpenOutput(evaluator::kReportChannel, program.baseName + extension);
-  At(program, evaluator::report_step::kRows);
+  At(program, program::report_step::kNotice);
+  channels.OpenOutput(program::kReportChannel, program.baseName + extension);
+  At(program, program::report_step::kRows);
   // In pieces no larger than one DOS write can carry (its byte count has 16 bits).
   constexpr size_t kPiece = 4096;
   for (size_t at = 0; at < text.size(); at += kPiece) {
-    channels.Print(evaluator::kReportChannel, std::string_view(text).substr(at, kPiece));
+    channels.Print(program::kReportChannel, std::string_view(text).substr(at, kPiece));
   }
-  At(program, evaluator::report_step::kEnd);
+  At(program, program::report_step::kEnd);
   channels.CloseAll();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "evaluator/program.h"
+#include "program/program.h"
 
 namespace rlx::batch {
 
@@ -9,6 +9,6 @@ namespace rlx::batch {
 // is written: baseName + extension, replaced whole, in the report unit's steps and with its
 // failures (the open at the Disk File notice's step, the writing at the rows', the close at the
 // end's), each a runtime::RuntimeFailure as the report file's would be.
-void WriteThroughDos(evaluator::Program& program, const std::string& text, const std::string& extension);
+void WriteThroughDos(program::Program& program, const std::string& text, const std::string& extension);
 
 }  // namespace rlx::batch

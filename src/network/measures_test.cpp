@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "evaluator/reader_test_support.h"
-#include "evaluator/relevance.h"
-#include "evaluator/signed_sum.h"
+#include "program/reader_test_support.h"
+#include "program/relevance.h"
+#include "program/signed_sum.h"
 #include "runtime/failures.h"
 
 namespace rlx::network {
@@ -41,12 +41,12 @@ struct ProgramMeasures {
 };
 
 ProgramMeasures OfTheProgram(const Network& network) {
-  evaluator::ProgramOverFiles over;
-  evaluator::Network& n = over.program.network;
+  program::ProgramOverFiles over;
+  program::Network& n = over.program.network;
   n.nInputs = static_cast<int16_t>(network.sizes[0]);
   n.nHidden = static_cast<int16_t>(network.sizes[1]);
   n.nOutputs = static_cast<int16_t>(network.sizes[2]);
-  evaluator::CreateEvaluationArrays(over.program);
+  program::CreateEvaluationArrays(over.program);
   for (int h = 1; h <= n.nHidden; ++h) {
     for (int i = 1; i <= n.nInputs; ++i) n.weightsIH(h, i) = network.layers[0](h - 1, i - 1);
   }
@@ -54,9 +54,9 @@ ProgramMeasures OfTheProgram(const Network& network) {
     for (int h = 1; h <= n.nHidden; ++h) n.weightsHO(o, h) = network.layers[1](o - 1, h - 1);
   }
   ProgramMeasures measures;
-  measures.failure = evaluator::FailureOf([&] { evaluator::ComputeRelevance(over.program); });
+  measures.failure = program::FailureOf([&] { program::ComputeRelevance(over.program); });
   if (measures.failure) return measures;
-  const evaluator::NumericArray signedSum = evaluator::ComputeSignedSum(n);
+  const program::NumericArray signedSum = program::ComputeSignedSum(n);
   for (int o = 1; o <= n.nOutputs; ++o) {
     for (int i = 1; i <= n.nInputs; ++i) {
       measures.relevance.push_back(n.relevance(o, i));

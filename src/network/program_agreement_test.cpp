@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "evaluator/definition_file.h"
-#include "evaluator/program_run_test_support.h"
-#include "evaluator/reader_test_support.h"
-#include "evaluator/relevance.h"
-#include "evaluator/weight_file.h"
+#include "program/definition_file.h"
+#include "program/program_run_test_support.h"
+#include "program/reader_test_support.h"
+#include "program/relevance.h"
+#include "program/weight_file.h"
 #include "network/definition_names.h"
 #include "network/weight_line.h"
 #include "network/weight_text.h"
@@ -29,26 +29,26 @@ namespace fs = std::filesystem;
 
 // The program's reading as a Network; nullopt where the program fails.
 std::optional<Network> ReadByProgram(const std::string& weights, const std::optional<std::string>& definition) {
-  evaluator::ProgramOverFiles run;
-  evaluator::Program& program = run.program;
+  program::ProgramOverFiles run;
+  program::Program& program = run.program;
   try {
     run.OpenOnChannel1("NET.MTX", weights);
-    evaluator::ReadLayerSizes(program);
-    evaluator::CreateEvaluationArrays(program);
-    evaluator::ReadWeightBlocks(program);
+    program::ReadLayerSizes(program);
+    program::CreateEvaluationArrays(program);
+    program::ReadWeightBlocks(program);
     program.channels.CloseAll();
     if (definition) {
       run.test.files.AddFile("NET.DEF", *definition);
       program.baseName = "NET";
-      evaluator::ReadNames(program);
+      program::ReadNames(program);
     }
   } catch (const runtime::RuntimeFailure&) {
     return std::nullopt;
   }
-  const evaluator::Network& n = program.network;
+  const program::Network& n = program.network;
   Network network;
   network.sizes = {static_cast<size_t>(n.nInputs), static_cast<size_t>(n.nHidden), static_cast<size_t>(n.nOutputs)};
-  auto matrix = [](const evaluator::NumericArray& array, int rows, int columns) {
+  auto matrix = [](const program::NumericArray& array, int rows, int columns) {
     WeightMatrix m{static_cast<size_t>(rows), static_cast<size_t>(columns), {}};
     for (int r = 1; r <= rows; ++r) {
       for (int c = 1; c <= columns; ++c) m.values.push_back(array(r, c));
@@ -152,8 +152,8 @@ INSTANTIATE_TEST_SUITE_P(Golden, StoredFileTest, ::testing::ValuesIn(WeightFiles
 
 // The fixtures of the program's reader tests that it reads to the end.
 TEST(FixtureTest, ReadAsTheProgramReads) {
-  ExpectSameReading(evaluator::CountingNetwork(20), std::nullopt);
-  ExpectSameReading(evaluator::WeightFile(3, 2, 4, 1, {{-7.24, 6.879}, {5.223, -4.85}, {-0.09, -1}, {3.002, 5.717}},
+  ExpectSameReading(program::CountingNetwork(20), std::nullopt);
+  ExpectSameReading(program::WeightFile(3, 2, 4, 1, {{-7.24, 6.879}, {5.223, -4.85}, {-0.09, -1}, {3.002, 5.717}},
                                           {{-8.042, -9.339, 6.648, -1.331}}),
                     "a comment\r\nabc     longname\r\n   yield\r\nthe minimum line\r\n");
   ExpectSameReading("preamble . . . . . .\r\n"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <random>
 
-#include "evaluator/parse_number.h"
+#include "program/parse_number.h"
 
 namespace rlx::network {
 namespace {
@@ -78,7 +78,7 @@ TEST(WeightColumnTextTest, TheProgramReadsEveryColumnBackAsWritten) {
     ASSERT_EQ(column->size(), 7u);
     ASSERT_EQ(column->front(), ' ');
     const double value = ColumnValue(*column);
-    ASSERT_EQ(evaluator::ParseNumber(*column), value) << *column;
+    ASSERT_EQ(program::ParseNumber(*column), value) << *column;
     if (value != 0.0) {
       ASSERT_LE(std::fabs(value - weight), 0.5 * UnitOfLastDigit(*column) * (1 + 1e-12)) << weight << *column;
     }

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "evaluator/definition_file.h"
-#include "evaluator/reader_test_support.h"
-#include "evaluator/relevance.h"
-#include "evaluator/weight_file.h"
+#include "program/definition_file.h"
+#include "program/reader_test_support.h"
+#include "program/relevance.h"
+#include "program/weight_file.h"
 #include "network/cut_definition_names.h"
 #include "network/relevance_test_support.h"
 
@@ -47,29 +47,29 @@ Network ModernNetwork(size_t inputs, size_t hidden, size_t outputs) {
 
 // The written files as the full-screen program reads them: its weight-matrix reader, its
 // relevance computation and its name reader, on an emulated PC over files in memory.
-class ReadByTheProgram : public ::testing::Test, public evaluator::ProgramOverFiles {
+class ReadByTheProgram : public ::testing::Test, public program::ProgramOverFiles {
  protected:
   void Read(const WeightFile& file) {
     if (file.definition) test.files.AddFile("NET.DEF", *file.definition);
     OpenOnChannel1("NET.mtx", file.weights);
-    const std::optional<int> failure = evaluator::FailureOf([&] {
-      evaluator::ReadLayerSizes(program);
-      evaluator::CreateEvaluationArrays(program);
-      evaluator::ReadWeightBlocks(program);
-      evaluator::ComputeRelevance(program);
+    const std::optional<int> failure = program::FailureOf([&] {
+      program::ReadLayerSizes(program);
+      program::CreateEvaluationArrays(program);
+      program::ReadWeightBlocks(program);
+      program::ComputeRelevance(program);
       program.channels.CloseAll();
       program.baseName = "NET";
-      evaluator::ReadNames(program);
+      program::ReadNames(program);
     });
     ASSERT_EQ(failure, std::nullopt);
   }
 
-  evaluator::Network& read = program.network;
+  program::Network& read = program.network;
 };
 
 // Every weight within half a unit of the column's last decimal, every relevance within the
 // change the writer reports, and the names as cut.
-void ExpectReadBack(const Network& network, const WeightFile& file, const evaluator::Network& read) {
+void ExpectReadBack(const Network& network, const WeightFile& file, const program::Network& read) {
   ASSERT_EQ(read.nLayers, 3);
   ASSERT_EQ(read.nInputs, static_cast<int>(network.sizes[0]));
   ASSERT_EQ(read.nHidden, static_cast<int>(network.sizes[1]));

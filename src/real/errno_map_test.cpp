@@ -5,7 +5,7 @@
 namespace rlx::real {
 namespace {
 
-// What each errno shows the user is checked through the whole run (evaluator/host_failure_test);
+// What each errno shows the user is checked through the whole run (program/host_failure_test);
 // this is the one value that is no failure at all.
 TEST(ErrnoMapTest, NoErrnoIsNoFailure) {
   EXPECT_EQ(FileErrorFromErrno(0, IoDirection::Reading), host::FileError::None);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "evaluator/cycle.h"
+#include "program/cycle.h"
 #include "native_outputs/output_file.h"
 #include "batch/output_beside.h"
 #include "pc_output_oracle.h"
@@ -77,7 +77,7 @@ std::string Text(size_t size) {
 Written ThroughThePc(const Setting& setting, bool dosNamed) {
   testing::TestMachine test;
   Prepare(test.files, setting);
-  evaluator::Program program(test.machine);
+  program::Program program(test.machine);
   program.channels.Install();
   program.baseName = "NAMED";
   std::string failure;
@@ -89,7 +89,7 @@ Written ThroughThePc(const Setting& setting, bool dosNamed) {
     }
   } catch (const runtime::RuntimeFailure& failed) {
     program.channels.AbandonAll();
-    failure = evaluator::FailureReportLine(program, failed.number());
+    failure = program::FailureReportLine(program, failed.number());
   }
   program.channels.Restore();
   return Outcome(test.files, failure);

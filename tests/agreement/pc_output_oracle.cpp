@@ -2,23 +2,23 @@
 
 #include <span>
 
-#include "evaluator/report.h"
+#include "program/report.h"
 #include "runtime/channels.h"
 
 namespace rlx::agreement {
 
-void WriteBesideDos(evaluator::Program& program, host::FileSystem& disk, const std::string& hostName,
+void WriteBesideDos(program::Program& program, host::FileSystem& disk, const std::string& hostName,
                     const std::string& text) {
   auto check = [](host::FileError error) {
     if (error != host::FileError::None) throw runtime::RuntimeFailure(runtime::FailureOfHostFileError(error));
   };
-  auto at = [&program](uint16_t step) { program.location = {evaluator::unit::kReport, step}; };
+  auto at = [&program](uint16_t step) { program.location = {program::unit::kReport, step}; };
   std::unique_ptr<host::HostFile> file;
-  at(evaluator::report_step::kNotice);
+  at(program::report_step::kNotice);
   check(disk.CreateReplace(hostName, file));
-  at(evaluator::report_step::kRows);
+  at(program::report_step::kRows);
   check(file->Write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
-  at(evaluator::report_step::kEnd);
+  at(program::report_step::kEnd);
   check(file->Commit());
 }
 

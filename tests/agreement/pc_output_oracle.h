@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "evaluator/program.h"
+#include "program/program.h"
 #include "host/file_system.h"
 
 namespace rlx::agreement {
@@ -11,7 +11,7 @@ namespace rlx::agreement {
 // replaced whole, in the report unit's steps (the open at the Disk File notice's, the writing at
 // the rows', the commit at the end's), each failure a runtime::RuntimeFailure as the report
 // file's would be.
-void WriteBesideDos(evaluator::Program& program, host::FileSystem& disk, const std::string& hostName,
+void WriteBesideDos(program::Program& program, host::FileSystem& disk, const std::string& hostName,
                     const std::string& text);
 
 }  // namespace rlx::agreement

@@ -15,8 +15,8 @@
 
 #include "batch/host_file_dos_name.h"
 #include "dos_names/folder_names.h"
-#include "evaluator/cycle.h"
-#include "evaluator/definition_file.h"
+#include "program/cycle.h"
+#include "program/definition_file.h"
 #include "native_outputs/output_file.h"
 #include "native_outputs/program_open.h"
 #include "pc/dos.h"
@@ -60,21 +60,21 @@ void Fill(testing::MemoryFileSystem& files) {
 // handed to the DOS ahead of the open, then the host files it opens for that name and for the
 // definition file's.
 Opened OpenOnThePc(pc::Machine& machine, const std::string& hostName, const std::function<void()>& beforeTheOpen) {
-  evaluator::Program program(machine);
+  program::Program program(machine);
   program.channels.Install();
   Opened opened;
   try {
     pc::Dos& dos = machine.dos();
     program.fileName = batch::DosNameOfHostFile(dos, hostName).value_or(hostName);
     beforeTheOpen();
-    evaluator::OpenNetworkFile(program);
+    program::OpenNetworkFile(program);
     program.channels.CloseAll();
     opened.hostFile = batch::HostFileOfDosName(dos, program.fileName).value_or(hostName);
     opened.baseName = program.baseName;
-    opened.definitionFile = batch::HostFileOfDosName(dos, evaluator::DefinitionFileName(program)).value_or("");
+    opened.definitionFile = batch::HostFileOfDosName(dos, program::DefinitionFileName(program)).value_or("");
   } catch (const runtime::RuntimeFailure& failure) {
     program.channels.AbandonAll();
-    opened = Opened{evaluator::FailureReportLine(program, failure.number()), "", "", ""};
+    opened = Opened{program::FailureReportLine(program, failure.number()), "", "", ""};
   }
   program.channels.Restore();
   return opened;

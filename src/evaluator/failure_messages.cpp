@@ -1,9 +1,0 @@
-#include "evaluator/failure_messages.h"
-
-#include "failure_lines/failure_line.h"
-
-namespace rlx::evaluator {
-
-std::string_view FailureMessage(int failureNumber) { return failure_lines::FailureMessage(failureNumber); }
-
-}  // namespace rlx::evaluator

@@ -1,0 +1,12 @@
+#pragma once
+#include "program/network.h"
+#include "program/numeric_array.h"
+
+namespace rlx::program {
+
+// signedSum(o, i) = sum over h of weightsIH(h, i) x weightsHO(o, h) with the signs kept, in the
+// extended arithmetic of the relevance sums, from the weights ReadNetwork read into the network.
+// The activation functions play no part, so its sign is a hint of direction, not a derivative.
+NumericArray ComputeSignedSum(const Network& network);
+
+}  // namespace rlx::program
