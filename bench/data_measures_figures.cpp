@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "data_measures/measures.h"
-#include "network/workers.h"
+#include "native/workers.h"
 #include "scratch_directory.h"
 
 namespace {
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   DenseModel model;
   for (size_t k = 0; k + 1 < kSizes.size(); ++k) {
     const double scale = 1.0 / std::sqrt(static_cast<double>(kSizes[k]));
-    rlx::network::WeightMatrix weights{kSizes[k + 1], kSizes[k], std::vector<double>(kSizes[k + 1] * kSizes[k])};
+    rlx::native::WeightMatrix weights{kSizes[k + 1], kSizes[k], std::vector<double>(kSizes[k + 1] * kSizes[k])};
     for (double& w : weights.values) w = scale * normal(engine);
     std::vector<double> bias(kSizes[k + 1]);
     for (double& b : bias) b = 0.1 * normal(engine);
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  rlx::network::Workers workers(threads);
+  rlx::native::Workers workers(threads);
   const rlx::data_measures::RunPieces run = [&workers](size_t pieces, const std::function<void(size_t)>& piece) {
     workers.Run(pieces, piece);
   };

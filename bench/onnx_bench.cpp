@@ -67,7 +67,7 @@ long PeakKibOfOneRead(const std::string& path) {
 void ReadModel(benchmark::State& state, const std::string& path) {
   size_t weights = 0;
   for (auto _ : state) {
-    rlx::network::Network network = rlx::onnx::ReadOnnxModel(path);
+    rlx::native::Network network = rlx::onnx::ReadOnnxModel(path);
     benchmark::DoNotOptimize(network.layers.data());
     // Giving the memory back is not part of the reading.
     state.PauseTiming();
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     try {
       benchmark::DoNotOptimize(rlx::onnx::ReadOnnxModel(argv[2]).sizes.data());
       return 0;
-    } catch (const rlx::network::ReadFailure& failure) {
+    } catch (const rlx::native::ReadFailure& failure) {
       std::fprintf(stderr, "%s\n", failure.what());
       return 1;
     }

@@ -11,13 +11,13 @@
 
 #include "batch/outputs.h"
 #include "batch/summary_outputs.h"
-#include "network/measures.h"
+#include "native/measures.h"
 
 namespace {
 
 using namespace rlx;
 
-std::vector<std::vector<double>> Rows(const network::MeasureTable& table) {
+std::vector<std::vector<double>> Rows(const native::MeasureTable& table) {
   std::vector<std::vector<double>> rows(table.rows);
   for (size_t o = 0; o < table.rows; ++o) {
     for (size_t i = 0; i < table.columns; ++i) rows[o].push_back(table(o, i));
@@ -28,14 +28,14 @@ std::vector<std::vector<double>> Rows(const network::MeasureTable& table) {
 // A side x side image into `hidden` units and 10 digits. Each unit looks at a patch of the image
 // around a centre of its own, and each digit leans on a few of the units; the centres are the same
 // for every seed, the weights themselves are not.
-network::Network DigitNetwork(size_t side, size_t hidden, unsigned seed, double spread) {
+native::Network DigitNetwork(size_t side, size_t hidden, unsigned seed, double spread) {
   std::mt19937 centreDraws(7), weightDraws(seed);
   std::normal_distribution<double> normal(0, 1);
   const double middle = (static_cast<double>(side) - 1) / 2;
   const size_t inputs = side * side;
-  network::Network net;
+  native::Network net;
   net.sizes = {inputs, hidden, 10};
-  network::WeightMatrix toHidden{hidden, inputs, {}}, toOutputs{10, hidden, {}};
+  native::WeightMatrix toHidden{hidden, inputs, {}}, toOutputs{10, hidden, {}};
   for (size_t h = 0; h < hidden; ++h) {
     const double cr = middle + spread * 0.6 * normal(centreDraws), cc = middle + spread * 0.6 * normal(centreDraws);
     for (size_t i = 0; i < inputs; ++i) {
@@ -54,7 +54,7 @@ network::Network DigitNetwork(size_t side, size_t hidden, unsigned seed, double 
   return net;
 }
 
-batch::Network Evaluated(const network::Network& net, const std::string& file, size_t side) {
+batch::Network Evaluated(const native::Network& net, const std::string& file, size_t side) {
   batch::Network shown;
   shown.file = file;
   shown.baseName = "DIGITS";
@@ -68,10 +68,10 @@ batch::Network Evaluated(const network::Network& net, const std::string& file, s
     shown.inputNames.push_back(name);
   }
   for (int o = 0; o < 10; ++o) shown.outputNames.push_back("digit " + std::to_string(o));
-  const network::MeasureTable relevance = network::UnroundedRelevance(net);
+  const native::MeasureTable relevance = native::UnroundedRelevance(net);
   shown.relevance = Rows(relevance);
-  shown.signedSum = Rows(network::SignedMeasure(net));
-  shown.share = Rows(network::Shares(relevance));
+  shown.signedSum = Rows(native::SignedMeasure(net));
+  shown.share = Rows(native::Shares(relevance));
   return shown;
 }
 
@@ -86,11 +86,11 @@ int main(int argc, char** argv) {
   std::ofstream(dir + "/digits-784.svg", std::ios::binary)
       << batch::SvgPicture(Evaluated(DigitNetwork(28, 32, 1, 6.0), "DIGITS.mtx", 28), batch::Measure::Share);
   std::vector<batch::Network> trainings;
-  std::vector<network::MeasureTable> shares;
+  std::vector<native::MeasureTable> shares;
   for (unsigned k = 0; k < 10; ++k) {
-    const network::Network net = DigitNetwork(8, 32, 100 + k, 2.0);
+    const native::Network net = DigitNetwork(8, 32, 100 + k, 2.0);
     trainings.push_back(Evaluated(net, "runs/DIGITS" + std::to_string(k) + ".mtx", 8));
-    shares.push_back(network::Shares(network::UnroundedRelevance(net)));
+    shares.push_back(native::Shares(native::UnroundedRelevance(net)));
   }
   std::ofstream(dir + "/digits-trainings.svg", std::ios::binary)
       << batch::SummarySvg(batch::SummaryOfNetworks(trainings, "share", shares));

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "network/weight_text.h"
+#include "native/weight_text.h"
 #include "child_reading.h"
 #include "timed_process.h"
 
@@ -60,7 +60,7 @@ fs::path WriteWideFile(const fs::path& directory) {
 
 ChildReading ReadWithThreads(const fs::path& path, unsigned threads) {
   return ReadInChild([&] {
-    const rlx::network::Network network = rlx::network::ReadWeightTextFile(path.string(), {.threads = threads});
+    const rlx::native::Network network = rlx::native::ReadWeightTextFile(path.string(), {.threads = threads});
     return network.layers.size() == 2 && network.layers[0].values.size() == kInputs * kHidden;
   });
 }

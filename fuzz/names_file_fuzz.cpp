@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "network/cut_definition_names.h"
-#include "network/names_file.h"
-#include "network/utf8.h"
+#include "native/cut_definition_names.h"
+#include "native/names_file.h"
+#include "native/utf8.h"
 
 namespace {
 
-using rlx::network::NamesFile;
+using rlx::native::NamesFile;
 
 // C0, DEL or C1 anywhere in the text.
 bool HoldsAControl(std::string_view text) {
@@ -66,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view contents(reinterpret_cast<const char*>(data), size);
   NamesFile names;
   try {
-    names = rlx::network::ParseNamesFile(contents);
-  } catch (const rlx::network::ReadFailure& failure) {
+    names = rlx::native::ParseNamesFile(contents);
+  } catch (const rlx::native::ReadFailure& failure) {
     const std::string message = failure.what();
     FUZZ_CHECK(message.starts_with("not UTF-8 text: line ") ||
                message.starts_with("a name holds the control character ") ||
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const std::vector<std::string>* list : {&names.inputNames, &names.outputNames}) {
     for (const std::string& name : *list) {
-      FUZZ_CHECK(!rlx::network::FirstIllFormedByte(name));
+      FUZZ_CHECK(!rlx::native::FirstIllFormedByte(name));
       FUZZ_CHECK(!HoldsAControl(name));
       FUZZ_CHECK(name.empty() || name.back() != ' ');
     }
@@ -88,12 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!names.inputNames.empty()) {
     std::string again = Record(names.inputNames);
     if (names.hasOutputRecord) again += Record(names.outputNames);
-    const NamesFile reread = rlx::network::ParseNamesFile(again);
+    const NamesFile reread = rlx::native::ParseNamesFile(again);
     FUZZ_CHECK(reread.inputNames == names.inputNames && reread.outputNames == names.outputNames);
     FUZZ_CHECK(reread.hasOutputRecord == names.hasOutputRecord);
   }
 
-  const rlx::network::DefinitionNames cut = rlx::network::NamesForDefinitionFile(names.inputNames, names.outputNames);
+  const rlx::native::DefinitionNames cut = rlx::native::NamesForDefinitionFile(names.inputNames, names.outputNames);
   CheckDefinitionNames(names.inputNames, cut.inputNames);
   CheckDefinitionNames(names.outputNames, cut.outputNames);
   return 0;

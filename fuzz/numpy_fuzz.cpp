@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "network/network.h"
+#include "native/network.h"
 #include "numpy/npy_header.h"
 #include "numpy/numpy_reader.h"
 
 namespace {
 
-using rlx::network::Network;
-using rlx::network::ReadFailure;
+using rlx::native::Network;
+using rlx::native::ReadFailure;
 
 using Outcome = std::variant<Network, std::string>;
 

@@ -41,22 +41,22 @@ const std::string& ModelPath() {
   return path;
 }
 
-std::optional<rlx::network::Network> Read() {
+std::optional<rlx::native::Network> Read() {
   try {
     return rlx::onnx::ReadOnnxModel(ModelPath());
-  } catch (const rlx::network::ReadFailure& failure) {
+  } catch (const rlx::native::ReadFailure& failure) {
     FUZZ_CHECK(failure.what()[0] != '\0');
     FUZZ_CHECK(std::string(failure.what()).find('\n') == std::string::npos);
     return std::nullopt;
   }
 }
 
-void CheckNetwork(const rlx::network::Network& network, size_t size) {
+void CheckNetwork(const rlx::native::Network& network, size_t size) {
   FUZZ_CHECK(network.sizes.size() >= 3);
   FUZZ_CHECK(network.layers.size() + 1 == network.sizes.size());
   FUZZ_CHECK(network.inputNames.empty() && network.outputNames.empty());
   for (size_t k = 0; k < network.layers.size(); ++k) {
-    const rlx::network::WeightMatrix& layer = network.layers[k];
+    const rlx::native::WeightMatrix& layer = network.layers[k];
     FUZZ_CHECK(layer.columns == network.sizes[k] && layer.rows == network.sizes[k + 1]);
     FUZZ_CHECK(layer.rows > 0 && layer.columns > 0 && layer.values.size() == layer.rows * layer.columns);
     FUZZ_CHECK(layer.values.size() <= size);
@@ -64,7 +64,7 @@ void CheckNetwork(const rlx::network::Network& network, size_t size) {
   }
 }
 
-bool SameBits(const rlx::network::Network& a, const rlx::network::Network& b) {
+bool SameBits(const rlx::native::Network& a, const rlx::native::Network& b) {
   if (a.sizes != b.sizes) return false;
   for (size_t k = 0; k < a.layers.size(); ++k) {
     for (size_t i = 0; i < a.layers[k].values.size(); ++i) {
@@ -87,10 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rlx::onnx::proto::ModelProto parsed;
   FUZZ_CHECK(broken.has_value() != parsed.ParsePartialFromArray(data, static_cast<int>(size)));
   FUZZ_CHECK(!broken || broken->offset < size);
-  const std::optional<rlx::network::Network> first = Read();
+  const std::optional<rlx::native::Network> first = Read();
   if (!first) return 0;
   CheckNetwork(*first, size);
-  const std::optional<rlx::network::Network> again = Read();
+  const std::optional<rlx::native::Network> again = Read();
   FUZZ_CHECK(again && SameBits(*first, *again));
   return 0;
 }

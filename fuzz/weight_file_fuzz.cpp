@@ -24,7 +24,7 @@
 #include "program/relevance.h"
 #include "program/weight_file.h"
 #include "fuzz_check.h"
-#include "network/weight_text.h"
+#include "native/weight_text.h"
 #include "shared_machine.h"
 
 namespace {
@@ -201,18 +201,18 @@ bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
 
 void CheckNativeReading(std::string_view contents, const Outcome& program) {
   const bool programRead = !program.failure && !program.limited;
-  rlx::network::WeightTextNotes notes;
-  rlx::network::Network network;
+  rlx::native::WeightTextNotes notes;
+  rlx::native::Network network;
   try {
-    rlx::network::MemorySource source(contents);
-    network = rlx::network::ReadWeightText(source, {.threads = 2}, &notes);
-  } catch (const rlx::network::ReadFailure& failure) {
+    rlx::native::MemorySource source(contents);
+    network = rlx::native::ReadWeightText(source, {.threads = 2}, &notes);
+  } catch (const rlx::native::ReadFailure& failure) {
     if (programRead) FUZZ_CHECK(IsListedFault(failure.what()));
     return;
   }
   FUZZ_CHECK(network.sizes.size() >= 3 && network.layers.size() + 1 == network.sizes.size());
   for (size_t k = 0; k < network.layers.size(); ++k) {
-    const rlx::network::WeightMatrix& layer = network.layers[k];
+    const rlx::native::WeightMatrix& layer = network.layers[k];
     FUZZ_CHECK(layer.columns == network.sizes[k] && layer.rows == network.sizes[k + 1]);
     FUZZ_CHECK(layer.values.size() == layer.rows * layer.columns);
     for (double weight : layer.values) FUZZ_CHECK(std::isfinite(weight));

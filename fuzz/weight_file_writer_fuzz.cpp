@@ -13,16 +13,16 @@
 #include "program/relevance.h"
 #include "program/weight_file.h"
 #include "fuzz_check.h"
-#include "network/relevance_test_support.h"
-#include "network/weight_columns.h"
-#include "network/weight_file_writer.h"
+#include "native/relevance_test_support.h"
+#include "native/weight_columns.h"
+#include "native/weight_file_writer.h"
 #include "shared_machine.h"
 
 namespace {
 
-using rlx::network::Network;
-using rlx::network::PlainRelevance;
-using rlx::network::WeightMatrix;
+using rlx::native::Network;
+using rlx::native::PlainRelevance;
+using rlx::native::WeightMatrix;
 
 Network NetworkOf(const uint8_t* data, size_t size) {
   Network network;
@@ -50,11 +50,11 @@ bool AllFinite(const Network& network) {
 
 void CheckWeight(double read, double original, double factor) {
   const double written = original * factor;
-  FUZZ_CHECK(read == rlx::network::ColumnValue(*rlx::network::WeightColumnText(written)));
+  FUZZ_CHECK(read == rlx::native::ColumnValue(*rlx::native::WeightColumnText(written)));
   FUZZ_CHECK(read == 0.0 || std::fabs(read - written) <= 0.5 * std::fabs(written));
 }
 
-void CheckReadBack(const Network& network, const rlx::network::WeightFile& file) {
+void CheckReadBack(const Network& network, const rlx::native::WeightFile& file) {
   rlx::program::Program program(SharedMachine().machine);
   OpenOnChannel1(program, "NET.mtx", file.weights);
   rlx::program::ReadLayerSizes(program);
@@ -98,10 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
   const Network network = NetworkOf(data, size);
   const bool scale = (data[3] & 1) != 0;
-  rlx::network::WeightFile file;
+  rlx::native::WeightFile file;
   try {
-    file = rlx::network::WriteWeightFile(network, {.scale = scale, .source = "fuzz"}, PlainRelevance);
-  } catch (const rlx::network::WeightFileRefusal& refusal) {
+    file = rlx::native::WriteWeightFile(network, {.scale = scale, .source = "fuzz"}, PlainRelevance);
+  } catch (const rlx::native::WeightFileRefusal& refusal) {
     const std::string message = refusal.what();
     if (!AllFinite(network)) {
       FUZZ_CHECK(message.ends_with("is not a finite number"));

@@ -29,7 +29,7 @@
 #include "program/file_selection.h"
 #include "program/program.h"
 #include "host/host_shutdown.h"
-#include "network/message_text.h"
+#include "native/message_text.h"
 #include "pc/machine.h"
 #include "real/real_clock.h"
 #include "real/real_file_system.h"
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     display = pc::AdapterKindNamed(setting);
     if (!display) {
       std::fprintf(stderr, "rlx: RLX_DISPLAY=%s is no display adapter; the adapters are: %s\n",
-                   network::MessageText(setting).c_str(), pc::AdapterSettingNames().c_str());
+                   native::MessageText(setting).c_str(), pc::AdapterSettingNames().c_str());
       return 2;
     }
   }
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<terminal::Terminal> terminal = terminal::Terminal::Open(problem);
   if (!terminal) {
     // It may quote TERM as the environment gives it.
-    std::fprintf(stderr, "rlx: %s\n", network::MessageFileName(problem).c_str());
+    std::fprintf(stderr, "rlx: %s\n", native::MessageFileName(problem).c_str());
     return 1;
   }
   RunResult result;
@@ -163,10 +163,10 @@ int main(int argc, char** argv) {
   terminal->Close();
   if (result.noWeightFile) {
     std::fprintf(stderr, "rlx: %s holds no weight file (%s): nothing to evaluate.\n",
-                 network::MessageFileName(CurrentFolder()).c_str(), program::WeightFilePattern().c_str());
+                 native::MessageFileName(CurrentFolder()).c_str(), program::WeightFilePattern().c_str());
   }
   if (!result.unexpected.empty()) {
-    std::fprintf(stderr, "rlx: the run broke off: %s\n", network::MessageFileName(result.unexpected).c_str());
+    std::fprintf(stderr, "rlx: the run broke off: %s\n", native::MessageFileName(result.unexpected).c_str());
   }
   return result.status;
 }

@@ -8,8 +8,8 @@
 #include "batch/native_network.h"
 #include "batch/outputs.h"
 #include "batch/summary_outputs.h"
-#include "network/file_kind.h"
-#include "network/message_text.h"
+#include "native/file_kind.h"
+#include "native/message_text.h"
 
 namespace rlx::batch {
 namespace {
@@ -18,8 +18,8 @@ namespace {
 // weights line (a broken one fails in any case) makes the table's measure the unrounded one.
 bool IsWeightText(const std::string& file) {
   try {
-    return network::RememberedKindOfFile(file) == network::FileKind::WeightText;
-  } catch (const network::ReadFailure&) {
+    return native::RememberedKindOfFile(file) == native::FileKind::WeightText;
+  } catch (const native::ReadFailure&) {
     return true;  // the evaluation names what keeps it from being read
   }
 }
@@ -52,7 +52,7 @@ int Finish(std::FILE* out, std::FILE* err, int status) {
 
 // Reports a file's warning and, when it failed, its failure; whether it succeeded.
 bool Reported(const std::string& file, const FileOutcome& outcome, std::FILE* err) {
-  const std::string shown = network::MessageFileName(file);
+  const std::string shown = native::MessageFileName(file);
   for (const std::string& warning : outcome.warnings) {
     std::fprintf(err, "rlx: %s: warning: %s\n", shown.c_str(), warning.c_str());
   }
@@ -61,8 +61,8 @@ bool Reported(const std::string& file, const FileOutcome& outcome, std::FILE* er
   return outcome.succeeded;
 }
 
-network::MeasureTable TableOf(const std::vector<std::vector<double>>& rows) {
-  network::MeasureTable table;
+native::MeasureTable TableOf(const std::vector<std::vector<double>>& rows) {
+  native::MeasureTable table;
   table.rows = rows.size();
   table.columns = rows.empty() ? 0 : rows.front().size();
   for (const std::vector<double>& row : rows) table.values.insert(table.values.end(), row.begin(), row.end());
@@ -82,7 +82,7 @@ int RunSummary(const Options& options, std::FILE* out, std::FILE* err) {
   int status = kAllSucceeded;
   BatchResources run;
   std::vector<Network> networks;
-  std::vector<network::MeasureTable> values;
+  std::vector<native::MeasureTable> values;
   for (const std::string& file : options.files) {
     FileOutcome outcome = EvaluateFile(file, options, false, run);
     if (!Reported(file, outcome, err)) {
@@ -94,7 +94,7 @@ int RunSummary(const Options& options, std::FILE* out, std::FILE* err) {
       networks.reserve(networks.size() + 1);
     } catch (const std::bad_alloc&) {
       if (values.size() > networks.size()) values.pop_back();
-      std::fprintf(err, "rlx: %s: %s\n", file.c_str(), network::kNotEnoughMemory);
+      std::fprintf(err, "rlx: %s: %s\n", file.c_str(), native::kNotEnoughMemory);
       status = kSomeFailed;
       continue;
     }
@@ -127,13 +127,13 @@ std::string UsageProblem(const Options& options) {
   for (const std::string& file : options.files) {
     std::error_code error;
     if (std::filesystem::is_directory(file, error)) {
-      return network::MessageFileName(file) + " is a directory, not a weight file";
+      return native::MessageFileName(file) + " is a directory, not a weight file";
     }
   }
   if (options.format == Format::Rlx) {
     for (const std::string& file : options.files) {
       if (IsModelFile(file)) {
-        return network::MessageFileName(file) + " is not weight text, which --format=rlx (the default) reads alone: " +
+        return native::MessageFileName(file) + " is not weight text, which --format=rlx (the default) reads alone: " +
                "use --format=csv|json|svg, or --format=mtx to write it as a weight file";
       }
     }

@@ -4,8 +4,8 @@
 #include "batch/output_beside.h"
 #include "program/definition_file.h"
 #include "program/file_selection.h"
-#include "network/measures.h"
-#include "network/weight_file_writer.h"
+#include "native/measures.h"
+#include "native/weight_file_writer.h"
 #include "pc/dos.h"
 #include "pc/dos_directory.h"
 #include "dos_names/dos_names.h"
@@ -22,13 +22,13 @@ bool WouldReplaceTheSource(program::Program& program, const std::string& extensi
 
 }  // namespace
 
-void WriteClassicFiles(program::Program* pc, const std::string& sourceHostName, const network::Network& network,
+void WriteClassicFiles(program::Program* pc, const std::string& sourceHostName, const native::Network& network,
                        const Options& options, std::string& output, std::vector<std::string>& warnings) {
-  network::WeightFileOptions writing;
+  native::WeightFileOptions writing;
   writing.scale = options.scale;
   writing.source = sourceHostName;
-  const network::WeightFile files = network::WriteWeightFile(
-      network, writing, [](const network::Network& read) { return network::UnroundedRelevance(read); });
+  const native::WeightFile files = native::WriteWeightFile(
+      network, writing, [](const native::Network& read) { return native::UnroundedRelevance(read); });
   warnings = files.warnings;
   const std::string extension(program::kWeightFileExtension);
   if (!options.write) {

@@ -4,7 +4,7 @@
 
 #include "batch/options.h"
 #include "program/program.h"
-#include "network/network.h"
+#include "native/network.h"
 
 namespace rlx::batch {
 
@@ -14,7 +14,7 @@ namespace rlx::batch {
 // that the network file itself is never replaced (a failure). What the writing had to alter
 // goes into `warnings`. `program`: the PC the files are written through, needed only with --write. Throws the writer's refusals (std::runtime_error: the program's limit
 // texts, a weight no column can hold) and the report unit's write failures.
-void WriteClassicFiles(program::Program* program, const std::string& sourceHostName, const network::Network& network,
+void WriteClassicFiles(program::Program* program, const std::string& sourceHostName, const native::Network& network,
                        const Options& options, std::string& output, std::vector<std::string>& warnings);
 
 }  // namespace rlx::batch

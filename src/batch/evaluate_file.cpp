@@ -20,8 +20,8 @@
 #include "native_outputs/output_file.h"
 #include "native_outputs/program_open.h"
 #include "native_outputs/stamp_line.h"
-#include "network/names_file.h"
-#include "network/weight_text_warning.h"
+#include "native/names_file.h"
+#include "native/weight_text_warning.h"
 #include "pc/machine.h"
 #include "real/real_clock.h"
 
@@ -77,7 +77,7 @@ std::string_view EvaluateOnTheEmulatedPc(program::Program& program, const std::s
 std::optional<std::string> NativeWarning(const std::string& given) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(given, error) || ::access(given.c_str(), R_OK) != 0) return std::nullopt;
-  return network::WeightTextWarningFile(given);
+  return native::WeightTextWarningFile(given);
 }
 
 // The file opened through an emulated PC, for a name its folder's listing does not hold (another
@@ -126,27 +126,27 @@ dos_names::FolderNames* NamesOf(BatchResources& run, host::FileSystem& disk, con
 // Reads the network natively, with its names. The file is first opened as the program opens it,
 // so that one it cannot open fails in the program's own words, and is named as the program names
 // it (the stamp's base name, the definition file beside it).
-network::Network ReadNatively(BatchResources& run, host::FileSystem& disk, const Place& place,
+native::Network ReadNatively(BatchResources& run, host::FileSystem& disk, const Place& place,
                               native_outputs::ProgramOpen& opened) {
   dos_names::FolderNames* names = NamesOf(run, disk, place.directory);
   std::optional<native_outputs::ProgramOpen> open =
       names ? native_outputs::OpenAsTheProgram(*names, disk, place.hostName) : std::nullopt;
   opened = open ? std::move(*open) : OpenThroughThePc(disk, place, run.memoryBlocks);
   const std::string path = (std::filesystem::path(place.directory) / opened.hostFile).string();
-  const network::FileKind kind = network::RememberedKindOfFile(path);
-  network::Network read = ReadNetworkFile(path, kind);
-  const std::string definitionFile = kind == network::FileKind::WeightText ? opened.definitionFile : std::string();
-  const std::optional<std::string> namesFile = network::NamesFileName(place.hostName);
+  const native::FileKind kind = native::RememberedKindOfFile(path);
+  native::Network read = ReadNetworkFile(path, kind);
+  const std::string definitionFile = kind == native::FileKind::WeightText ? opened.definitionFile : std::string();
+  const std::optional<std::string> namesFile = native::NamesFileName(place.hostName);
   if (names == nullptr || !definitionFile.empty() || !namesFile) {
     TakeNamesBeside(read, disk, place.hostName, definitionFile, place.directory);
   } else {  // found among the folder's names, not by listing it again
-    network::TakeNamesFileAmong(disk, names->FilesNamedAlike(*namesFile), *namesFile, read);
+    native::TakeNamesFileAmong(disk, names->FilesNamedAlike(*namesFile), *namesFile, read);
   }
   return read;
 }
 
 // Takes the network read, whose weights are given back before the output is rendered.
-Network Measured(network::Network read, const std::string& given, const native_outputs::ProgramOpen& opened,
+Network Measured(native::Network read, const std::string& given, const native_outputs::ProgramOpen& opened,
                  const Options& options) {
   Network network = MeasuredNetwork(read, options);
   network.file = given;
@@ -224,10 +224,10 @@ FileOutcome EvaluateOnThePc(const std::string& given, const Options& options, Ba
       program.channels.CloseAll();
       const std::string hostFile = HostFileOfDosName(dos, program.fileName).value_or(place.hostName);
       const std::string path = (std::filesystem::path(place.directory) / hostFile).string();
-      const network::FileKind kind = network::RememberedKindOfFile(path);
-      network::Network read = ReadNetworkFile(path, kind);
+      const native::FileKind kind = native::RememberedKindOfFile(path);
+      native::Network read = ReadNetworkFile(path, kind);
       const std::string definitionFile =
-          kind == network::FileKind::WeightText
+          kind == native::FileKind::WeightText
               ? HostFileOfDosName(dos, program::DefinitionFileName(program)).value_or(std::string())
               : std::string();
       TakeNamesBeside(read, disk, place.hostName, definitionFile, place.directory);
@@ -246,7 +246,7 @@ FileOutcome EvaluateOnThePc(const std::string& given, const Options& options, Ba
   } catch (const std::bad_alloc&) {  // anywhere, on any thread: what was allocated is given back
     run.output.clear();
     program.channels.AbandonAll();
-    outcome.failure = network::kNotEnoughMemory;
+    outcome.failure = native::kNotEnoughMemory;
     return outcome;
   }
   program.channels.Restore();
@@ -261,7 +261,7 @@ FileOutcome EvaluateNatively(const std::string& given, const Options& options, b
   host::FileSystem& disk = run.directories.Of(place.directory);
   try {
     native_outputs::ProgramOpen opened;
-    network::Network read = ReadNatively(run, disk, place, opened);
+    native::Network read = ReadNatively(run, disk, place, opened);
     if (options.format == Format::Mtx) {
       WriteClassicFiles(nullptr, place.hostName, read, options, run.output, outcome.warnings);
     } else {
@@ -274,7 +274,7 @@ FileOutcome EvaluateNatively(const std::string& given, const Options& options, b
     return outcome;
   } catch (const std::bad_alloc&) {  // anywhere, on any thread: what was allocated is given back
     run.output.clear();
-    outcome.failure = network::kNotEnoughMemory;
+    outcome.failure = native::kNotEnoughMemory;
     return outcome;
   }
   outcome.succeeded = true;
@@ -293,7 +293,7 @@ FileOutcome EvaluateFile(const std::string& given, const Options& options, bool 
   } catch (const std::bad_alloc&) {  // before the PC was built, or in the failure's own handling
     run.output.clear();
     FileOutcome outcome;
-    outcome.failure = network::kNotEnoughMemory;
+    outcome.failure = native::kNotEnoughMemory;
     return outcome;
   }
 }

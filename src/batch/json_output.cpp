@@ -4,7 +4,7 @@
 #include "batch/number_text.h"
 #include "batch/outputs.h"
 #include "batch/text_fields.h"
-#include "network/utf8.h"
+#include "native/utf8.h"
 
 namespace rlx::batch {
 namespace {
@@ -41,7 +41,7 @@ std::string JsonLine(const Network& network) {
   for (size_t k = 0; k < network.sizes.size(); ++k) layers += (k > 0 ? "," : "") + std::to_string(network.sizes[k]);
   layers += "]";
   const bool oneHiddenLayer = network.sizes.size() <= 3;
-  return "{\"file\":" + JsonString(network::ValidUtf8(network.file)) + ",\"inputs\":" + std::to_string(network.inputs) +
+  return "{\"file\":" + JsonString(native::ValidUtf8(network.file)) + ",\"inputs\":" + std::to_string(network.inputs) +
          ",\"hidden\":" + (oneHiddenLayer ? std::to_string(network.hidden) : std::string("null")) +
          ",\"outputs\":" + std::to_string(network.outputs) + ",\"layers\":" + layers +
          ",\"inputNames\":" + JsonNames(network.inputNames, network.inputs) +

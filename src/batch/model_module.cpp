@@ -10,7 +10,7 @@
 #include <mutex>
 #include <system_error>
 
-#include "network/message_text.h"
+#include "native/message_text.h"
 
 namespace rlx::batch {
 namespace {
@@ -18,8 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct LoadedModule {
-  network::ReadModelFunction read = nullptr;
-  network::ReadDataArraysFunction readData = nullptr;
+  native::ReadModelFunction read = nullptr;
+  native::ReadDataArraysFunction readData = nullptr;
   std::string problem;       // why there is none
   bool outOfMemory = false;  // none for want of memory: the next file tries again
 };
@@ -45,26 +45,26 @@ LoadedModule Load() {
   const fs::path binary = fs::read_symlink("/proc/self/exe", error);
   const fs::path directory = error ? fs::path(".") : binary.parent_path();
   std::string problem;
-  for (const fs::path& candidate : {directory / network::kModelModuleFile,
-                                    directory / ".." / "lib" / "rlx" / "models" / network::kModelModuleFile}) {
+  for (const fs::path& candidate : {directory / native::kModelModuleFile,
+                                    directory / ".." / "lib" / "rlx" / "models" / native::kModelModuleFile}) {
     if (!fs::exists(candidate, error)) continue;
     void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
       const std::string said = ::dlerror();
-      if (ForWantOfMemory(said)) return {nullptr, nullptr, network::kNotEnoughMemory, true};
-      problem = network::MessageFileName(said);  // it names the module's path
+      if (ForWantOfMemory(said)) return {nullptr, nullptr, native::kNotEnoughMemory, true};
+      problem = native::MessageFileName(said);  // it names the module's path
       continue;
     }
     // The module stays loaded for the rest of the run.
-    void* entry = ::dlsym(module, network::kReadModelSymbol);
-    void* dataEntry = ::dlsym(module, network::kReadDataArraysSymbol);
+    void* entry = ::dlsym(module, native::kReadModelSymbol);
+    void* dataEntry = ::dlsym(module, native::kReadDataArraysSymbol);
     if (entry != nullptr && dataEntry != nullptr) {
-      return {reinterpret_cast<network::ReadModelFunction>(entry), reinterpret_cast<network::ReadDataArraysFunction>(dataEntry), {},
+      return {reinterpret_cast<native::ReadModelFunction>(entry), reinterpret_cast<native::ReadDataArraysFunction>(dataEntry), {},
               false};
     }
-    problem = network::MessageFileName(candidate.string()) + " holds no readers";
+    problem = native::MessageFileName(candidate.string()) + " holds no readers";
   }
-  if (problem.empty()) problem = std::string(network::kModelModuleFile) + " is not installed beside rlx";
+  if (problem.empty()) problem = std::string(native::kModelModuleFile) + " is not installed beside rlx";
   return {nullptr, nullptr, "the readers of ONNX and NumPy files cannot be loaded: " + problem, false};
 }
 
@@ -96,13 +96,13 @@ Reading ThroughModule(Call call) {
 
 }  // namespace
 
-network::ModelReading ReadThroughModelModule(const std::string& path, network::ModelKind kind) {
-  return ThroughModule<network::ModelReading>(
-      [&](const LoadedModule& module, network::ModelReading& reading) { module.read(path.c_str(), kind, reading); });
+native::ModelReading ReadThroughModelModule(const std::string& path, native::ModelKind kind) {
+  return ThroughModule<native::ModelReading>(
+      [&](const LoadedModule& module, native::ModelReading& reading) { module.read(path.c_str(), kind, reading); });
 }
 
-network::DataArraysReading ReadDataArraysThroughModelModule(const std::string& path, std::span<const std::byte> bytes) {
-  return ThroughModule<network::DataArraysReading>([&](const LoadedModule& module, network::DataArraysReading& reading) {
+native::DataArraysReading ReadDataArraysThroughModelModule(const std::string& path, std::span<const std::byte> bytes) {
+  return ThroughModule<native::DataArraysReading>([&](const LoadedModule& module, native::DataArraysReading& reading) {
     module.readData(path.empty() ? nullptr : path.c_str(), bytes.data(), bytes.size(), reading);
   });
 }

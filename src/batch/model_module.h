@@ -3,18 +3,18 @@
 
 #include <span>
 
-#include "network/data_module.h"
-#include "network/model_module.h"
+#include "native/data_module.h"
+#include "native/model_module.h"
 
 namespace rlx::batch {
 
 // Reads a model file through the module of the model readers, loaded at the first call (beside
 // the rlx binary in a build tree, or in ../lib/rlx/models of an installed one). A build without
 // the model formats, or a module that cannot be loaded, gives a reading that failed and says why.
-network::ModelReading ReadThroughModelModule(const std::string& path, network::ModelKind kind);
+native::ModelReading ReadThroughModelModule(const std::string& path, native::ModelKind kind);
 
 // The X and y of an .npz archive of data, at `path`, or in `bytes` when path is empty (standard
 // input), through the same module: the data reader's dataset::ArchiveReader.
-network::DataArraysReading ReadDataArraysThroughModelModule(const std::string& path, std::span<const std::byte> bytes);
+native::DataArraysReading ReadDataArraysThroughModelModule(const std::string& path, std::span<const std::byte> bytes);
 
 }  // namespace rlx::batch

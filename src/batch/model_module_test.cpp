@@ -19,7 +19,7 @@ using ::testing::ElementsAre;
 // path, and as bytes from standard input.
 TEST(ModelModule, ReadsTheDataOfAnArchiveByPathAndInMemory) {
   const std::string path = std::string(RLX_SOURCE_DIR) + "/tests/fixtures/data/x_f8_y_i8.npz";
-  const network::DataArraysReading byPath = ReadDataArraysThroughModelModule(path, {});
+  const native::DataArraysReading byPath = ReadDataArraysThroughModelModule(path, {});
   ASSERT_TRUE(byPath.read) << byPath.failure;
   EXPECT_EQ(byPath.arrays.rows, 3u);
   EXPECT_EQ(byPath.arrays.columns, 3u);
@@ -27,11 +27,11 @@ TEST(ModelModule, ReadsTheDataOfAnArchiveByPathAndInMemory) {
 
   std::ifstream file(path, std::ios::binary);
   const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  const network::DataArraysReading inMemory = ReadDataArraysThroughModelModule("", std::as_bytes(std::span(bytes)));
+  const native::DataArraysReading inMemory = ReadDataArraysThroughModelModule("", std::as_bytes(std::span(bytes)));
   ASSERT_TRUE(inMemory.read) << inMemory.failure;
   EXPECT_EQ(inMemory.arrays.x, byPath.arrays.x);
 
-  const network::DataArraysReading refused =
+  const native::DataArraysReading refused =
       ReadDataArraysThroughModelModule(std::string(RLX_SOURCE_DIR) + "/tests/fixtures/data/refused_no_x.npz", {});
   EXPECT_FALSE(refused.read);
   EXPECT_FALSE(refused.noReaders);

@@ -4,10 +4,10 @@
 #include <new>
 #include <utility>
 
-#include "network/definition_names.h"
-#include "network/measures.h"
-#include "network/names_file.h"
-#include "network/weight_text.h"
+#include "native/definition_names.h"
+#include "native/measures.h"
+#include "native/names_file.h"
+#include "native/weight_text.h"
 #include "batch/model_module.h"
 
 namespace rlx::batch {
@@ -22,33 +22,33 @@ std::string NotANetworkFile(std::string_view what) { return std::string(kNotANet
 // binary data, or text, of which what the reader of weight text finds wrong is said, for a
 // weight file cut short or written wrongly.
 std::string NotANetwork(const std::string& path) {
-  if (network::FileIsBinaryData(path)) return NotANetworkFile(network::WhatTheFileIs(network::FileKind::BinaryData));
+  if (native::FileIsBinaryData(path)) return NotANetworkFile(native::WhatTheFileIs(native::FileKind::BinaryData));
   try {
-    network::ReadWeightTextFile(path);
-  } catch (const network::NotEnoughMemory&) {
+    native::ReadWeightTextFile(path);
+  } catch (const native::NotEnoughMemory&) {
     throw std::bad_alloc();
-  } catch (const network::ReadFailure& failure) {
+  } catch (const native::ReadFailure& failure) {
     return NotANetworkFile(std::string("as weight text: ") + failure.what());
   }
   return kNotANetwork;
 }
 
-network::Network ReadModelFile(const std::string& path, network::FileKind kind) {
-  const network::ModelKind model = kind == network::FileKind::NumpyArchive ? network::ModelKind::NumpyArchive
-                                   : kind == network::FileKind::NumpyArray ? network::ModelKind::NumpyArray
-                                                                           : network::ModelKind::Onnx;
-  network::ModelReading reading = ReadThroughModelModule(path, model);
+native::Network ReadModelFile(const std::string& path, native::FileKind kind) {
+  const native::ModelKind model = kind == native::FileKind::NumpyArchive ? native::ModelKind::NumpyArchive
+                                   : kind == native::FileKind::NumpyArray ? native::ModelKind::NumpyArray
+                                                                           : native::ModelKind::Onnx;
+  native::ModelReading reading = ReadThroughModelModule(path, model);
   if (reading.read) return std::move(reading.network);
-  if (reading.toldKind) throw network::ReadFailure(NotANetworkFile(reading.failure));
-  if (reading.notAModel) throw network::ReadFailure(NotANetwork(path));
-  if (model == network::ModelKind::Onnx && reading.noReaders) {
-    throw network::ReadFailure(NotANetwork(path) + "; " + reading.failure);
+  if (reading.toldKind) throw native::ReadFailure(NotANetworkFile(reading.failure));
+  if (reading.notAModel) throw native::ReadFailure(NotANetwork(path));
+  if (model == native::ModelKind::Onnx && reading.noReaders) {
+    throw native::ReadFailure(NotANetwork(path) + "; " + reading.failure);
   }
-  throw network::ReadFailure(reading.failure);
+  throw native::ReadFailure(reading.failure);
 }
 
 // The first row takes over the table's storage, so that a table of one output is never copied.
-std::vector<std::vector<double>> ByOutput(network::MeasureTable table) {
+std::vector<std::vector<double>> ByOutput(native::MeasureTable table) {
   std::vector<std::vector<double>> rows(table.rows);
   for (size_t o = 1; o < table.rows; ++o) {
     const double* first = table.values.data() + o * table.columns;
@@ -69,36 +69,36 @@ bool Shows(const Options& options, Measure measure) {
 
 bool IsModelFile(const std::string& path) {
   try {
-    const network::FileKind kind = network::RememberedKindOfFile(path);
-    if (kind == network::FileKind::NumpyArchive || kind == network::FileKind::NumpyArray) return true;
-    if (kind == network::FileKind::Other) {
+    const native::FileKind kind = native::RememberedKindOfFile(path);
+    if (kind == native::FileKind::NumpyArchive || kind == native::FileKind::NumpyArray) return true;
+    if (kind == native::FileKind::Other) {
       // A model is one that parses as one, refused or not.
-      const network::ModelReading reading = ReadThroughModelModule(path, network::ModelKind::Onnx);
+      const native::ModelReading reading = ReadThroughModelModule(path, native::ModelKind::Onnx);
       return reading.read || (!reading.notAModel && !reading.noReaders && !reading.toldKind);
     }
-  } catch (const network::ReadFailure&) {
+  } catch (const native::ReadFailure&) {
     // Not a model rlx can read: the reader of weight text says what it is.
   }
   return false;
 }
 
-network::Network ReadNetworkFile(const std::string& path, network::FileKind kind) {
-  if (const std::string_view what = network::WhatTheFileIs(kind); !what.empty()) throw network::ReadFailure(NotANetworkFile(what));
-  if (kind != network::FileKind::WeightText) return ReadModelFile(path, kind);
-  return network::ReadWeightTextFile(path);
+native::Network ReadNetworkFile(const std::string& path, native::FileKind kind) {
+  if (const std::string_view what = native::WhatTheFileIs(kind); !what.empty()) throw native::ReadFailure(NotANetworkFile(what));
+  if (kind != native::FileKind::WeightText) return ReadModelFile(path, kind);
+  return native::ReadWeightTextFile(path);
 }
 
-void TakeNamesBeside(network::Network& network, host::FileSystem& directory, const std::string& hostName,
+void TakeNamesBeside(native::Network& network, host::FileSystem& directory, const std::string& hostName,
                      const std::string& definitionFile, const std::string& directoryPath) {
   if (!definitionFile.empty()) {
-    network::ReadDefinitionNamesFile((std::filesystem::path(directoryPath) / definitionFile).string(), network);
+    native::ReadDefinitionNamesFile((std::filesystem::path(directoryPath) / definitionFile).string(), network);
     return;
   }
-  network::TakeNamesFileBeside(directory, hostName, network);
+  native::TakeNamesFileBeside(directory, hostName, network);
 }
 
-Network MeasuredNetwork(const network::Network& read, const Options& options) {
-  const network::Parallelism parallelism;
+Network MeasuredNetwork(const native::Network& read, const Options& options) {
+  const native::Parallelism parallelism;
   Network network;
   network.sizes = read.sizes;
   network.inputs = static_cast<int>(read.sizes.front());
@@ -106,13 +106,13 @@ Network MeasuredNetwork(const network::Network& read, const Options& options) {
   network.outputs = static_cast<int>(read.sizes.back());
   network.inputNames = read.inputNames;
   network.outputNames = read.outputNames;
-  network::MeasureTable relevance = network::UnroundedRelevance(read, parallelism);
-  if (Shows(options, Measure::Share)) network.share = ByOutput(network::Shares(relevance));
+  native::MeasureTable relevance = native::UnroundedRelevance(read, parallelism);
+  if (Shows(options, Measure::Share)) network.share = ByOutput(native::Shares(relevance));
   network.relevance = ByOutput(std::move(relevance));
-  if (Shows(options, Measure::Signed)) network.signedSum = ByOutput(network::SignedMeasure(read, parallelism));
+  if (Shows(options, Measure::Signed)) network.signedSum = ByOutput(native::SignedMeasure(read, parallelism));
   const bool oneHiddenLayer = read.sizes.size() == 3;
   if (options.measure == Measure::Garson || (options.format == Format::Json && oneHiddenLayer)) {
-    network.garson = ByOutput(network::Garson(read));
+    network.garson = ByOutput(native::Garson(read));
   }
   return network;
 }

@@ -4,15 +4,15 @@
 #include "batch/network.h"
 #include "batch/options.h"
 #include "host/file_system.h"
-#include "network/file_kind.h"
-#include "network/network.h"
+#include "native/file_kind.h"
+#include "native/network.h"
 
 namespace rlx::batch {
 
 // A network file read natively, by the reader its content asks for: weight text, an ONNX model
-// or a NumPy archive. Throws network::ReadFailure for a file that reader cannot take, or that no
+// or a NumPy archive. Throws native::ReadFailure for a file that reader cannot take, or that no
 // reader of this build reads.
-network::Network ReadNetworkFile(const std::string& path, network::FileKind kind);
+native::Network ReadNetworkFile(const std::string& path, native::FileKind kind);
 
 // Whether the file is a model of today's frameworks (a NumPy file, or an ONNX model this build
 // reads) rather than weight text, whole or broken: what --format=rlx cannot read, and what makes
@@ -21,14 +21,14 @@ bool IsModelFile(const std::string& path);
 
 // The names beside a network, on the host: a weight file's definition file (definitionFile, the
 // host name the DOS finds for it; empty for none), else, for any network, its names file
-// (base + ".names" in `directory`). Throws network::ReadFailure for a names file that does not
+// (base + ".names" in `directory`). Throws native::ReadFailure for a names file that does not
 // fit the network.
-void TakeNamesBeside(network::Network& network, host::FileSystem& directory, const std::string& hostName,
+void TakeNamesBeside(native::Network& network, host::FileSystem& directory, const std::string& hostName,
                      const std::string& definitionFile, const std::string& directoryPath);
 
 // The measures an output of these options shows, computed natively, as the outputs take them.
-// Throws network::MeasureFailure where one cannot be computed ("Overflow", or Garson's index
+// Throws native::MeasureFailure where one cannot be computed ("Overflow", or Garson's index
 // asked of a deeper network).
-Network MeasuredNetwork(const network::Network& network, const Options& options);
+Network MeasuredNetwork(const native::Network& network, const Options& options);
 
 }  // namespace rlx::batch

@@ -1,13 +1,13 @@
 #include "batch/number_text.h"
 #include "batch/summary_outputs.h"
 #include "batch/text_fields.h"
-#include "network/utf8.h"
+#include "native/utf8.h"
 
 namespace rlx::batch {
 namespace {
 
-network::TrainingLabels LabelsOf(const Network& network) {
-  network::TrainingLabels labels{network.file, static_cast<size_t>(network.inputs),
+native::TrainingLabels LabelsOf(const Network& network) {
+  native::TrainingLabels labels{network.file, static_cast<size_t>(network.inputs),
                                  static_cast<size_t>(network.outputs), {}, {}};
   for (const std::string& name : network.inputNames) labels.inputNames.push_back(name);
   for (const std::string& name : network.outputNames) labels.outputNames.push_back(name);
@@ -27,10 +27,10 @@ Network LabelsOnly(const Network& network) {
 }
 
 std::string Number(double value) { return ShortestDecimal(value); }
-std::string Number(const network::Figure& figure) { return figure ? ShortestDecimal(*figure) : std::string(); }
-std::string JsonNumber(const network::Figure& figure) { return figure ? ShortestDecimal(*figure) : "null"; }
+std::string Number(const native::Figure& figure) { return figure ? ShortestDecimal(*figure) : std::string(); }
+std::string JsonNumber(const native::Figure& figure) { return figure ? ShortestDecimal(*figure) : "null"; }
 
-std::string JsonFigures(const std::vector<network::Figure>& figures, size_t perRow) {
+std::string JsonFigures(const std::vector<native::Figure>& figures, size_t perRow) {
   std::string out = "[";
   for (size_t k = 0; k < figures.size(); ++k) {
     if (perRow > 0 && k % perRow == 0) out += k > 0 ? "],[" : "[";
@@ -41,8 +41,8 @@ std::string JsonFigures(const std::vector<network::Figure>& figures, size_t perR
   return out + "]";
 }
 
-std::string JsonTable(const network::TrainingSummary& s, const network::MeasureTable& table) {
-  return JsonFigures(std::vector<network::Figure>(table.values.begin(), table.values.end()), s.inputs);
+std::string JsonTable(const native::TrainingSummary& s, const native::MeasureTable& table) {
+  return JsonFigures(std::vector<native::Figure>(table.values.begin(), table.values.end()), s.inputs);
 }
 
 std::string JsonTexts(const std::vector<std::string>& texts) {
@@ -60,13 +60,13 @@ std::vector<std::string> AllNames(const std::vector<std::string>& names, int cou
 }  // namespace
 
 std::string SummaryDisagreement(const std::vector<Network>& networks) {
-  std::vector<network::TrainingLabels> labels;
+  std::vector<native::TrainingLabels> labels;
   for (const Network& network : networks) labels.push_back(LabelsOf(network));
-  return network::FirstDisagreement(labels);
+  return native::FirstDisagreement(labels);
 }
 
 SummaryReport SummaryOfNetworks(const std::vector<Network>& networks, std::string measure,
-                                const std::vector<network::MeasureTable>& values) {
+                                const std::vector<native::MeasureTable>& values) {
   SummaryReport report;
   report.measure = std::move(measure);
   for (const Network& network : networks) {
@@ -76,12 +76,12 @@ SummaryReport SummaryOfNetworks(const std::vector<Network>& networks, std::strin
       report.labels = LabelsOnly(network);
     }
   }
-  report.statistics = network::SummaryOf(values);
+  report.statistics = native::SummaryOf(values);
   return report;
 }
 
 std::string SummaryCsv(const SummaryReport& report) {
-  const network::TrainingSummary& s = report.statistics;
+  const native::TrainingSummary& s = report.statistics;
   const Network& labels = report.labels;
   std::string csv = "measure,input,name,output,outputName,networks,mean,sd,min,max,meanRank,kendallW\r\n";
   const std::string networks = std::to_string(s.networks);
@@ -99,9 +99,9 @@ std::string SummaryCsv(const SummaryReport& report) {
 }
 
 std::string SummaryJson(const SummaryReport& report) {
-  const network::TrainingSummary& s = report.statistics;
+  const native::TrainingSummary& s = report.statistics;
   std::vector<std::string> files;
-  for (const std::string& file : report.files) files.push_back(network::ValidUtf8(file));
+  for (const std::string& file : report.files) files.push_back(native::ValidUtf8(file));
   return "{\"measure\":" + JsonString(report.measure) + ",\"networks\":" + std::to_string(s.networks) +
          ",\"files\":" + JsonTexts(files) + ",\"inputs\":" + std::to_string(s.inputs) +
          ",\"outputs\":" + std::to_string(s.outputs) +

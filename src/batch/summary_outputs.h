@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "batch/network.h"
-#include "network/measures.h"
-#include "network/training_summary.h"
+#include "native/measures.h"
+#include "native/training_summary.h"
 
 namespace rlx::batch {
 
@@ -13,7 +13,7 @@ struct SummaryReport {
   std::string measure;             // "relevance", "signed", "share" or "garson", as --measure names it
   std::vector<std::string> files;  // the networks it holds, as given on the command line
   Network labels;                  // inputs, outputs and names: of the first network with names
-  network::TrainingSummary statistics;
+  native::TrainingSummary statistics;
 };
 
 // The first way in which the networks are not trainings of one network (another number of
@@ -23,7 +23,7 @@ std::string SummaryDisagreement(const std::vector<Network>& networks);
 
 // The report over agreeing networks; values[k] is the chosen measure of networks[k], unrounded.
 SummaryReport SummaryOfNetworks(const std::vector<Network>& networks, std::string measure,
-                                const std::vector<network::MeasureTable>& values);
+                                const std::vector<native::MeasureTable>& values);
 
 // One row per output and input, grouped by output: the figures of an input within that output,
 // with the output's Kendall's W on each of its rows. A figure without a value is left empty.

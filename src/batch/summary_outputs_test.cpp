@@ -18,7 +18,7 @@ Network Training(const std::string& file, bool named) {
   return network;
 }
 
-network::MeasureTable Values(double first, double second) { return {1, 2, {first, second}}; }
+native::MeasureTable Values(double first, double second) { return {1, 2, {first, second}}; }
 
 // Relevance (1 3) and (3 3): means 2 and 3, deviations sqrt(2) and 0; ranks (2 1) and (1.5 1.5);
 // rank sums 3.5 and 2.5 about 3 give S = 0.5, the tie T = 6: W = 12 x 0.5 / (4 x 6 - 2 x 6).

@@ -32,18 +32,18 @@ struct Layout {
 };
 
 // An output's inputs by mean, largest first (then in input order), counted from 0.
-std::vector<size_t> ByMean(const network::TrainingSummary& s, size_t output) {
+std::vector<size_t> ByMean(const native::TrainingSummary& s, size_t output) {
   std::vector<size_t> order(s.inputs);
   std::iota(order.begin(), order.end(), size_t{0});
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return s.mean(output, a) > s.mean(output, b); });
   return order;
 }
 
-size_t ShownCount(const network::TrainingSummary& s) {
+size_t ShownCount(const native::TrainingSummary& s) {
   return s.inputs <= kAllInputsUpTo ? s.inputs : static_cast<size_t>(kStrongestShown);
 }
 
-int PanelHeight(const network::TrainingSummary& s) {
+int PanelHeight(const native::TrainingSummary& s) {
   const int rows = static_cast<int>(ShownCount(s)) + (ShownCount(s) < s.inputs ? 1 : 0);
   return kPanelTitle + rows * kRow + kAxis + kPanelGap;
 }
@@ -62,7 +62,7 @@ std::string Heading(const SummaryReport& report) {
 const char* kSubheading = "bar: mean; line: minimum to maximum; rank: mean rank (1 the largest); inputs by mean, largest first";
 
 Layout LayoutOf(const SummaryReport& report) {
-  const network::TrainingSummary& s = report.statistics;
+  const native::TrainingSummary& s = report.statistics;
   Layout layout;
   int longest = TextWidth("Input: 00");
   for (size_t o = 0; o < s.outputs; ++o) {
@@ -93,7 +93,7 @@ std::string Line(int x1, int y1, int x2, int y2, const char* colour, double widt
 }
 
 std::string InputRow(const SummaryReport& report, const Layout& layout, size_t o, size_t i, int top) {
-  const network::TrainingSummary& s = report.statistics;
+  const native::TrainingSummary& s = report.statistics;
   const std::string label = InputLabel(report.labels, static_cast<int>(i + 1));
   std::string svg = SvgText(layout.ChartLeft() - 6, top + 11, label, "end");
   const int zero = layout.X(0.0), mean = layout.X(s.mean(o, i));
@@ -126,8 +126,8 @@ std::string Axis(const Layout& layout, int top) {
 }
 
 std::string Panel(const SummaryReport& report, const Layout& layout, size_t o, int top) {
-  const network::TrainingSummary& s = report.statistics;
-  const network::Figure w = s.concordance[o];
+  const native::TrainingSummary& s = report.statistics;
+  const native::Figure w = s.concordance[o];
   std::string svg = "<g font-weight=\"bold\">" +
                     SvgText(layout.left, top + 14, OutputLabel(report.labels, static_cast<int>(o + 1))) + "</g>\n";
   svg += SvgText(layout.ChartLeft() + kChartWidth, top + 14,

@@ -7,8 +7,8 @@
 #include "batch/outputs.h"
 #include "batch/svg_picture.h"
 #include "batch/svg_text.h"
-#include "network/definition_names.h"
-#include "network/utf8.h"
+#include "native/definition_names.h"
+#include "native/utf8.h"
 
 namespace rlx::batch {
 namespace {
@@ -102,7 +102,7 @@ std::string Heading(Measure measure) { return std::string("NETHERLOOM VARIABLE E
 std::string Subheading(const Network& network) {
   std::string stamp = network.stampLine;
   stamp.erase(0, stamp.find_first_not_of(' '));
-  return network::ShownName(stamp) + "  (" + network::ValidUtf8(network.file) + ")";
+  return native::ShownName(stamp) + "  (" + native::ValidUtf8(network.file) + ")";
 }
 
 std::string Cell(int x, int y, Rgb colour, const std::string& title) {
@@ -275,7 +275,7 @@ std::string SvgPicture(const Network& network, Measure measure) {
   const SvgLayout layout = LayoutFor(network, measure);
   const std::vector<std::vector<double>> shown = ShownValues(network, measure);
   const Scale scale = ScaleOf(shown, measure);
-  std::string svg = SvgOpening(layout.width, layout.height, network::ShownName(network.baseName) + ": " + MeasureTitle(measure),
+  std::string svg = SvgOpening(layout.width, layout.height, native::ShownName(network.baseName) + ": " + MeasureTitle(measure),
                                Heading(measure), Subheading(network));
   svg += OutputHeaders(network, layout);
   svg += Rows(network, layout, shown, scale);

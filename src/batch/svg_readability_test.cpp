@@ -242,11 +242,11 @@ TEST(SvgReadabilityTest, TheLegendIsAsTallAsTheMapOrAsItsLabelsNeed) {
 
 SummaryReport ImageTrainings(int side, int outputs) {
   std::vector<Network> networks;
-  std::vector<network::MeasureTable> values;
+  std::vector<native::MeasureTable> values;
   for (int k = 0; k < 5; ++k) {
     Network network = ImageNetwork(side, outputs, k % 2 == 0);
     network.file = "runs/D" + std::to_string(k) + ".mtx";
-    network::MeasureTable& table = values.emplace_back(network::MeasureTable{static_cast<size_t>(outputs),
+    native::MeasureTable& table = values.emplace_back(native::MeasureTable{static_cast<size_t>(outputs),
                                                                             static_cast<size_t>(side * side), {}});
     for (const auto& row : network.share) {
       for (size_t i = 0; i < row.size(); ++i) table.values.push_back(row[i] * (1 + 0.05 * static_cast<double>((i + static_cast<size_t>(k)) % 4)));

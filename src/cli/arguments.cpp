@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "network/message_text.h"
+#include "native/message_text.h"
 
 namespace rlx::cli {
 namespace {
@@ -33,7 +33,7 @@ Step SetFormat(Reading& reading, const std::string& value) {
       return {};
     }
   }
-  return Problem("unknown format " + network::MessageQuote(value, '\'') + " (rlx, csv, json, svg or mtx)");
+  return Problem("unknown format " + native::MessageQuote(value, '\'') + " (rlx, csv, json, svg or mtx)");
 }
 
 Step SetMeasure(Reading& reading, const std::string& value) {
@@ -47,7 +47,7 @@ Step SetMeasure(Reading& reading, const std::string& value) {
       return {};
     }
   }
-  return Problem("unknown measure " + network::MessageQuote(value, '\'') +
+  return Problem("unknown measure " + native::MessageQuote(value, '\'') +
                  " (relevance, unrounded, signed, share or garson)");
 }
 
@@ -102,7 +102,7 @@ Step TakeLongOption(Reading& reading, const std::vector<std::string>& arguments,
   const size_t equals = argument.find('=');
   const std::string name = argument.substr(0, equals);
   const Option* option = OptionNamed(name);
-  if (option == nullptr) return Problem("unknown option " + network::MessageQuote(name, '\''));
+  if (option == nullptr) return Problem("unknown option " + native::MessageQuote(name, '\''));
   std::string value;
   if (!option->takesValue && equals != std::string::npos) return Problem("option '" + name + "' takes no value");
   if (option->takesValue && equals != std::string::npos) {
@@ -121,7 +121,7 @@ Step TakeShortOptions(Reading& reading, const std::string& argument) {
   for (size_t c = 1; c < argument.size(); ++c) {
     const Option* option = OptionLettered(argument[c]);
     if (option == nullptr) {
-      return Problem("unknown option " + network::MessageQuote(std::string("-") + argument[c], '\''));
+      return Problem("unknown option " + native::MessageQuote(std::string("-") + argument[c], '\''));
     }
     if (const Step step = option->apply(reading, {}); step.done || step.problem) return step;
   }

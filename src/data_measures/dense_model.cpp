@@ -28,7 +28,7 @@ void CheckModel(const DenseModel& model) {
   }
 }
 
-DenseModel FromNetwork(const network::Network& network, const std::vector<ActivationFunction>& activations) {
+DenseModel FromNetwork(const native::Network& network, const std::vector<ActivationFunction>& activations) {
   if (activations.size() != network.layers.size()) {
     throw std::invalid_argument("the network has " + std::to_string(network.layers.size()) + " layers and " +
                                 std::to_string(activations.size()) + " activations");

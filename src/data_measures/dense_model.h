@@ -3,8 +3,8 @@
 #include <functional>
 #include <vector>
 
-#include "network/measures.h"
-#include "network/network.h"
+#include "native/measures.h"
+#include "native/network.h"
 
 namespace rlx::data_measures {
 
@@ -19,7 +19,7 @@ struct ActivationFunction {
 
 // One dense layer: y = f(W x + b).
 struct Layer {
-  network::WeightMatrix weights;  // units of this layer × units of the layer before
+  native::WeightMatrix weights;  // units of this layer × units of the layer before
   std::vector<double> bias;       // one per unit, or empty for none
   ActivationFunction activation;
 };
@@ -38,7 +38,7 @@ void CheckModel(const DenseModel& model);
 
 // The network's weights without biases, with one activation per layer after the inputs;
 // std::invalid_argument for another number of activations.
-DenseModel FromNetwork(const network::Network& network, const std::vector<ActivationFunction>& activations);
+DenseModel FromNetwork(const native::Network& network, const std::vector<ActivationFunction>& activations);
 
 // Rows × columns doubles, row after row: the data's used columns, or its targets.
 struct DataView {

@@ -7,7 +7,7 @@
 
 #include "data_measures/passes.h"
 #include "data_measures/permutation_stream.h"
-#include "network/training_summary.h"
+#include "native/training_summary.h"
 
 namespace rlx::data_measures {
 namespace {
@@ -459,7 +459,7 @@ Agreement AgreementOf(const std::vector<RankedMeasure>& measures, size_t outputs
     agreement.kendallW.assign(outputs, std::nullopt);
     return agreement;
   }
-  network::TrainingSummary summary = network::SummaryOf(tables);
+  native::TrainingSummary summary = native::SummaryOf(tables);
   agreement.meanRank = std::move(summary.meanRank);
   agreement.kendallW = std::move(summary.concordance);
   return agreement;

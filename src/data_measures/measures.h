@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "data_measures/dense_model.h"
-#include "network/measures.h"
+#include "native/measures.h"
 
 namespace rlx::data_measures {
 
-using network::MeasureTable;
+using native::MeasureTable;
 
 // gradient: the mean over the rows of dy_o/dx_i. sensitivity: per output, in percent,
 // 100 × mean (dy_o/dx_i)² / Σ_i' mean (dy_o/dx_i')², 0 where the denominator is 0.

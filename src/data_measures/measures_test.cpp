@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "data_measures/permutation_stream.h"
-#include "network/workers.h"
+#include "native/workers.h"
 
 namespace rlx::data_measures {
 namespace {
@@ -220,7 +220,7 @@ TEST(Profile, LinspaceAndQuantilesAtTheirEdges) {
   EXPECT_EQ(Quantile({1.0, 2.0, 4.0}, 0.75), 3.0);
 }
 
-RunPieces On(network::Workers& workers) {
+RunPieces On(native::Workers& workers) {
   return [&workers](size_t pieces, const std::function<void(size_t)>& piece) { workers.Run(pieces, piece); };
 }
 
@@ -240,7 +240,7 @@ TEST(Threads, TheirNumberChangesNoByte) {
   const DataView target{targets.data(), data.rows, 1};
   std::vector<std::vector<double>> first;
   for (unsigned threads : {1u, 2u, 7u}) {
-    network::Workers workers(threads);
+    native::Workers workers(threads);
     const RunPieces run = On(workers);
     const DerivativeMeasures derivatives = Derivatives(model, data, run);
     const IntegratedGradients ig = IntegratedGradientsOf(model, data, ColumnMeans(data, run), 5, run);
@@ -275,7 +275,7 @@ TEST(Errors, ShapesThatDoNotFit) {
 }
 
 TEST(Errors, ActivationsOnePerLayer) {
-  network::Network network;
+  native::Network network;
   network.sizes = {2, 2, 1};
   network.layers = {{2, 2, {1, 2, 3, 4}}, {1, 2, {1, 1}}};
   EXPECT_THROW(FromNetwork(network, {{Activation::kTanh}}), std::invalid_argument);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "dataset/data_reader.h"
-#include "network/message_text.h"
+#include "native/message_text.h"
 
 namespace rlx::dataset {
 namespace {
@@ -17,7 +17,7 @@ std::string NotFinite(double value) { return std::isnan(value) ? "nan" : value >
 
 }  // namespace
 
-Data DataFromArrays(network::DataArrays arrays, const Wanted& wanted) {
+Data DataFromArrays(native::DataArrays arrays, const Wanted& wanted) {
   if (arrays.rows == 0) throw DataFailure("array X has no rows");
   if (arrays.columns < wanted.inputs) {
     throw DataFailure("array X has " + Plural(arrays.columns, "column") + ", the network " +
@@ -25,7 +25,7 @@ Data DataFromArrays(network::DataArrays arrays, const Wanted& wanted) {
   }
   for (const std::string& target : wanted.targets) {
     if (!arrays.hasY) throw DataFailure("the archive holds no array y for the target");
-    if (target != "y") throw DataFailure("the target of an archive is its array y, not " + network::MessageQuote(target));
+    if (target != "y") throw DataFailure("the target of an archive is its array y, not " + native::MessageQuote(target));
   }
   Data data;
   data.rows = arrays.rows;

@@ -4,14 +4,14 @@
 #include <map>
 #include <unordered_map>
 
-#include "network/message_text.h"
+#include "native/message_text.h"
 
 namespace rlx::dataset {
 namespace {
 
 std::string QuotedList(const std::vector<std::string>& names) {
   std::string list;
-  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + network::MessageQuote(name);
+  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + native::MessageQuote(name);
   return list;
 }
 
@@ -28,7 +28,7 @@ void RefuseDuplicates(const std::vector<std::string>& header) {
 }  // namespace
 
 std::string ColumnLabel(const std::vector<std::string>& header, size_t column) {
-  return "column " + std::to_string(column + 1) + (column < header.size() ? " " + network::MessageQuote(header[column]) : "");
+  return "column " + std::to_string(column + 1) + (column < header.size() ? " " + native::MessageQuote(header[column]) : "");
 }
 
 ColumnPlan PlanColumns(const std::vector<std::string>& header, const Wanted& wanted) {
@@ -41,9 +41,9 @@ ColumnPlan PlanColumns(const std::vector<std::string>& header, const Wanted& wan
   for (size_t t = 0; t < wanted.targets.size(); ++t) {
     const auto found = columnOf.find(wanted.targets[t]);
     if (found == columnOf.end())
-      throw DataFailure("the target " + network::MessageQuote(wanted.targets[t]) + " is not a column of the header");
+      throw DataFailure("the target " + native::MessageQuote(wanted.targets[t]) + " is not a column of the header");
     if (plan.roles[found->second].kind == ColumnRole::kTarget)
-      throw DataFailure("the target " + network::MessageQuote(wanted.targets[t]) + " is named twice");
+      throw DataFailure("the target " + native::MessageQuote(wanted.targets[t]) + " is named twice");
     plan.roles[found->second] = {ColumnRole::kTarget, static_cast<uint32_t>(t)};
   }
 

@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "dataset/columns.h"
-#include "network/message_text.h"
+#include "native/message_text.h"
 
 namespace rlx::dataset {
 namespace {
@@ -103,11 +103,11 @@ std::optional<double> FieldNumber(std::string_view text, std::string& why) {
   if (text.empty()) {
     why = "an empty field";
   } else if (ptr != text.data() + text.size() || (error != std::errc() && error != std::errc::result_out_of_range)) {
-    why = network::MessageQuote(text) + " is not a number";
+    why = native::MessageQuote(text) + " is not a number";
   } else if (error == std::errc::result_out_of_range) {
-    why = network::MessageQuote(text) + " is out of the range of a double";
+    why = native::MessageQuote(text) + " is out of the range of a double";
   } else if (!std::isfinite(value)) {
-    why = network::MessageQuote(text) + " is not a finite number";
+    why = native::MessageQuote(text) + " is not a finite number";
   } else {
     return value;
   }
@@ -225,7 +225,7 @@ class CsvParser {
     const auto number = field.escapes ? std::nullopt : FieldNumber(std::string_view(field.begin, field.end), why);
     if (!number)
       Refuse(Where(line, column) + ": " +
-             (field.escapes ? network::MessageQuote(FieldText(field)) + " is not a number" : why));
+             (field.escapes ? native::MessageQuote(FieldText(field)) + " is not a number" : why));
     target.numbers.push_back(*number);
   }
 
@@ -265,7 +265,7 @@ class CsvParser {
         const auto number = field.escapes ? std::nullopt : FieldNumber(std::string_view(field.begin, field.end), why);
         if (!number)
           Refuse(Where(line, column) + ": " +
-                 (field.escapes ? network::MessageQuote(FieldText(field)) + " is not a number" : why));
+                 (field.escapes ? native::MessageQuote(FieldText(field)) + " is not a number" : why));
         row[role.index] = *number;
       } else if (role.kind == ColumnRole::kTarget) {
         TakeTarget(data_.targets[role.index], field, line, column);
@@ -324,7 +324,7 @@ bool Fill(int descriptor, std::vector<char>& buffer, size_t& held) {
 Data ReadArchive(const std::string& path, std::span<const std::byte> bytes, const Wanted& wanted,
                  const ArchiveReader& archives) {
   if (!archives) Refuse("an .npz archive, and no reader of archives was given");
-  network::DataArraysReading reading = archives(path, bytes);
+  native::DataArraysReading reading = archives(path, bytes);
   if (!reading.read) Refuse(reading.failure);
   return DataFromArrays(std::move(reading.arrays), wanted);
 }

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "network/data_module.h"
+#include "native/data_module.h"
 
 namespace rlx::dataset {
 
@@ -52,7 +52,7 @@ class DataFailure : public std::runtime_error {
 // Reads an .npz archive's X and y for the data reader, with its bytes either at a path or in
 // memory (path empty): the caller routes it to the model readers' module, where libzip lives.
 using ArchiveReader =
-    std::function<network::DataArraysReading(const std::string& path, std::span<const std::byte> bytes)>;
+    std::function<native::DataArraysReading(const std::string& path, std::span<const std::byte> bytes)>;
 
 // Reads the data of `file`, or of standard input for "-": a CSV file, or an .npz archive when it
 // begins as a zip archive does (PK\3\4). Throws DataFailure; "not enough memory for the data"
@@ -70,6 +70,6 @@ Data ReadCsvText(std::string_view text, const Wanted& wanted);
 Data ReadCsvInBlocks(std::string_view text, const Wanted& wanted, size_t block);
 
 // An archive's arrays as the module gives them, checked and matched to the network.
-Data DataFromArrays(network::DataArrays arrays, const Wanted& wanted);
+Data DataFromArrays(native::DataArrays arrays, const Wanted& wanted);
 
 }  // namespace rlx::dataset

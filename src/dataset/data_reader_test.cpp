@@ -287,7 +287,7 @@ TEST(Archives, ToldByTheirStartAndHandedToTheReader) {
   const ArchiveReader reader = [&](const std::string& path, std::span<const std::byte> bytes) {
     seenPath = path;
     seenBytes.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    network::DataArraysReading reading;
+    native::DataArraysReading reading;
     reading.read = true;
     reading.arrays = {2, 3, {1, 2, 3, 4, 5, 6}, true, 1, {0, 1}};
     return reading;
@@ -341,7 +341,7 @@ std::string ArchiveFailure(const ArchiveReader& reader) {
 
 TEST(Archives, TheReadersFailureIsTheData) {
   EXPECT_EQ(ArchiveFailure([](const std::string&, std::span<const std::byte>) {
-              network::DataArraysReading reading;
+              native::DataArraysReading reading;
               reading.failure = "array X, shape (3,), is not a matrix";
               return reading;
             }),
@@ -353,14 +353,14 @@ TEST(Archives, WithoutAReaderAreRefused) {
 }
 
 TEST(Memory, AnAllocationThatFailsIsData) {
-  EXPECT_EQ(ArchiveFailure([](const std::string&, std::span<const std::byte>) -> network::DataArraysReading {
+  EXPECT_EQ(ArchiveFailure([](const std::string&, std::span<const std::byte>) -> native::DataArraysReading {
               throw std::bad_alloc();
             }),
             "not enough memory for the data");
 }
 
 struct ArraysCase {
-  network::DataArrays arrays;
+  native::DataArrays arrays;
   Wanted wanted;
   std::string message;
 };

@@ -2,19 +2,19 @@
 // data that the measures from data read from an .npz archive.
 #include <new>
 
-#include "network/data_module.h"
-#include "network/file_kind.h"
-#include "network/model_module.h"
+#include "native/data_module.h"
+#include "native/file_kind.h"
+#include "native/model_module.h"
 #include "numpy/npz_data.h"
 #include "numpy/numpy_reader.h"
 #include "onnx/read_onnx_model.h"
 
 namespace {
 
-using rlx::network::ModelKind;
-using rlx::network::ModelReading;
+using rlx::native::ModelKind;
+using rlx::native::ModelReading;
 
-rlx::network::Network ReadAs(const char* path, ModelKind kind) {
+rlx::native::Network ReadAs(const char* path, ModelKind kind) {
   switch (kind) {
     case ModelKind::NumpyArchive: return rlx::numpy::ReadNpzNetwork(path);
     case ModelKind::NumpyArray: return rlx::numpy::ReadNpyNetwork(path);
@@ -29,14 +29,14 @@ extern "C" __attribute__((visibility("default"))) void rlx_read_model(const char
   try {
     reading.network = ReadAs(path, kind);
     reading.read = true;
-  } catch (const rlx::network::NotANetworkFile& failure) {
+  } catch (const rlx::native::NotANetworkFile& failure) {
     reading.toldKind = true;
     reading.failure = failure.what();
   } catch (const rlx::onnx::NotAModel& failure) {
     reading.notAModel = true;
     reading.failure = failure.what();
   } catch (const std::bad_alloc&) {
-    reading.failure = rlx::network::kNotEnoughMemory;
+    reading.failure = rlx::native::kNotEnoughMemory;
   } catch (const std::exception& failure) {
     reading.failure = failure.what();
   }
@@ -44,7 +44,7 @@ extern "C" __attribute__((visibility("default"))) void rlx_read_model(const char
 
 extern "C" __attribute__((visibility("default"))) void rlx_read_data_arrays(const char* path, const std::byte* bytes,
                                                                             size_t size,
-                                                                            rlx::network::DataArraysReading& reading) {
+                                                                            rlx::native::DataArraysReading& reading) {
   try {
     reading.arrays = path != nullptr ? rlx::numpy::ReadNpzData(path) : rlx::numpy::ReadNpzData(std::span(bytes, size));
     reading.read = true;

@@ -9,7 +9,7 @@ class ByteSource {
  public:
   virtual ~ByteSource() = default;
   // Fills the start of `into` with the next bytes and gives their count: fewer than asked only at
-  // the end, 0 there. Throws rlx::network::ReadFailure when the bytes cannot be had.
+  // the end, 0 there. Throws rlx::native::ReadFailure when the bytes cannot be had.
   virtual size_t Read(std::span<std::byte> into) = 0;
 };
 

@@ -4,10 +4,10 @@
 
 namespace rlx::numpy {
 
-using network::ReadFailure;
+using native::ReadFailure;
 
-network::Network ChainLayers(std::vector<NpyArray> arrays) {
-  network::Network network;
+native::Network ChainLayers(std::vector<NpyArray> arrays) {
+  native::Network network;
   const NpyArray* previous = nullptr;
   for (NpyArray& array : arrays) {
     if (array.shape.size() != 2) continue;

@@ -7,13 +7,13 @@
 #include <limits>
 #include <optional>
 
-#include "network/message_text.h"
+#include "native/message_text.h"
 #include "numpy/float16.h"
 
 namespace rlx::numpy {
 namespace {
 
-using network::ReadFailure;
+using native::ReadFailure;
 
 constexpr std::string_view kMagic = "\x93NUMPY";
 // NumPy writes a few hundred bytes at most for the arrays rlx reads.
@@ -90,7 +90,7 @@ namespace {
 void CheckForm(const NpyHeader& header, uint64_t dataBytesHeld, const std::string& label) {
   const auto type = FloatElementType(header.descr);
   if (!type) {
-    Refuse(label + ", has elements of type " + network::MessageQuote(header.descr, '\'') +
+    Refuse(label + ", has elements of type " + native::MessageQuote(header.descr, '\'') +
            "; rlx reads float16, float32 and float64 ('<f2', '<f4', '<f8', '>f2', '>f4', '>f8')");
   }
   const size_t dimensions = header.shape.size();
@@ -140,7 +140,7 @@ class MatrixFiller {
     }
   }
 
-  network::WeightMatrix Finish(const std::string& label) {
+  native::WeightMatrix Finish(const std::string& label) {
     if (firstNotFinite_) {
       const auto [from, to] = *firstNotFinite_;
       const double value = matrix_(to, from);
@@ -165,7 +165,7 @@ class MatrixFiller {
 
   ElementType type_;
   bool fortran_;
-  network::WeightMatrix matrix_;
+  native::WeightMatrix matrix_;
   size_t next_ = 0, to_ = 0, from_ = 0;
   std::optional<std::pair<size_t, size_t>> firstNotFinite_;  // [input, output]
 };
@@ -190,7 +190,7 @@ NpyPreamble ReadNpyHeader(ByteSource& source, uint64_t size, const std::string& 
   return preamble;
 }
 
-std::string ArrayName(const std::string& name) { return name.empty() ? "the array" : "array " + network::MessageText(name); }
+std::string ArrayName(const std::string& name) { return name.empty() ? "the array" : "array " + native::MessageText(name); }
 
 std::string ArrayLabel(const std::string& name, const std::vector<uint64_t>& shape) {
   return ArrayName(name) + ", shape " + ShapeText(shape);

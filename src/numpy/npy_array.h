@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "network/network.h"
+#include "native/network.h"
 #include "numpy/byte_source.h"
 #include "numpy/npy_header.h"
 
@@ -18,7 +18,7 @@ struct NpyArray {
   std::vector<uint64_t> shape;
   // A 2-D array, its inputs along the first axis, turned into the layer's (to, from) matrix,
   // widened exactly to double; empty for a 1-D array (a bias), whose values are not kept.
-  network::WeightMatrix weights;
+  native::WeightMatrix weights;
 };
 
 // The start of a .npy array: its header, and the bytes up to its data.
@@ -30,7 +30,7 @@ struct NpyPreamble {
 // Reads the magic, version and header of the .npy array `name` (`size` bytes in all) from
 // `source`, and checks that rlx reads what it holds: floating-point elements, one or two
 // dimensions, a matrix with units on both sides, exactly `size` bytes of header and data.
-// Nothing is allocated beyond what `size` bytes hold. Throws rlx::network::ReadFailure.
+// Nothing is allocated beyond what `size` bytes hold. Throws rlx::native::ReadFailure.
 NpyPreamble ReadNpyPreamble(ByteSource& source, uint64_t size, const std::string& name);
 
 // Reads the whole of the .npy array `name`, `size` bytes, to the end of `source`. A weight that is
@@ -38,7 +38,7 @@ NpyPreamble ReadNpyPreamble(ByteSource& source, uint64_t size, const std::string
 NpyArray ReadNpyArray(ByteSource& source, uint64_t size, const std::string& name);
 
 // Only the magic, version and header of the .npy array `name`, `size` bytes in all, for a reader
-// that checks the form itself. Throws rlx::network::ReadFailure.
+// that checks the form itself. Throws rlx::native::ReadFailure.
 NpyPreamble ReadNpyHeader(ByteSource& source, uint64_t size, const std::string& name);
 
 // The bytes the data of that shape takes; nullopt when that is more than 64 bits count.

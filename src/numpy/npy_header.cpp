@@ -4,13 +4,13 @@
 #include <limits>
 #include <optional>
 
-#include "network/network.h"
-#include "network/message_text.h"
+#include "native/network.h"
+#include "native/message_text.h"
 
 namespace rlx::numpy {
 namespace {
 
-using network::ReadFailure;
+using native::ReadFailure;
 
 class HeaderParser {
  public:
@@ -55,7 +55,7 @@ class HeaderParser {
       shape_ = ParseShape();
     } else {
       at_ = keyAt;
-      Fail("unknown key " + network::MessageQuote(key, '\''));
+      Fail("unknown key " + native::MessageQuote(key, '\''));
     }
   }
 

@@ -17,7 +17,7 @@ struct NpyHeader {
 
 // Parses a header's text strictly as the literal it is, never as code: exactly the three keys,
 // each once, a string, True or False, and a tuple of decimal integers, with blanks and one
-// trailing comma where Python allows them. Throws rlx::network::ReadFailure saying what was
+// trailing comma where Python allows them. Throws rlx::native::ReadFailure saying what was
 // wrong and at which byte of the header.
 NpyHeader ParseNpyHeader(std::string_view text);
 

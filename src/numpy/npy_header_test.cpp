@@ -3,12 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "network/network.h"
+#include "native/network.h"
 
 namespace rlx::numpy {
 namespace {
 
-using network::ReadFailure;
+using native::ReadFailure;
 using namespace std::literals;
 
 struct AcceptedHeader {

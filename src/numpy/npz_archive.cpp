@@ -16,15 +16,15 @@
 #include <string>
 #include <string_view>
 
-#include "network/file_kind.h"
+#include "native/file_kind.h"
 
-#include "network/message_text.h"
-#include "network/regular_file.h"
+#include "native/message_text.h"
+#include "native/regular_file.h"
 
 namespace rlx::numpy {
 namespace {
 
-using network::ReadFailure;
+using native::ReadFailure;
 
 constexpr uint64_t kExpansionAlwaysAllowed = 16 * 1024 * 1024;
 constexpr uint64_t kLargestExpansion = 100;
@@ -149,7 +149,7 @@ Member CheckedMember(zip_t* archive, zip_uint64_t index, uint64_t archiveBytes) 
   zip_stat_init(&stat);
   if (zip_stat_index(archive, index, 0, &stat) != 0) Refuse(ArchiveFailureText(zip_get_error(archive)));
   const std::string name = stat.name != nullptr ? stat.name : "";
-  const std::string label = "member " + network::MessageText(name);
+  const std::string label = "member " + native::MessageText(name);
   if (name.size() <= 4 || !name.ends_with(".npy")) Refuse(label + " is not a .npy array");
   if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) Refuse(label + " is encrypted");
   if (stat.comp_method != ZIP_CM_STORE && stat.comp_method != ZIP_CM_DEFLATE) {
@@ -170,18 +170,18 @@ Member CheckedMember(zip_t* archive, zip_uint64_t index, uint64_t archiveBytes) 
 // taken for an array: TorchScript (torch.jit.save: code/... in its folder), a PyTorch checkpoint
 // (torch.save: <folder>/data.pkl, which TorchScript holds too) and Keras (config.json).
 void RefuseOtherFrameworks(zip_t* archive, zip_int64_t count) {
-  std::optional<network::FileKind> kind;
+  std::optional<native::FileKind> kind;
   for (zip_int64_t index = 0; index < count; ++index) {
     const char* entry = zip_get_name(archive, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_RAW);
     if (entry == nullptr) continue;
     const std::string_view name = entry;
     const size_t slash = name.find('/');
     const std::string_view inFolder = slash == std::string_view::npos ? std::string_view() : name.substr(slash + 1);
-    if (name.starts_with("code/") || (slash != 0 && inFolder.starts_with("code/"))) throw network::NotANetworkFile(network::FileKind::TorchScript);
-    if (slash != 0 && inFolder == "data.pkl") kind = network::FileKind::TorchCheckpoint;
-    if (name == "config.json" && !kind) kind = network::FileKind::KerasArchive;
+    if (name.starts_with("code/") || (slash != 0 && inFolder.starts_with("code/"))) throw native::NotANetworkFile(native::FileKind::TorchScript);
+    if (slash != 0 && inFolder == "data.pkl") kind = native::FileKind::TorchCheckpoint;
+    if (name == "config.json" && !kind) kind = native::FileKind::KerasArchive;
   }
-  if (kind) throw network::NotANetworkFile(*kind);
+  if (kind) throw native::NotANetworkFile(*kind);
 }
 
 std::vector<Member> CheckedMembers(zip_t* archive, uint64_t archiveBytes, Expansion expansion) {
@@ -222,10 +222,10 @@ void ReadMembers(zip_source_t* source, uint64_t archiveBytes, bool endsWithItsDi
 
 }  // namespace
 
-network::RegularFile OpenNumpyFile(const std::filesystem::path& path) {
+native::RegularFile OpenNumpyFile(const std::filesystem::path& path) {
   try {
-    return network::RegularFile(path.string());
-  } catch (const network::NotARegularFile& refusal) {
+    return native::RegularFile(path.string());
+  } catch (const native::NotARegularFile& refusal) {
     throw ReadFailure(refusal.error != 0 ? std::string("cannot be read: ") + refusal.what() : std::string(refusal.what()));
   }
 }
@@ -238,7 +238,7 @@ void ReadNpzMembers(std::span<const std::byte> bytes, Expansion expansion, const
 }
 
 void ReadNpzMembers(const std::filesystem::path& path, Expansion expansion, const MemberReader& take) {
-  network::RegularFile opened = OpenNumpyFile(path);
+  native::RegularFile opened = OpenNumpyFile(path);
   const uint64_t bytes = opened.size();
   std::array<std::byte, 22> tail{};
   const bool tailRead = bytes >= tail.size() &&

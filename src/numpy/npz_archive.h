@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "network/regular_file.h"
+#include "native/regular_file.h"
 #include "numpy/npy_array.h"
 
 namespace rlx::numpy {
@@ -19,13 +19,13 @@ namespace rlx::numpy {
 // Before any data is read, every member must be a .npy, unencrypted, stored or deflated, its
 // sizes possible (its compressed data within the archive, its size what that data can give); and the members together must not expand past 100
 // times the archive (16 MiB always allowed): trained weights barely compress, so anything beyond
-// is a zip bomb, not a network. Throws rlx::network::ReadFailure.
+// is a zip bomb, not a network. Throws rlx::native::ReadFailure.
 std::vector<NpyArray> ReadNpzArchive(const std::filesystem::path& path);
 std::vector<NpyArray> ReadNpzArchive(std::span<const std::byte> bytes);
 
 // The archive or array file for reading, when it is a regular file: never waits for a FIFO or a
-// device. Throws rlx::network::ReadFailure ("cannot be read: ...", "is a FIFO, not a regular file").
-network::RegularFile OpenNumpyFile(const std::filesystem::path& path);
+// device. Throws rlx::native::ReadFailure ("cannot be read: ...", "is a FIFO, not a regular file").
+native::RegularFile OpenNumpyFile(const std::filesystem::path& path);
 // The members one at a time, in the same order and after the same checks, each handed to `take`
 // with its name (without ".npy"), its data as it is inflated and its size. Data may compress far
 // better than weights (columns of zeros), so the bound on expansion is the caller's choice;

@@ -4,15 +4,15 @@
 #include <optional>
 #include <string>
 
-#include "network/message_text.h"
-#include "network/network.h"
+#include "native/message_text.h"
+#include "native/network.h"
 #include "numpy/float16.h"
 #include "numpy/npz_archive.h"
 
 namespace rlx::numpy {
 namespace {
 
-using network::ReadFailure;
+using native::ReadFailure;
 
 [[noreturn]] void Refuse(const std::string& what) { throw ReadFailure(what); }
 
@@ -68,7 +68,7 @@ Array ReadMember(ByteSource& data, uint64_t size, const std::string& name, bool 
   const std::string label = ArrayLabel(name, header.shape);
   const auto element = ElementOf(header.descr);
   if (!element || (matrix && element->kind != 'f')) {
-    Refuse(label + ", has elements of type " + network::MessageQuote(header.descr, '\'') + "; rlx reads " +
+    Refuse(label + ", has elements of type " + native::MessageQuote(header.descr, '\'') + "; rlx reads " +
            (matrix ? "float16, float32 and float64 data" : "targets of floating-point, integer or boolean type"));
   }
   if (header.shape.size() != 2 && (matrix || header.shape.size() != 1)) {
@@ -98,14 +98,14 @@ Array ReadMember(ByteSource& data, uint64_t size, const std::string& name, bool 
 }
 
 template <typename Archive>
-network::DataArrays ReadData(const Archive& archive) {
+native::DataArrays ReadData(const Archive& archive) {
   std::optional<Array> x, y;
   ReadNpzMembers(archive, Expansion::kUnbounded, [&](const std::string& name, ByteSource& data, uint64_t size) {
     if (name == "X") x = ReadMember(data, size, name, true);
     if (name == "y") y = ReadMember(data, size, name, false);
   });
   if (!x) Refuse("the archive holds no array X (the data, rows x inputs)");
-  network::DataArrays arrays;
+  native::DataArrays arrays;
   arrays.rows = x->rows;
   arrays.columns = x->columns;
   arrays.x = std::move(x->values);
@@ -122,8 +122,8 @@ network::DataArrays ReadData(const Archive& archive) {
 
 }  // namespace
 
-network::DataArrays ReadNpzData(const std::filesystem::path& path) { return ReadData(path); }
+native::DataArrays ReadNpzData(const std::filesystem::path& path) { return ReadData(path); }
 
-network::DataArrays ReadNpzData(std::span<const std::byte> bytes) { return ReadData(bytes); }
+native::DataArrays ReadNpzData(std::span<const std::byte> bytes) { return ReadData(bytes); }
 
 }  // namespace rlx::numpy

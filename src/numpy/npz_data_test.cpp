@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dataset/data_reader.h"
-#include "network/network.h"
+#include "native/network.h"
 
 namespace rlx::numpy {
 namespace {
@@ -36,7 +36,7 @@ class AcceptedData : public ::testing::TestWithParam<Accepted> {};
 
 TEST_P(AcceptedData, GivesXAndYAsDoubles) {
   const Accepted& c = GetParam();
-  const network::DataArrays arrays = ReadNpzData(Fixture(c.file));
+  const native::DataArrays arrays = ReadNpzData(Fixture(c.file));
   EXPECT_EQ(arrays.rows, 3u);
   EXPECT_EQ(arrays.columns, 3u);
   EXPECT_THAT(arrays.x, ElementsAreArray(kX));
@@ -64,7 +64,7 @@ TEST_P(RefusedData, SaysWhy) {
   try {
     ReadNpzData(Fixture(GetParam().file));
     FAIL();
-  } catch (const network::ReadFailure& failure) {
+  } catch (const native::ReadFailure& failure) {
     EXPECT_EQ(failure.what(), GetParam().message);
   }
 }
@@ -84,11 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
 // Through the data reader, as rlx reads it: from the file, and from its bytes on standard input.
 TEST(DataReader, ReadsAnArchiveThroughTheGivenReader) {
   const dataset::ArchiveReader reader = [](const std::string& path, std::span<const std::byte> bytes) {
-    network::DataArraysReading reading;
+    native::DataArraysReading reading;
     try {
       reading.arrays = path.empty() ? ReadNpzData(bytes) : ReadNpzData(path);
       reading.read = true;
-    } catch (const network::ReadFailure& failure) {
+    } catch (const native::ReadFailure& failure) {
       reading.failure = failure.what();
     }
     return reading;

@@ -7,12 +7,12 @@
 
 #include "numpy/layer_chain.h"
 #include "numpy/npz_archive.h"
-#include "network/regular_file.h"
+#include "native/regular_file.h"
 
 namespace rlx::numpy {
 namespace {
 
-using network::ReadFailure;
+using native::ReadFailure;
 
 class FileSource : public ByteSource {
  public:
@@ -40,12 +40,12 @@ class FileSource : public ByteSource {
 
 }  // namespace
 
-network::Network ReadNpzNetwork(const std::filesystem::path& path) { return ChainLayers(ReadNpzArchive(path)); }
+native::Network ReadNpzNetwork(const std::filesystem::path& path) { return ChainLayers(ReadNpzArchive(path)); }
 
-network::Network ReadNpzNetwork(std::span<const std::byte> bytes) { return ChainLayers(ReadNpzArchive(bytes)); }
+native::Network ReadNpzNetwork(std::span<const std::byte> bytes) { return ChainLayers(ReadNpzArchive(bytes)); }
 
-network::Network ReadNpyNetwork(const std::filesystem::path& path) {
-  network::RegularFile opened = OpenNumpyFile(path);
+native::Network ReadNpyNetwork(const std::filesystem::path& path) {
+  native::RegularFile opened = OpenNumpyFile(path);
   const uint64_t size = opened.size();
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fdopen(opened.fd(), "rb"), &std::fclose);
   if (!file) throw ReadFailure(std::string("cannot be read: ") + std::strerror(errno));
@@ -54,7 +54,7 @@ network::Network ReadNpyNetwork(const std::filesystem::path& path) {
   RefuseLoneArray(source, size);
 }
 
-network::Network ReadNpyNetwork(std::span<const std::byte> bytes) {
+native::Network ReadNpyNetwork(std::span<const std::byte> bytes) {
   MemorySource source(bytes);
   RefuseLoneArray(source, bytes.size());
 }

@@ -12,15 +12,15 @@
 #include <utility>
 #include <vector>
 
-#include "network/file_kind.h"
+#include "native/file_kind.h"
 
 namespace rlx::numpy {
 namespace {
 
 namespace fs = std::filesystem;
-using network::Network;
-using network::ReadFailure;
-using network::WeightMatrix;
+using native::Network;
+using native::ReadFailure;
+using native::WeightMatrix;
 
 // Written by tools/make_numpy_fixtures.py.
 fs::path Fixture(const std::string& name) { return fs::path(RLX_SOURCE_DIR) / "tests" / "fixtures" / "numpy" / name; }
@@ -163,16 +163,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OtherFrameworksArchiveTest, IsToldForWhatItIs) {
   const struct {
     const char* file;
-    network::FileKind kind;
-  } cases[] = {{"checkpoint.pt", network::FileKind::TorchCheckpoint},
-               {"script.pt", network::FileKind::TorchScript},  // holds data.pkl too
-               {"model.keras", network::FileKind::KerasArchive}};
+    native::FileKind kind;
+  } cases[] = {{"checkpoint.pt", native::FileKind::TorchCheckpoint},
+               {"script.pt", native::FileKind::TorchScript},  // holds data.pkl too
+               {"model.keras", native::FileKind::KerasArchive}};
   for (const auto& c : cases) {
     try {
       ReadNpzNetwork(fs::path(RLX_SOURCE_DIR) / "tests" / "fixtures" / "kinds" / c.file);
       ADD_FAILURE() << c.file << " accepted";
-    } catch (const network::NotANetworkFile& failure) {
-      EXPECT_EQ(failure.what(), network::WhatTheFileIs(c.kind)) << c.file;
+    } catch (const native::NotANetworkFile& failure) {
+      EXPECT_EQ(failure.what(), native::WhatTheFileIs(c.kind)) << c.file;
     }
   }
 }

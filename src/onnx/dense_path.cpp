@@ -3,7 +3,7 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "network/network.h"
+#include "native/network.h"
 #include "onnx/quoted.h"
 
 namespace rlx::onnx {
@@ -30,7 +30,7 @@ Step Classify(const proto::NodeProto& node) {
 }
 
 [[noreturn]] void Refuse(const proto::NodeProto& node, const std::string& what) {
-  throw network::ReadFailure(NodeText(node) + " " + what + ": " + kWhatRlxEvaluates);
+  throw native::ReadFailure(NodeText(node) + " " + what + ": " + kWhatRlxEvaluates);
 }
 
 const proto::AttributeProto* Attribute(const proto::NodeProto& node, const char* name) {
@@ -46,9 +46,9 @@ std::string TheInput(const proto::GraphProto& graph, const GraphIndex& index) {
   for (const proto::ValueInfoProto& input : graph.input()) {
     if (!index.IsInitializer(input.name())) inputs.push_back(input.name());
   }
-  if (inputs.empty()) throw network::ReadFailure("the graph has no input: " + kWhatRlxEvaluates);
+  if (inputs.empty()) throw native::ReadFailure("the graph has no input: " + kWhatRlxEvaluates);
   if (inputs.size() > 1) {
-    throw network::ReadFailure("input " + Quoted(inputs[1]) + " is a second input beside " + Quoted(inputs[0]) + ": " + kWhatRlxEvaluates);
+    throw native::ReadFailure("input " + Quoted(inputs[1]) + " is a second input beside " + Quoted(inputs[0]) + ": " + kWhatRlxEvaluates);
   }
   return inputs[0];
 }
@@ -67,7 +67,7 @@ double FiniteFactor(const proto::NodeProto& node, const char* name) {
   const proto::AttributeProto* attribute = Attribute(node, name);
   const double factor = attribute != nullptr ? double{attribute->f()} : 1.0;
   if (!std::isfinite(factor)) {
-    throw network::ReadFailure(NodeText(node) + " has " + name + " " + (std::isnan(factor) ? "nan" : factor > 0 ? "inf" : "-inf") +
+    throw native::ReadFailure(NodeText(node) + " has " + name + " " + (std::isnan(factor) ? "nan" : factor > 0 ? "inf" : "-inf") +
                                ", which is not a finite number");
   }
   return factor;
@@ -145,10 +145,10 @@ std::string Follow(const proto::NodeProto& node, const std::string& tensor, cons
 }
 
 void CheckEnd(const std::string& input, const std::string& end, const std::vector<DenseLayer>& layers, const GraphIndex& index) {
-  if (!index.ReachesOutput(end)) throw network::ReadFailure("the graph does not connect: input " + Quoted(input) + " leads to none of its outputs");
-  if (layers.empty()) throw network::ReadFailure("no dense layer follows input " + Quoted(input) + ": " + kWhatRlxEvaluates);
+  if (!index.ReachesOutput(end)) throw native::ReadFailure("the graph does not connect: input " + Quoted(input) + " leads to none of its outputs");
+  if (layers.empty()) throw native::ReadFailure("no dense layer follows input " + Quoted(input) + ": " + kWhatRlxEvaluates);
   if (layers.size() == 1) {
-    throw network::ReadFailure(NodeText(*layers[0].node) + " is the only dense layer: rlx evaluates networks with at least one hidden layer");
+    throw native::ReadFailure(NodeText(*layers[0].node) + " is the only dense layer: rlx evaluates networks with at least one hidden layer");
   }
 }
 
@@ -161,7 +161,7 @@ std::vector<DenseLayer> FindDensePath(proto::GraphProto& graph, const GraphIndex
   std::string tensor = input;
   while (const proto::NodeProto* node = NextNode(tensor, !layers.empty(), index)) {
     tensor = Follow(*node, tensor, index, layers);
-    if (!visited.insert(tensor).second) throw network::ReadFailure("the graph does not connect: " + NodeText(*node) + " leads back into the path");
+    if (!visited.insert(tensor).second) throw native::ReadFailure("the graph does not connect: " + NodeText(*node) + " leads back into the path");
   }
   CheckEnd(input, tensor, layers, index);
   return layers;

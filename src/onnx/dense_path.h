@@ -16,7 +16,7 @@ struct DenseLayer {
 
 // The dense layers on the one path from the graph's one input, in order: through activations,
 // Flatten or Reshape before the first dense layer, up to where nothing that follows leads to
-// another dense layer. Throws network::ReadFailure naming the first node that is on the path
+// another dense layer. Throws native::ReadFailure naming the first node that is on the path
 // but cannot be evaluated.
 std::vector<DenseLayer> FindDensePath(proto::GraphProto& graph, const GraphIndex& index);
 

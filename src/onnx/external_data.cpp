@@ -11,8 +11,8 @@
 #include <memory>
 #include <new>
 
-#include "network/network.h"
-#include "network/regular_file.h"
+#include "native/network.h"
+#include "native/regular_file.h"
 #include "onnx/quoted.h"
 
 namespace rlx::onnx {
@@ -26,7 +26,7 @@ struct Entries {
 };
 
 [[noreturn]] void Fail(const proto::TensorProto& tensor, const std::string& problem) {
-  throw network::ReadFailure("initializer " + Quoted(tensor.name()) + ": " + problem);
+  throw native::ReadFailure("initializer " + Quoted(tensor.name()) + ": " + problem);
 }
 
 uint64_t ParseCount(const proto::TensorProto& tensor, const std::string& key, const std::string& text) {
@@ -89,10 +89,10 @@ std::string ResolveInside(const proto::TensorProto& tensor, const std::string& l
   return target;
 }
 
-network::RegularFile OpenData(const proto::TensorProto& tensor, const std::string& location, const std::string& file) {
+native::RegularFile OpenData(const proto::TensorProto& tensor, const std::string& location, const std::string& file) {
   try {
-    return network::RegularFile(file);
-  } catch (const network::NotARegularFile& refusal) {
+    return native::RegularFile(file);
+  } catch (const native::NotARegularFile& refusal) {
     if (refusal.error != 0) Fail(tensor, "cannot open its external data " + Quoted(location) + ": " + refusal.what());
     Fail(tensor, "its external data " + Quoted(location) + " " + refusal.what());
   }
@@ -100,7 +100,7 @@ network::RegularFile OpenData(const proto::TensorProto& tensor, const std::strin
 
 std::string ReadRange(const proto::TensorProto& tensor, const std::string& location, const std::string& file, const Entries& entries,
                       const std::function<void(uint64_t)>& checkFileSize) {
-  const network::RegularFile data = OpenData(tensor, location, file);
+  const native::RegularFile data = OpenData(tensor, location, file);
   const int fd = data.fd();
   const uint64_t size = data.size();
   checkFileSize(size);

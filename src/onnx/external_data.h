@@ -12,7 +12,7 @@ namespace rlx::onnx {
 // refused, since a model from elsewhere must not make rlx read files it names at will.
 // Only a regular file is opened (never a FIFO or a device, which could keep the read waiting);
 // checkFileSize has the file's size before anything is read.
-// Throws network::ReadFailure naming the initializer.
+// Throws native::ReadFailure naming the initializer.
 std::string ReadExternalData(const proto::TensorProto& tensor, const std::string& modelFolder,
                              const std::function<void(uint64_t fileBytes)>& checkFileSize);
 

@@ -1,6 +1,6 @@
 #include "onnx/graph_index.h"
 
-#include "network/network.h"
+#include "native/network.h"
 #include "onnx/quoted.h"
 #include "onnx/weight_tensor.h"
 
@@ -10,7 +10,7 @@ namespace {
 bool IsDenseLayer(const proto::NodeProto& node) { return IsStandardOperator(node, "Gemm") || IsStandardOperator(node, "MatMul"); }
 
 [[noreturn]] void RefuseTwice(const std::string& tensor, const std::string& how) {
-  throw network::ReadFailure("tensor " + Quoted(tensor) + " is defined twice: " + how);
+  throw native::ReadFailure("tensor " + Quoted(tensor) + " is defined twice: " + how);
 }
 
 proto::TensorProto* ConstantValue(proto::NodeProto& node) {

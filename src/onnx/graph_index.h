@@ -14,7 +14,7 @@ namespace rlx::onnx {
 // in each, so that following a chain of any length stays linear. The graph must outlive it.
 class GraphIndex {
  public:
-  // Throws network::ReadFailure naming the tensor when the graph defines a name twice (two
+  // Throws native::ReadFailure naming the tensor when the graph defines a name twice (two
   // initializers, two node outputs, or a node output and an initializer; a graph input may share
   // an initializer's name) or a constant tensor holds its values twice.
   explicit GraphIndex(proto::GraphProto& graph);

@@ -71,12 +71,12 @@ class LargeModel : public testing::TestWithParam<bool> {};
 TEST_P(LargeModel, EveryWeightInItsPlace) {
   const size_t inputs = 2500, hidden = 1700;  // 4.25 million weights: shared among threads
   const std::string path = WriteModel("rlx-large-", inputs, hidden, GetParam());
-  const network::Network net = ReadOnnxModel(path);
+  const native::Network net = ReadOnnxModel(path);
   std::filesystem::remove(path);
   ASSERT_EQ(net.sizes, (std::vector<size_t>{inputs, hidden, 3}));
   size_t misplaced = 0;
   for (size_t k = 0; k < 2; ++k) {
-    const network::WeightMatrix& layer = net.layers[k];
+    const native::WeightMatrix& layer = net.layers[k];
     for (size_t t = 0; t < layer.rows; ++t) {
       for (size_t f = 0; f < layer.columns; ++f) misplaced += layer(t, f) != Weight(t, f);
     }

@@ -18,8 +18,8 @@
 #include <system_error>
 #include <thread>
 
-#include "network/file_kind.h"
-#include "network/regular_file.h"
+#include "native/file_kind.h"
+#include "native/regular_file.h"
 #include "onnx/raw_data_room.h"
 #include "onnx/read_onnx_model.h"
 #include "onnx/wire_break.h"
@@ -30,11 +30,11 @@ namespace {
 // Large reads: a model of hundreds of megabytes streams in with few system calls.
 constexpr int kReadBlock = 1 << 20;
 
-network::RegularFile OpenModel(const std::string& path) {
+native::RegularFile OpenModel(const std::string& path) {
   try {
-    return network::RegularFile(path);
-  } catch (const network::NotARegularFile& refusal) {
-    throw network::ReadFailure(refusal.error != 0 ? std::string("cannot open: ") + refusal.what() : std::string(refusal.what()));
+    return native::RegularFile(path);
+  } catch (const native::NotARegularFile& refusal) {
+    throw native::ReadFailure(refusal.error != 0 ? std::string("cannot open: ") + refusal.what() : std::string(refusal.what()));
   }
 }
 
@@ -49,9 +49,9 @@ void SilenceLibraryLog() {
 
 // The library's limit on one message is raised to exactly the file's size, never further: no
 // message can claim more than the file holds, and 2 GiB is as far as protocol buffers reach.
-int MessageLimit(const network::RegularFile& file) {
+int MessageLimit(const native::RegularFile& file) {
   if (file.size() >= INT_MAX) {
-    throw network::ReadFailure("is 2 GiB or larger, beyond what one ONNX model can hold: keep its weights in external data files");
+    throw native::ReadFailure("is 2 GiB or larger, beyond what one ONNX model can hold: keep its weights in external data files");
   }
   return static_cast<int>(file.size());
 }
@@ -77,7 +77,7 @@ std::optional<std::string> IncompleteModel(int fd, size_t size) {
 
 ParsedModel ParseModelFile(const std::string& path) {
   SilenceLibraryLog();
-  const network::RegularFile file = OpenModel(path);
+  const native::RegularFile file = OpenModel(path);
   const int limit = MessageLimit(file);
   google::protobuf::io::FileInputStream stream(file.fd(), kReadBlock);
   ParsedModel parsed;
@@ -110,10 +110,10 @@ ParsedModel ParseModelFile(const std::string& path) {
   }
   roomMaker.reset();
   if (roomFailure) std::rethrow_exception(roomFailure);
-  if (stream.GetErrno() != 0) throw network::ReadFailure(std::string("cannot read: ") + std::strerror(stream.GetErrno()));
+  if (stream.GetErrno() != 0) throw native::ReadFailure(std::string("cannot read: ") + std::strerror(stream.GetErrno()));
   if (!whole) {
     if (std::optional<std::string> incomplete = IncompleteModel(file.fd(), static_cast<size_t>(limit))) {
-      throw network::NotANetworkFile(*incomplete);
+      throw native::NotANetworkFile(*incomplete);
     }
     throw NotAModel("not an ONNX model: it does not parse as one (another kind of file, or cut short)");
   }

@@ -17,9 +17,9 @@ struct ParsedModel {
 };
 
 // The model in the file, parsed as it streams from the descriptor, so that the file is never
-// held beside the parsed model. Throws network::NotANetworkFile when it begins as a model but
+// held beside the parsed model. Throws native::NotANetworkFile when it begins as a model but
 // its wire format breaks (naming the byte), NotAModel when it does not parse otherwise or holds
-// no graph, network::ReadFailure when it cannot be read.
+// no graph, native::ReadFailure when it cannot be read.
 ParsedModel ParseModelFile(const std::string& path);
 
 }  // namespace rlx::onnx

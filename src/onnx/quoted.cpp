@@ -1,11 +1,11 @@
 #include "onnx/quoted.h"
 
-#include "network/message_text.h"
+#include "native/message_text.h"
 
 namespace rlx::onnx {
 
-std::string Printable(const std::string& text) { return network::MessageText(text); }
+std::string Printable(const std::string& text) { return native::MessageText(text); }
 
-std::string Quoted(const std::string& name) { return network::MessageQuote(name, '\''); }
+std::string Quoted(const std::string& name) { return native::MessageQuote(name, '\''); }
 
 }  // namespace rlx::onnx

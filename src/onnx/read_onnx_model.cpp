@@ -20,7 +20,7 @@ std::vector<size_t> LayerSizes(const std::vector<DenseLayer>& path) {
     const MatrixShape shape = WeightShape(*layer.weight, layer.layout);
     if (sizes.empty()) sizes.push_back(shape.columns);
     if (shape.columns != sizes.back()) {
-      throw network::ReadFailure(NodeText(*layer.node) + " takes " + std::to_string(shape.columns) + " values, but the layer before it gives " +
+      throw native::ReadFailure(NodeText(*layer.node) + " takes " + std::to_string(shape.columns) + " values, but the layer before it gives " +
                                  std::to_string(sizes.back()));
     }
     sizes.push_back(shape.rows);
@@ -56,13 +56,13 @@ std::vector<double> TakeRoom(std::unordered_map<const proto::TensorProto*, std::
 
 }  // namespace
 
-network::Network ReadOnnxModel(const std::string& path) {
+native::Network ReadOnnxModel(const std::string& path) {
   ParsedModel parsed = ParseModelFile(path);
   proto::GraphProto& graph = *parsed.model.mutable_graph();
   if (graph.node_size() == 0) throw NotAModel("not an ONNX model: its graph holds no node");
   const GraphIndex index(graph);
   const std::vector<DenseLayer> dense = FindDensePath(graph, index);
-  network::Network network;
+  native::Network network;
   network.sizes = LayerSizes(dense);
   // Each tensor's own copy of its data goes once its last layer has it: a large model is not
   // held twice.

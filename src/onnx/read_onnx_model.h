@@ -1,15 +1,15 @@
 #pragma once
 #include <string>
 
-#include "network/network.h"
+#include "native/network.h"
 
 namespace rlx::onnx {
 
 // A file that is no ONNX model at all (not protocol buffers, truncated, no graph), as against a
 // model that rlx cannot evaluate: a reader that tries several kinds of file goes on after it.
-class NotAModel : public network::ReadFailure {
+class NotAModel : public native::ReadFailure {
  public:
-  using network::ReadFailure::ReadFailure;
+  using native::ReadFailure::ReadFailure;
 };
 
 // The chain of dense layers of an ONNX model: from the graph's one input through Gemm, or
@@ -17,8 +17,8 @@ class NotAModel : public network::ReadFailure {
 // input), to the end of the last dense layer; what only leads on from there to other outputs
 // (a label through ArgMax, ZipMap) is not looked at. Weights of float, double or float16, in the
 // model or in external data files in its folder, widened exactly to double. The model names no
-// inputs or outputs. Throws NotAModel, or network::ReadFailure with one line naming the node,
+// inputs or outputs. Throws NotAModel, or native::ReadFailure with one line naming the node,
 // its operator and what rlx evaluates.
-network::Network ReadOnnxModel(const std::string& path);
+native::Network ReadOnnxModel(const std::string& path);
 
 }  // namespace rlx::onnx

@@ -26,8 +26,8 @@ const std::string kEvaluates =
     "Relu, Sigmoid, Tanh or Softmax between them";
 
 // The 2-3-2-2 network every form holds, (to, from).
-network::Network SharedNetwork() {
-  network::Network net;
+native::Network SharedNetwork() {
+  native::Network net;
   net.sizes = {2, 3, 2, 2};
   net.layers = {{3, 2, {0.5, -1.25, 2.0, 0.75, -0.375, 1.5}},
                 {2, 3, {1.0, -0.5, 0.25, -2.5, 0.125, 3.0}},
@@ -44,8 +44,8 @@ std::vector<uint64_t> Bits(const std::vector<double>& values) {
 class EveryForm : public testing::TestWithParam<const char*> {};
 
 TEST_P(EveryForm, GivesTheSameNetworkBitForBit) {
-  const network::Network expected = SharedNetwork();
-  const network::Network read = ReadOnnxModel(kFixtures + GetParam());
+  const native::Network expected = SharedNetwork();
+  const native::Network read = ReadOnnxModel(kFixtures + GetParam());
   EXPECT_EQ(read.sizes, expected.sizes);
   ASSERT_EQ(read.layers.size(), expected.layers.size());
   for (size_t k = 0; k < read.layers.size(); ++k) {
@@ -79,7 +79,7 @@ TEST_P(RefusedModel, SaysWhyInOneLine) {
   } catch (const NotAModel& failure) {
     EXPECT_TRUE(GetParam().notAModel);
     EXPECT_EQ(failure.what(), GetParam().message);
-  } catch (const network::ReadFailure& failure) {
+  } catch (const native::ReadFailure& failure) {
     EXPECT_FALSE(GetParam().notAModel);
     EXPECT_EQ(failure.what(), GetParam().message);
   }
@@ -140,14 +140,14 @@ TEST(ExternalData, ThroughALinkOutOfTheFolderIsRefused) {
   std::string message;
   try {
     ReadOnnxModel((scratch / "model" / "net.onnx").string());
-  } catch (const network::ReadFailure& failure) {
+  } catch (const native::ReadFailure& failure) {
     message = failure.what();
   }
   // The same link inside the folder is followed.
   std::filesystem::rename(scratch / "outside.weights", scratch / "model" / "inside.weights");
   std::filesystem::remove(scratch / "model" / "link.weights");
   std::filesystem::create_symlink("inside.weights", scratch / "model" / "link.weights");
-  const network::Network inside = ReadOnnxModel((scratch / "model" / "net.onnx").string());
+  const native::Network inside = ReadOnnxModel((scratch / "model" / "net.onnx").string());
   std::filesystem::remove_all(scratch);
   EXPECT_EQ(message, "initializer 'W0': its external data 'link.weights' leads out of the model's folder through a link");
   EXPECT_EQ(inside.sizes, SharedNetwork().sizes);
@@ -186,7 +186,7 @@ TEST(SpecialFiles, AreRefusedWithoutWaiting) {
     try {
       ReadOnnxModel(path);
       ADD_FAILURE() << "read";
-    } catch (const network::ReadFailure& failure) {
+    } catch (const native::ReadFailure& failure) {
       EXPECT_EQ(failure.what(), c.message);
     }
   }
@@ -197,11 +197,11 @@ TEST(SpecialFiles, AreRefusedWithoutWaiting) {
 // The network really trained and exported by PyTorch: its relevance, computed here as a plain
 // product of the absolute matrices, is what numpy computed from the trained parameters.
 TEST(TrainedModel, GivesTheRelevanceComputedApart) {
-  const network::Network net = ReadOnnxModel(kFixtures + "torch_trained.onnx");
+  const native::Network net = ReadOnnxModel(kFixtures + "torch_trained.onnx");
   ASSERT_EQ(net.sizes, (std::vector<size_t>{4, 6, 5, 3}));
   std::vector<std::vector<double>> relevance(4, std::vector<double>(4, 0.0));
   for (size_t i = 0; i < 4; ++i) relevance[i][i] = 1.0;
-  for (const network::WeightMatrix& layer : net.layers) {
+  for (const native::WeightMatrix& layer : net.layers) {
     std::vector<std::vector<double>> next(4, std::vector<double>(layer.rows, 0.0));
     for (size_t i = 0; i < 4; ++i) {
       for (size_t to = 0; to < layer.rows; ++to) {

@@ -15,7 +15,7 @@ namespace rlx::onnx {
 namespace {
 
 [[noreturn]] void Fail(const proto::TensorProto& tensor, const std::string& problem) {
-  throw network::ReadFailure("initializer " + Quoted(tensor.name()) + " " + problem);
+  throw native::ReadFailure("initializer " + Quoted(tensor.name()) + " " + problem);
 }
 
 // Far above any network rlx is meant for.
@@ -30,7 +30,7 @@ std::string ShapeText(const proto::TensorProto& tensor) {
 [[noreturn]] void RefuseTooLarge(const proto::TensorProto& tensor) {
   std::string dims;
   for (int64_t dim : tensor.dims()) dims += (dims.empty() ? "" : ", ") + std::to_string(dim);
-  throw network::ReadFailure("tensor " + Quoted(tensor.name()) + ": shape (" + dims + ") is too large");
+  throw native::ReadFailure("tensor " + Quoted(tensor.name()) + ": shape (" + dims + ") is too large");
 }
 
 void CheckShape(const proto::TensorProto& tensor) {
@@ -65,7 +65,7 @@ bool AllFinite(const double* values, size_t count) {
 // is read in short runs and each band is checked while it is still in the cache; a large matrix
 // in shares of bands, one to a thread.
 template <class Load>
-void Fill(const proto::TensorProto& tensor, network::WeightMatrix& matrix, const WeightLayout& layout, const Load& load) {
+void Fill(const proto::TensorProto& tensor, native::WeightMatrix& matrix, const WeightLayout& layout, const Load& load) {
   constexpr size_t kBand = 64;
   const size_t rows = matrix.rows, columns = matrix.columns;
   double* values = matrix.values.data();
@@ -113,7 +113,7 @@ void CheckFits(const proto::TensorProto& tensor, uint64_t needed, uint64_t avail
   if (needed > available) RefuseTooLarge(tensor);
 }
 
-void FillFromBytes(const proto::TensorProto& tensor, const std::string& bytes, network::WeightMatrix& matrix, const WeightLayout& layout) {
+void FillFromBytes(const proto::TensorProto& tensor, const std::string& bytes, native::WeightMatrix& matrix, const WeightLayout& layout) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   switch (ElementSize(tensor)) {
     case 2: return Fill(tensor, matrix, layout, [data](size_t k) { return WidenFloat16(LoadLittleEndian<uint16_t>(data + 2 * k)); });
@@ -141,7 +141,7 @@ void CheckDataSize(const proto::TensorProto& tensor, const std::string* bytes, s
   }
 }
 
-void FillFromTypedField(const proto::TensorProto& tensor, network::WeightMatrix& matrix, const WeightLayout& layout) {
+void FillFromTypedField(const proto::TensorProto& tensor, native::WeightMatrix& matrix, const WeightLayout& layout) {
   if (tensor.data_type() == proto::TensorProto::FLOAT) {
     const float* data = tensor.float_data().data();
     Fill(tensor, matrix, layout, [data](size_t k) { return double{data[k]}; });
@@ -163,7 +163,7 @@ void CheckOneStorage(const proto::TensorProto& tensor) {
       {"float_data", tensor.float_data_size()},   {"int32_data", tensor.int32_data_size()},   {"string_data", tensor.string_data_size()},
       {"int64_data", tensor.int64_data_size()},   {"double_data", tensor.double_data_size()}, {"uint64_data", tensor.uint64_data_size()}};
   for (const auto& [field, size] : typed) {
-    if (size > 0) throw network::ReadFailure("tensor " + Quoted(tensor.name()) + " holds both raw_data and typed values (" + field + ")");
+    if (size > 0) throw native::ReadFailure("tensor " + Quoted(tensor.name()) + " holds both raw_data and typed values (" + field + ")");
   }
 }
 
@@ -173,7 +173,7 @@ MatrixShape WeightShape(const proto::TensorProto& tensor, const WeightLayout& la
   return layout.rowsAreOutputs ? MatrixShape{first, second} : MatrixShape{second, first};
 }
 
-network::WeightMatrix ReadWeights(const proto::TensorProto& tensor, const WeightLayout& layout, const TensorSource& source,
+native::WeightMatrix ReadWeights(const proto::TensorProto& tensor, const WeightLayout& layout, const TensorSource& source,
                                   std::vector<double> room) {
   const MatrixShape shape = WeightShape(tensor, layout);
   const size_t count = shape.rows * shape.columns;
@@ -185,7 +185,7 @@ network::WeightMatrix ReadWeights(const proto::TensorProto& tensor, const Weight
   const std::string* bytes = external ? &externalBytes : tensor.has_raw_data() ? &tensor.raw_data() : nullptr;
   if (!external) CheckFits(tensor, LeastBytes(tensor, bytes == nullptr, count), source.modelBytes);
   CheckDataSize(tensor, bytes, count);
-  network::WeightMatrix matrix{shape.rows, shape.columns, std::move(room)};
+  native::WeightMatrix matrix{shape.rows, shape.columns, std::move(room)};
   ResizeOnFreshPages(matrix.values, count, ThreadsFor(count));
   if (bytes != nullptr) {
     FillFromBytes(tensor, *bytes, matrix, layout);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "network/network.h"
+#include "native/network.h"
 #include "onnx/proto.h"
 
 namespace rlx::onnx {
@@ -17,7 +17,7 @@ struct WeightLayout {
 };
 
 struct MatrixShape {
-  size_t rows = 0, columns = 0;  // as in network::WeightMatrix
+  size_t rows = 0, columns = 0;  // as in native::WeightMatrix
 };
 
 // Where a model's tensors are: the model's folder (for external data) and the model file's size.
@@ -26,19 +26,19 @@ struct TensorSource {
   uint64_t modelBytes = 0;
 };
 
-// A tensor holds its values in one place: throws network::ReadFailure naming it when it holds
+// A tensor holds its values in one place: throws native::ReadFailure naming it when it holds
 // both raw_data and a typed field.
 void CheckOneStorage(const proto::TensorProto& tensor);
 
-// The layer's shape; throws network::ReadFailure naming the initializer when it is no matrix.
+// The layer's shape; throws native::ReadFailure naming the initializer when it is no matrix.
 MatrixShape WeightShape(const proto::TensorProto& tensor, const WeightLayout& layout);
 
 // The layer's matrix from a 2-D initializer of float, double or float16, in raw_data, its typed
 // field or external data beside the model; each weight widened exactly, then scaled. A shape
 // whose values could not fit in the file that holds them is refused before anything is
-// allocated. The matrix takes over `room` when it has the capacity. Throws network::ReadFailure
+// allocated. The matrix takes over `room` when it has the capacity. Throws native::ReadFailure
 // naming the initializer.
-network::WeightMatrix ReadWeights(const proto::TensorProto& tensor, const WeightLayout& layout, const TensorSource& source,
+native::WeightMatrix ReadWeights(const proto::TensorProto& tensor, const WeightLayout& layout, const TensorSource& source,
                                   std::vector<double> room = {});
 
 }  // namespace rlx::onnx
