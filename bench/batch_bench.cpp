@@ -86,7 +86,7 @@ double RunProcess(const std::vector<std::string>& arguments) {
 void BM_InProcessReadAndCompute(benchmark::State& state) {
   const std::vector<std::string> files = Files();
   real::RealFileSystem disk(Directory().string());
-  rlx::testing::TestMachine fakes;
+  rlx::fakes::TestMachine fakes;
   real::RealClock clock;
   pc::Machine machine(pc::HostServices{fakes.keys, fakes.display, disk, fakes.printer, clock, fakes.speaker, true, true});
   size_t next = 0;

@@ -11,9 +11,9 @@
 namespace {
 
 using namespace rlx;
-using testing::keys::kDown;
-using testing::keys::kEnter;
-using testing::keys::kEsc;
+using fakes::keys::kDown;
+using fakes::keys::kEnter;
+using fakes::keys::kEsc;
 
 std::string LargestNetwork() {
   constexpr int kInputs = 818, kHidden = 9, kOutputs = 9;
@@ -50,7 +50,7 @@ void BM_WholeCycleOfTheLargestNetworkIntoTheReportFile(benchmark::State& state) 
   const std::string network = LargestNetwork();
   for (auto _ : state) {
     state.PauseTiming();
-    testing::TestMachine test;
+    fakes::TestMachine test;
     test.files.AddFile("LARGEST.mtx", network);
     test.keys.PushKeys({kEnter, kEnter, kDown, kDown, kEnter, kEnter, kEsc});
     program::Program program(test.machine);
@@ -63,7 +63,7 @@ BENCHMARK(BM_WholeCycleOfTheLargestNetworkIntoTheReportFile)->Unit(benchmark::kM
 
 // From the title key to the file selection screen waiting for its first key.
 void BM_FileSelectionScreenFor10000WeightFiles(benchmark::State& state) {
-  testing::TestMachine prototype;
+  fakes::TestMachine prototype;
   std::vector<std::string> names;
   for (int n = 0; n < 10000; ++n) {
     char name[16];
@@ -72,7 +72,7 @@ void BM_FileSelectionScreenFor10000WeightFiles(benchmark::State& state) {
   }
   for (auto _ : state) {
     state.PauseTiming();
-    testing::TestMachine test;
+    fakes::TestMachine test;
     for (const std::string& name : names) test.files.AddFile(name, "");
     test.keys.Push(kEnter);
     program::Program program(test.machine);

@@ -47,7 +47,7 @@ fs::path MakeDirectory(const fs::path& root, const std::string& name, int count,
 
 // FileCount and ReadFileNames of "*.mtx" on a fresh emulated PC, as the file list does them.
 int ListWeightFiles(const fs::path& directory) {
-  rlx::testing::TestMachine fakes;
+  rlx::fakes::TestMachine fakes;
   rlx::real::RealFileSystem files(directory.string());
   rlx::pc::Machine machine(
       rlx::pc::HostServices{fakes.keys, fakes.display, files, fakes.printer, fakes.clock, fakes.speaker});

@@ -70,12 +70,12 @@ const PreambleOnDisk& Preamble() {
 // The emulated PC over the real file system in the preamble's directory, as a run sets it up
 // (reads ask whether the run is to end), with the other devices faked.
 struct PcOverDisk {
-  testing::ScriptedKeys keys;
-  testing::RecordingDisplay display;
+  fakes::ScriptedKeys keys;
+  fakes::RecordingDisplay display;
   real::RealFileSystem files{Preamble().directory.string()};
-  testing::RecordingPrinter printer;
-  testing::FixedClock clock;
-  testing::RecordingSpeaker speaker;
+  fakes::RecordingPrinter printer;
+  fakes::FixedClock clock;
+  fakes::RecordingSpeaker speaker;
   std::atomic<int> shutdownSignal{0};
   pc::Machine machine{pc::HostServices{keys, display, files, printer, clock, speaker}};
   program::Program program{machine};

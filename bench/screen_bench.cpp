@@ -26,15 +26,15 @@ std::vector<std::string> Names() {
 
 void BM_PickerMoveDownThenUp(benchmark::State& state) {
   const std::vector<std::string> names = Names();
-  rlx::testing::TestMachine t;
+  rlx::fakes::TestMachine t;
   rlx::screen::Screen screen{t.machine, {}};
   for (auto _ : state) {
     state.PauseTiming();
     for (int i = 0; i < kMovesPerCall; ++i) {
-      t.keys.Push(rlx::testing::keys::kDown);
-      t.keys.Push(rlx::testing::keys::kUp);
+      t.keys.Push(rlx::fakes::keys::kDown);
+      t.keys.Push(rlx::fakes::keys::kUp);
     }
-    t.keys.Push(rlx::testing::keys::kEnter);
+    t.keys.Push(rlx::fakes::keys::kEnter);
     state.ResumeTiming();
     int16_t choice = kNames, key = 0;
     rlx::screen::PickFile(screen, names[1], choice, key, 0, 112, 23, 118);

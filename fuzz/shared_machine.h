@@ -11,14 +11,14 @@
 // every input would cost far more than the reading itself. Each input gets programs of its own;
 // every reading starts with all channels closed and its file alone in the directory; a program
 // abandons its channels when the input is done with it, so that no DOS handle outlives it.
-inline rlx::testing::TestMachine& SharedMachine() {
-  static rlx::testing::TestMachine machine;
+inline rlx::fakes::TestMachine& SharedMachine() {
+  static rlx::fakes::TestMachine machine;
   return machine;
 }
 
 // Makes `hostName` the only file of the current directory.
 inline void PutOnlyFile(rlx::program::Program& program, const std::string& hostName, std::string_view contents) {
-  rlx::testing::TestMachine& test = SharedMachine();
+  rlx::fakes::TestMachine& test = SharedMachine();
   program.channels.CloseAll();
   for (const std::string& name : test.files.HostNames()) test.files.Remove(name);
   test.files.AddFile(hostName, contents);

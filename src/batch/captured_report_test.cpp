@@ -11,7 +11,7 @@ namespace rlx::batch {
 namespace {
 
 // A directory that tells whether the many-names call itself reached it, or only its pieces.
-class CountingDirectory : public testing::MemoryFileSystem {
+class CountingDirectory : public fakes::MemoryFileSystem {
  public:
   void StatusOfEach(std::span<const std::string_view> hostNames, std::span<host::FileStatus> statuses,
                     std::span<host::FileError> errors) override {
@@ -37,7 +37,7 @@ TEST(CapturedReportTest, ManyStatusesReachTheDirectoryInOneCall) {
 }
 
 TEST(CapturedReportTest, TheReportLandsInMemoryAndNotInTheDirectory) {
-  testing::MemoryFileSystem directory;
+  fakes::MemoryFileSystem directory;
   std::string report;
   CapturedReport captured(directory, report);
   std::unique_ptr<host::HostFile> file;

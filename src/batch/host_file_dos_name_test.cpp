@@ -35,12 +35,12 @@ TEST(DosNameTest, TheNameTheFileListWouldShow) {
       {"absent.mtx", std::nullopt},
   };
   for (const Case& c : cases) {
-    testing::TestMachine fakes;
+    fakes::TestMachine fakes;
     real::RealFileSystem files(dir.string());
     pc::Machine machine(pc::HostServices{fakes.keys, fakes.display, files, fakes.printer, fakes.clock, fakes.speaker});
     EXPECT_EQ(DosNameOfHostFile(machine.dos(), c.host), c.dos) << c.host;
   }
-  testing::TestMachine fakes;
+  fakes::TestMachine fakes;
   real::RealFileSystem gone((dir / "gone").string());
   pc::Machine machine(pc::HostServices{fakes.keys, fakes.display, gone, fakes.printer, fakes.clock, fakes.speaker});
   EXPECT_EQ(DosNameOfHostFile(machine.dos(), "iris.mtx"), std::nullopt);

@@ -11,7 +11,7 @@
 namespace rlx::dosfiles {
 namespace {
 
-using Operation = testing::MemoryFileSystem::Operation;
+using Operation = fakes::MemoryFileSystem::Operation;
 
 class ErrorCaptureTest : public ::testing::Test {
  protected:
@@ -22,7 +22,7 @@ class ErrorCaptureTest : public ::testing::Test {
   pc::Dos& dos() { return t.machine.dos(); }
   pc::FarPtr Vector() { return dos().GetVector(pc::bios::kCriticalErrorVector); }
 
-  testing::TestMachine t;
+  fakes::TestMachine t;
   ErrorCapture capture{t.machine};
   const pc::FarPtr previous{0x1234, 0x0010};
 };

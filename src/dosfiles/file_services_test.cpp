@@ -12,7 +12,7 @@ namespace rlx::dosfiles {
 namespace {
 
 using host::FileError;
-using Operation = testing::MemoryFileSystem::Operation;
+using Operation = fakes::MemoryFileSystem::Operation;
 using Names = std::vector<std::string>;
 
 // A machine whose INT 24h vector holds a handler of the program's own before every service:
@@ -41,7 +41,7 @@ class FileServicesTest : public ::testing::Test {
     return list;
   }
 
-  testing::TestMachine t;
+  fakes::TestMachine t;
   FileServices services{t.machine};
   pc::FarPtr previousHandler;
   int previousHandlerCalls = 0;
@@ -196,7 +196,7 @@ class CrowdedDirectory : public host::FileSystem {
 };
 
 TEST(FileCountCapTest, CountStopsAtTheLargestCount) {
-  testing::TestMachine fakes;
+  fakes::TestMachine fakes;
   CrowdedDirectory crowded;
   pc::Machine machine(pc::HostServices{fakes.keys, fakes.display, crowded, fakes.printer, fakes.clock, fakes.speaker});
   FileServices services(machine);

@@ -139,7 +139,7 @@ TEST(ApplyNamesTest, CountsThatDoNotFitAreNamed) {
 }
 
 TEST(FindNamesFileTest, TheNetworksBaseWithNamesInAnyCase) {
-  testing::MemoryFileSystem files;
+  fakes::MemoryFileSystem files;
   for (const char* name : {"iris.onnx", "Iris.NAMES", "iris.Names", "other.names", "net.v2.npz", "net.v2.names",
                            "plain", "plain.names", "x.names.bak"}) {
     files.AddFile(name, "");
@@ -159,14 +159,14 @@ TEST(FindNamesFileTest, TheNetworksBaseWithNamesInAnyCase) {
 }
 
 TEST(FindNamesFileTest, ADirectoryThatCannotBeListedHasNone) {
-  testing::MemoryFileSystem files;
+  fakes::MemoryFileSystem files;
   files.AddFile("a.names", "x\ny\n");
-  files.FailNext(testing::MemoryFileSystem::Operation::List, host::FileError::Failed);
+  files.FailNext(fakes::MemoryFileSystem::Operation::List, host::FileError::Failed);
   EXPECT_EQ(FindNamesFile(files, "a.onnx"), std::nullopt);
 }
 
 TEST(TakeNamesFileBesideTest, ReadsFindsAndNamesTheFileInItsMessages) {
-  testing::MemoryFileSystem files;
+  fakes::MemoryFileSystem files;
   Network network = NetworkOf(2, 3, 1);
   EXPECT_FALSE(TakeNamesFileBeside(files, "net.onnx", network));
 
@@ -180,10 +180,10 @@ TEST(TakeNamesFileBesideTest, ReadsFindsAndNamesTheFileInItsMessages) {
               ::testing::ThrowsMessage<ReadFailure>(
                   "names file net.names: 1 input name and 1 output name for a network of 2 inputs and 1 output"));
 
-  files.FailNext(testing::MemoryFileSystem::Operation::OpenRead, host::FileError::NotPermitted);
+  files.FailNext(fakes::MemoryFileSystem::Operation::OpenRead, host::FileError::NotPermitted);
   EXPECT_THAT([&] { TakeNamesFileBeside(files, "net.onnx", network); },
               ::testing::ThrowsMessage<ReadFailure>("names file net.names: permission denied"));
-  files.FailNext(testing::MemoryFileSystem::Operation::Read, host::FileError::ReadFailed);
+  files.FailNext(fakes::MemoryFileSystem::Operation::Read, host::FileError::ReadFailed);
   EXPECT_THAT([&] { TakeNamesFileBeside(files, "net.onnx", network); },
               ::testing::ThrowsMessage<ReadFailure>("names file net.names: the device failed while reading"));
 }

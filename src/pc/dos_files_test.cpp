@@ -8,7 +8,7 @@ namespace rlx::pc {
 namespace {
 
 using host::FileError;
-using Operation = testing::MemoryFileSystem::Operation;
+using Operation = fakes::MemoryFileSystem::Operation;
 
 class DosFilesTest : public DosTest {
  protected:
@@ -274,16 +274,16 @@ TEST_F(DosFilesTest, PrinterFailuresAreCriticalOnACharacterDevice) {
   };
   const struct {
     const char* where;
-    std::function<void(testing::RecordingPrinter&, host::PrinterStatus)> fail;
+    std::function<void(fakes::RecordingPrinter&, host::PrinterStatus)> fail;
   } kPlaces[] = {
-      {"start", [](testing::RecordingPrinter& p, host::PrinterStatus s) { p.FailStartJob(s); }},
-      {"write", [](testing::RecordingPrinter& p, host::PrinterStatus s) { p.FailAfter(0, s); }},
+      {"start", [](fakes::RecordingPrinter& p, host::PrinterStatus s) { p.FailStartJob(s); }},
+      {"write", [](fakes::RecordingPrinter& p, host::PrinterStatus s) { p.FailAfter(0, s); }},
   };
   for (const auto& place : kPlaces) {
     for (const auto& c : kCases) {
       for (const CriticalAction action : {CriticalAction::Ignore, CriticalAction::Fail}) {
         Memory localMemory;
-        testing::RecordingPrinter failing;
+        fakes::RecordingPrinter failing;
         Dos local(localMemory, files, failing, clock, false, false);
         std::vector<CriticalError> errors;
         local.SetVector(bios::kCriticalErrorVector, local.InstallRoutine([&](const CriticalError& e) {

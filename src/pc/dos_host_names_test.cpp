@@ -8,7 +8,7 @@
 namespace rlx::pc {
 namespace {
 
-using Operation = testing::MemoryFileSystem::Operation;
+using Operation = fakes::MemoryFileSystem::Operation;
 
 class DosHostNamesTest : public DosTest {
  protected:

@@ -6,7 +6,7 @@ namespace rlx::pc {
 namespace {
 
 using host::FileError;
-using Operation = testing::MemoryFileSystem::Operation;
+using Operation = fakes::MemoryFileSystem::Operation;
 
 class DosSearchTest : public DosTest {
  protected:

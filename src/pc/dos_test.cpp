@@ -8,7 +8,7 @@ namespace rlx::pc {
 namespace {
 
 using host::FileError;
-using Operation = testing::MemoryFileSystem::Operation;
+using Operation = fakes::MemoryFileSystem::Operation;
 
 TEST_F(DosTest, VectorsLiveInTheVectorTable) {
   dos.SetVector(0x1C, FarPtr{0x1234, 0x5678});

@@ -23,9 +23,9 @@ class DosTest : public ::testing::Test {
   static constexpr FarPtr kRecord{0x3000, 0x0100};
 
   Memory memory;
-  testing::MemoryFileSystem files;
-  testing::RecordingPrinter printer;
-  testing::FixedClock clock;
+  fakes::MemoryFileSystem files;
+  fakes::RecordingPrinter printer;
+  fakes::FixedClock clock;
   Dos dos{memory, files, printer, clock, false, false};
 
   std::vector<CriticalError> seen;  // what the test's INT 24h routine was called with

@@ -16,13 +16,13 @@ using host::KeyEvent;
 
 class KeyboardTest : public ::testing::Test {
  protected:
-  testing::ScriptedKeys keys;
+  fakes::ScriptedKeys keys;
   int presents = 0;
   Keyboard keyboard{keys, [this] { ++presents; }};
 };
 
 TEST_F(KeyboardTest, PeekShowsTheNextKeyWithoutTakingIt) {
-  keys.PushKeys({KeyEvent::Typed('a'), testing::keys::kF1});
+  keys.PushKeys({KeyEvent::Typed('a'), fakes::keys::kF1});
   EXPECT_EQ(keyboard.Peek(), (BiosKey{'a', 0x1E}));
   EXPECT_EQ(keyboard.Peek(), (BiosKey{'a', 0x1E}));
   EXPECT_EQ(keyboard.Read(), (BiosKey{'a', 0x1E}));
@@ -39,7 +39,7 @@ TEST_F(KeyboardTest, KeysThePcDoesNotReportAreDropped) {
 }
 
 TEST_F(KeyboardTest, APollThatMeetsOnlyADroppedKeyFindsNothing) {
-  keys.PushKeys({KeyEvent::Function(12), testing::keys::kEnter});
+  keys.PushKeys({KeyEvent::Function(12), fakes::keys::kEnter});
   EXPECT_EQ(keyboard.Peek(), std::nullopt);
   EXPECT_EQ(keyboard.Peek(), (BiosKey{13, 0x1C}));
 }
@@ -53,7 +53,7 @@ TEST_F(KeyboardTest, WaitsShowThePictureFirst) {
 }
 
 TEST_F(KeyboardTest, FlushDiscardsPeekedAndTypedKeysWithoutWaiting) {
-  keys.PushKeys({testing::keys::kEnter, testing::keys::kEsc, testing::keys::kUp});
+  keys.PushKeys({fakes::keys::kEnter, fakes::keys::kEsc, fakes::keys::kUp});
   keyboard.Peek();
   keyboard.Flush();
   EXPECT_EQ(keys.pending(), 0u);
@@ -105,7 +105,7 @@ class ArrivedKeys : public host::KeySource {
 
 TEST(KeyboardBufferTest, HoldsFifteenKeysAndDropsTheRestWithOneBeepPer100Ms) {
   ArrivedKeys source;
-  testing::FixedClock clock;
+  fakes::FixedClock clock;
   int beeps = 0;
   Keyboard keyboard(source, nullptr, nullptr, {&clock, [&beeps] { ++beeps; }});
   source.arrived = 100;  // a paste while the program computed
@@ -136,8 +136,8 @@ TEST(KeyboardBufferTest, HoldsFifteenKeysAndDropsTheRestWithOneBeepPer100Ms) {
 
 TEST(KeyboardWaitTest, AWaitLastsNoLongerThanTheTonePlaying) {
   TimeoutRecorder source;
-  testing::FixedClock clock;
-  testing::RecordingSpeaker speaker(&clock);
+  fakes::FixedClock clock;
+  fakes::RecordingSpeaker speaker(&clock);
   Timer timer(clock, speaker);
   Keyboard keyboard(source, nullptr, &timer);
   timer.Sound(1500, 2);  // about 110 ms

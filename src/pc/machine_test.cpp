@@ -10,12 +10,12 @@ namespace {
 
 TEST(MachineTest, PrinterPortWordFollowsTheHostPrinter) {
   for (const bool present : {true, false}) {
-    testing::ScriptedKeys keys;
-    testing::RecordingDisplay display;
-    testing::MemoryFileSystem files;
-    testing::RecordingPrinter printer;
-    testing::FixedClock clock;
-    testing::RecordingSpeaker speaker(&clock);
+    fakes::ScriptedKeys keys;
+    fakes::RecordingDisplay display;
+    fakes::MemoryFileSystem files;
+    fakes::RecordingPrinter printer;
+    fakes::FixedClock clock;
+    fakes::RecordingSpeaker speaker(&clock);
     printer.SetPresent(present);
     Machine machine(HostServices{keys, display, files, printer, clock, speaker});
     EXPECT_EQ(machine.memory().Read16(bios::kDataSegment, bios::kPrinterPort1), present ? 0x378 : 0);
@@ -23,7 +23,7 @@ TEST(MachineTest, PrinterPortWordFollowsTheHostPrinter) {
 }
 
 TEST(MachineTest, StartsInTheAdaptersTextModeWithPage0) {
-  testing::TestMachine t(AdapterKind::Hercules);
+  fakes::TestMachine t(AdapterKind::Hercules);
   EXPECT_EQ(t.machine.memory().Read8(bios::kDataSegment, bios::kCrtPort), 0xB4);
   EXPECT_EQ(t.machine.video().GetMode().mode, 7);
   EXPECT_EQ(t.machine.video().ActivePageSegment(), 0xB000);
@@ -31,7 +31,7 @@ TEST(MachineTest, StartsInTheAdaptersTextModeWithPage0) {
 }
 
 TEST(MachineTest, TheViewIsTheActivePageInVideoMemory) {
-  testing::TestMachine t(AdapterKind::McgaMono);
+  fakes::TestMachine t(AdapterKind::McgaMono);
   t.machine.video().SetActivePage(1);
   t.machine.console().Locate(2, 3);
   t.machine.console().Write("ok");
@@ -49,7 +49,7 @@ TEST(MachineTest, TheViewIsTheActivePageInVideoMemory) {
 }
 
 TEST(MachineTest, AKeyWaitShowsThePictureFirst) {
-  testing::TestMachine t;
+  fakes::TestMachine t;
   t.machine.console().Write("before the key");
   t.keys.PushChar('y');
   EXPECT_EQ(t.display.showCount(), 0);

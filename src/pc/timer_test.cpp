@@ -10,12 +10,12 @@
 namespace rlx::pc {
 namespace {
 
-using Event = testing::RecordingSpeaker::Event;
+using Event = fakes::RecordingSpeaker::Event;
 
 class TimerTest : public ::testing::Test {
  protected:
-  testing::FixedClock clock;
-  testing::RecordingSpeaker speaker{&clock};
+  fakes::FixedClock clock;
+  fakes::RecordingSpeaker speaker{&clock};
   Timer timer{clock, speaker};
   const uint64_t twoTicks = Timer::TicksToMicros(2);
 };

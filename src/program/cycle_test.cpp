@@ -6,10 +6,10 @@
 namespace rlx::program {
 namespace {
 
-using testing::keys::kDown;
-using testing::keys::kEnter;
-using testing::keys::kEsc;
-using testing::keys::kF1;
+using fakes::keys::kDown;
+using fakes::keys::kEnter;
+using fakes::keys::kEsc;
+using fakes::keys::kF1;
 using End = ProgramRun::End;
 
 // The worked example: relevance(1, 1) = 1 x 4 + 0.5 x 2 = 5, relevance(1, 2) = 2 x 4 + 3 x 2 = 14.
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CycleTest, ChosenFileGoneBeforeTheOpen) {
   ProgramRun run;
   run.test.files.AddFile("GONE.mtx", kTiny);
-  run.test.files.FailNext(testing::MemoryFileSystem::Operation::OpenRead, host::FileError::NotFound);
+  run.test.files.FailNext(fakes::MemoryFileSystem::Operation::OpenRead, host::FileError::NotFound);
   run.test.keys.PushKeys({kEnter, kEnter});
   run.test.keys.PushAfterWait(kEnter);
   EXPECT_EQ(run.Run(), End::Program);
@@ -347,8 +347,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, DestinationTest,
                          ::testing::Values(DestinationCase{{kEnter}, 1}, DestinationCase{{kEsc}, 1},
                                            DestinationCase{{kDown, kDown, kEnter}, 3},
                                            DestinationCase{{kDown, kDown, kDown, kEnter}, 3},
-                                           DestinationCase{{testing::keys::kRight, kEnter}, 3},
-                                           DestinationCase{{kDown, testing::keys::kLeft, kEnter}, 1},
+                                           DestinationCase{{fakes::keys::kRight, kEnter}, 3},
+                                           DestinationCase{{kDown, fakes::keys::kLeft, kEnter}, 1},
                                            DestinationCase{{kDown, kF1}, 2}));
 
 TEST(CycleTest, NoPrinterPortEndsWithDeviceUnavailable) {

@@ -99,7 +99,7 @@ TEST_F(DefinitionFileTest, FilesWithoutAMinimumLineFailWithInputPastEnd) {
 TEST_F(DefinitionFileTest, AFileThatCannotBeOpenedEndsWithTheOpensFailure) {
   program.channels.Install();
   test.files.AddFile("NET.DEF", "in\r\nout\r\nminimum\r\n");
-  test.files.FailNext(rlx::testing::MemoryFileSystem::Operation::OpenRead, host::FileError::Busy, -1);
+  test.files.FailNext(rlx::fakes::MemoryFileSystem::Operation::OpenRead, host::FileError::Busy, -1);
   EXPECT_EQ(Read(1, 1), 70);  // Permission denied
 }
 

@@ -11,9 +11,9 @@
 namespace rlx::program {
 namespace {
 
-using testing::keys::kDown;
-using testing::keys::kEnter;
-using Operation = testing::MemoryFileSystem::Operation;
+using fakes::keys::kDown;
+using fakes::keys::kEnter;
+using Operation = fakes::MemoryFileSystem::Operation;
 using End = ProgramRun::End;
 
 const std::string kTiny = WeightFile(3, 2, 2, 1, {{1, -2}, {0.5, 3}}, {{-4, 2}});

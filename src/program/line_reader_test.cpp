@@ -200,7 +200,7 @@ TEST_P(ReadFaultTest, AFailedReadInTheMiddleFailsTheLineThatNeedsIt) {
   files.program.channels.Install();  // the runtime's own critical-error routine, as in a run
   files.OpenOnChannel1("NET.MTX", filler.bytes + "0123456789ABCDEF\r\nmore\r\n");
   ASSERT_EQ(ReadTextLine(files.program, 1), filler.lines.front());
-  files.test.files.FailNext(rlx::testing::MemoryFileSystem::Operation::Read, GetParam().error);
+  files.test.files.FailNext(rlx::fakes::MemoryFileSystem::Operation::Read, GetParam().error);
   for (size_t k = 1; k < filler.lines.size(); ++k) ASSERT_EQ(ReadTextLine(files.program, 1), filler.lines[k]);
   EXPECT_EQ(FailureOf([&] { ReadTextLine(files.program, 1); }), GetParam().failure);
 }

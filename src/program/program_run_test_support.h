@@ -27,7 +27,7 @@ struct ProgramRun {
     }
   }
 
-  testing::TestMachine test;
+  fakes::TestMachine test;
   Program program{test.machine};
 };
 

@@ -12,7 +12,7 @@ namespace rlx::program {
 
 // A program over a test machine, its files in memory and read through channel 1.
 struct ProgramOverFiles {
-  rlx::testing::TestMachine test;
+  rlx::fakes::TestMachine test;
   Program program{test.machine};
 
   // Puts a file into the current directory (in place of one of the same name) and opens it as

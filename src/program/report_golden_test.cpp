@@ -15,9 +15,9 @@ namespace rlx::program {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::keys::kDown;
-using testing::keys::kEnter;
-using testing::keys::kEsc;
+using fakes::keys::kDown;
+using fakes::keys::kEnter;
+using fakes::keys::kEsc;
 
 fs::path GoldenDirectory() { return fs::path(RLX_SOURCE_DIR) / "tests" / "golden"; }
 
@@ -55,7 +55,7 @@ std::string Evaluate(const std::string& base, std::initializer_list<host::KeyEve
 void Compare(const std::string& actual, const fs::path& golden) {
   if (std::getenv("RLX_UPDATE_GOLDEN") != nullptr) {
     // A run that rewrites the goldens checks nothing: never a passing CI run.
-    if (rlx::testing::UnderCi()) FAIL() << "RLX_UPDATE_GOLDEN rewrites the goldens; CI checks them";
+    if (rlx::fakes::UnderCi()) FAIL() << "RLX_UPDATE_GOLDEN rewrites the goldens; CI checks them";
     std::ofstream(golden, std::ios::binary) << actual;
     return;
   }

@@ -11,7 +11,7 @@ namespace rlx::program {
 namespace {
 
 struct Fixture {
-  testing::TestMachine test;
+  fakes::TestMachine test;
   Program program{test.machine};
 
   Fixture(int inputs, int hidden, int outputs) {

@@ -256,7 +256,7 @@ TEST_F(RealFileSystemTest, RefusesWhatCannotBeReplaced) {
 TEST_F(RealFileSystemTest, UnwritableDirectoryIsNotPermitted) {
   ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
   // Each name's error, one bit a name: set where it is not NotPermitted.
-  const std::optional<int> wrong = rlx::testing::RunWithoutPermissionOverride([this] {
+  const std::optional<int> wrong = rlx::fakes::RunWithoutPermissionOverride([this] {
     RealFileSystem files(dir_.string());
     std::unique_ptr<host::HostFile> file;
     int bits = 0;

@@ -16,7 +16,7 @@ namespace {
 
 using host::FileError;
 using host::PrinterStatus;
-using testing::MemoryFileSystem;
+using fakes::MemoryFileSystem;
 using pc::Console;
 
 constexpr int kInput = 1;
@@ -35,7 +35,7 @@ class ChannelsTest : public ::testing::Test {
     return 0;
   }
 
-  testing::TestMachine t;
+  fakes::TestMachine t;
   Channels channels{t.machine.memory(), t.machine.dos(), t.machine.console()};
   pc::Console& console = t.machine.console();
 };
@@ -369,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ChannelsInstallTest, RestoreLeavesTheVectorAndBreakStateAsFound) {
   for (const bool breakCheck : {true, false}) {
-    testing::TestMachine t;
+    fakes::TestMachine t;
     Channels channels{t.machine.memory(), t.machine.dos(), t.machine.console()};
     pc::Dos& dos = t.machine.dos();
     dos.SetBreakCheck(breakCheck);

@@ -24,7 +24,7 @@ class DetectMonitorTest : public ::testing::TestWithParam<DetectionCase> {};
 
 TEST_P(DetectMonitorTest, YieldsCodeAndGlobalsAndProbesOnlyOnce) {
   const DetectionCase& c = GetParam();
-  testing::TestMachine t(c.adapter);
+  fakes::TestMachine t(c.adapter);
   Screen screen{t.machine, {}};
 
   EXPECT_EQ(DetectMonitor(screen), c.code);
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return "Code" + std::to_string(testInfo.param.code); });
 
 TEST(DetectMonitorCache, ACachedTypeIsReturnedWithoutTouchingTheOtherGlobals) {
-  testing::TestMachine t(AdapterKind::Cga);
+  fakes::TestMachine t(AdapterKind::Cga);
   Screen screen{t.machine, {0, 0, 5}};
   EXPECT_EQ(DetectMonitor(screen), 5);
   EXPECT_EQ(screen.globals.videoSegment, 0);
@@ -77,7 +77,7 @@ TEST(DetectMonitorCache, ACachedTypeIsReturnedWithoutTouchingTheOtherGlobals) {
 }
 
 TEST(DetectMonitorLazily, TheFirstDrawingCallDetectsAndLaterCallsDoNot) {
-  testing::TestMachine t(AdapterKind::Mda);
+  fakes::TestMachine t(AdapterKind::Mda);
   Screen screen{t.machine, {}};
   const int16_t top = 1, left = 1, bottom = 3, right = 3, style = 1, attribute = 7, page = -1;
   DrawBox(screen, top, left, bottom, right, style, attribute, page);

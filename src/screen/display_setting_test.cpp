@@ -13,7 +13,7 @@ TEST(DisplaySetting, EachNameIsDetectedAsItsModel) {
     const std::string_view name = pc::AdapterSettingName(static_cast<pc::AdapterKind>(code));
     const auto kind = pc::AdapterKindNamed(name);
     ASSERT_TRUE(kind) << name;
-    testing::TestMachine t(*kind);
+    fakes::TestMachine t(*kind);
     Screen screen{t.machine, {}};
     EXPECT_EQ(DetectMonitor(screen), code) << name;
     EXPECT_NE(pc::AdapterSettingNames().find(name), std::string::npos);

@@ -16,7 +16,7 @@ using pc::AdapterKind;
 // tell a kept attribute from a stored one and an untouched cell from a drawn one.
 uint8_t PatternAttr(int row, int column) { return static_cast<uint8_t>(row * 7 + column); }
 
-void FillPages(testing::TestMachine& t) {
+void FillPages(fakes::TestMachine& t) {
   for (int page = 0; page < t.machine.adapter().pageCount(); ++page) {
     const auto segment = static_cast<uint16_t>(t.machine.adapter().videoSegment() + page * 0x100);
     for (int row = 1; row <= 25; ++row) {
@@ -32,7 +32,7 @@ void FillPages(testing::TestMachine& t) {
 class DrawBoxTest : public ::testing::Test {
  protected:
   DrawBoxTest() { FillPages(t); }
-  testing::TestMachine t{AdapterKind::VgaColour};
+  fakes::TestMachine t{AdapterKind::VgaColour};
   Screen screen{t.machine, {}};
 };
 
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, BoxPageTest,
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(BoxPageOnMonochrome, APageTheAdapterLacksGetsNothing) {
-  testing::TestMachine t(AdapterKind::Mda);
+  fakes::TestMachine t(AdapterKind::Mda);
   Screen screen{t.machine, {}};
   test::StoreWatch watch(t);
   DrawBox(screen, 1, 1, 3, 3, 1, 7, 1);

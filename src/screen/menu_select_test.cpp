@@ -10,7 +10,7 @@
 namespace rlx::screen {
 namespace {
 
-namespace keys = testing::keys;
+namespace keys = fakes::keys;
 using host::KeyEvent;
 
 const std::vector<std::string> kDestinations{"", "Screen     ", "Printer    ", "Disk File  "};
@@ -39,7 +39,7 @@ class OutputMenuTest : public ::testing::TestWithParam<OutputMenuCase> {};
 
 TEST_P(OutputMenuTest, EndsWithTheHighlightedItemAndTheKey) {
   const OutputMenuCase& c = GetParam();
-  testing::TestMachine t;
+  fakes::TestMachine t;
   Screen screen{t.machine, {}};
   for (const KeyEvent key : c.keys) t.keys.Push(key);
   test::StoreWatch watch(t);
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(MenuRedraw, EachMoveRedrawsTheWholeWindowAndANonMoveNothing) {
-  testing::TestMachine t;
+  fakes::TestMachine t;
   Screen screen{t.machine, {}};
   const std::vector<KeyEvent> script{keys::kUp, keys::kDown, keys::kDown, keys::kDown,
                                     keys::kLeft, keys::kLeft, keys::kRight, keys::kRight, keys::kEnter};
@@ -112,7 +112,7 @@ class MenuScrollTest : public ::testing::TestWithParam<ScrollCase> {};
 
 TEST_P(MenuScrollTest, TheWindowScrollsByWholeColumns) {
   const ScrollCase& c = GetParam();
-  testing::TestMachine t;
+  fakes::TestMachine t;
   Screen screen{t.machine, {}};
   for (const KeyEvent key : c.keys) t.keys.Push(key);
   t.keys.Push(keys::kEnter);
@@ -155,7 +155,7 @@ class MenuItemTextTest : public ::testing::TestWithParam<ItemTextCase> {};
 
 // Every item is shown with the first item's length: longer ones cut, shorter ones padded.
 TEST_P(MenuItemTextTest, ShowsEachItemWithTheFirstItemsWidth) {
-  testing::TestMachine t;
+  fakes::TestMachine t;
   Screen screen{t.machine, {}};
   t.keys.Push(keys::kEnter);
   RunOutputMenu(screen, GetParam().items);
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Items, MenuItemTextTest,
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(MenuLimits, AnEmptyMenuShowsBlankSlotsIgnoresArrowsAndReturnsChoiceZero) {
-  testing::TestMachine t;
+  fakes::TestMachine t;
   Screen screen{t.machine, {}};
   t.keys.PushKeys({keys::kDown, keys::kRight, keys::kLeft, keys::kUp, keys::kEnter});
   test::StoreWatch watch(t);
@@ -194,7 +194,7 @@ struct InitialChoiceCase {
 class MenuInitialChoiceTest : public ::testing::TestWithParam<InitialChoiceCase> {};
 
 TEST_P(MenuInitialChoiceTest, AnInitialChoiceOutsideTheItemsStartsOnTheNearestItem) {
-  testing::TestMachine t;
+  fakes::TestMachine t;
   Screen screen{t.machine, {}};
   t.keys.Push(keys::kEnter);
   int16_t choice = 3, key = 0;
@@ -220,7 +220,7 @@ struct PlacementCase {
 class MenuPlacementTest : public ::testing::TestWithParam<PlacementCase> {};
 
 TEST_P(MenuPlacementTest, SlotsBeyondTheScreenAreCutAway) {
-  testing::TestMachine t;
+  fakes::TestMachine t;
   Screen screen{t.machine, {}};
   t.keys.Push(keys::kEnter);
   test::StoreWatch watch(t);

@@ -11,7 +11,7 @@
 namespace rlx::screen {
 namespace {
 
-namespace keys = testing::keys;
+namespace keys = fakes::keys;
 using host::KeyEvent;
 
 constexpr uint8_t kText = 0, kNormal = 112, kHighlight = 23, kFrame = 118;
@@ -32,7 +32,7 @@ int CellRow(int k) { return 10 + k % 7; }
 int CellColumn(int k) { return 8 + 14 * (k / 7); }
 
 // The 35 cells from firstVisible with the bar on current, and the echo of current's name.
-void ExpectWindow(const testing::TestMachine& t, const std::vector<std::string>& names, int firstVisible,
+void ExpectWindow(const fakes::TestMachine& t, const std::vector<std::string>& names, int firstVisible,
                   int current) {
   const int count = static_cast<int>(names.size()) - 1;
   for (int k = 0; k < 35; ++k) {
@@ -48,7 +48,7 @@ void ExpectWindow(const testing::TestMachine& t, const std::vector<std::string>&
 }
 
 TEST(PickFileLayout, OneNameGivesTheWholePictureAndNothingElse) {
-  testing::TestMachine t;
+  fakes::TestMachine t;
   Screen screen{t.machine, {}};
   const std::vector<std::string> names{"*.mtx", "IRIS.MTX    "};
   t.keys.Push(keys::kEnter);
@@ -99,7 +99,7 @@ class PickFileKeysTest : public ::testing::TestWithParam<PickKeysCase> {};
 
 TEST_P(PickFileKeysTest, MovesTheBarScrollsByColumnsAndEnds) {
   const PickKeysCase& c = GetParam();
-  testing::TestMachine t;
+  fakes::TestMachine t;
   Screen screen{t.machine, {}};
   const std::vector<std::string> names = test::NumberedNames(c.count);
   for (const KeyEvent key : c.keys) t.keys.Push(key);
@@ -154,7 +154,7 @@ struct CountCase {
 class PickFileCountTest : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(PickFileCountTest, WritesTheCountWithAllItsDigitsAndTheTextBehindTheLast) {
-  testing::TestMachine t;
+  fakes::TestMachine t;
   Screen screen{t.machine, {}};
   const std::vector<std::string> names = test::NumberedNames(GetParam().count);
   t.keys.Push(keys::kEnter);
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, PickFileCountTest,
                                            CountCase{10000, "10000 file(s) found"}, CountCase{12345, "12345 file(s) found"}));
 
 TEST(PickFileRedraw, AMoveRedrawsThirtySixRunsOfTwelveAndANonMoveNothing) {
-  testing::TestMachine t;
+  fakes::TestMachine t;
   Screen screen{t.machine, {}};
   const std::vector<std::string> names = test::NumberedNames(3);
   const std::vector<KeyEvent> script{keys::kUp,   keys::kDown, keys::kUp,   keys::kDown, keys::kDown,
@@ -186,7 +186,7 @@ TEST(PickFileRedraw, AMoveRedrawsThirtySixRunsOfTwelveAndANonMoveNothing) {
 }
 
 TEST(PickFileNames, ShortNamesArePaddedAndLongOnesCutToTwelve) {
-  testing::TestMachine t;
+  fakes::TestMachine t;
   Screen screen{t.machine, {}};
   const std::vector<std::string> names{"*.mtx", "A.MTX", "LONGNAME.MTXEXTRA", ""};
   t.keys.Push(keys::kEnter);
@@ -198,7 +198,7 @@ TEST(PickFileNames, ShortNamesArePaddedAndLongOnesCutToTwelve) {
 }
 
 TEST(PickFileEmpty, AnEmptyListShowsAnEmptyWindowIgnoresArrowsAndReturnsChoiceZero) {
-  testing::TestMachine t;
+  fakes::TestMachine t;
   Screen screen{t.machine, {}};
   const std::vector<std::string> names{"*.mtx", "STALE.MTX   "};
   t.keys.PushKeys({keys::kDown, keys::kRight, keys::kLeft, keys::kUp, keys::kEnter});
@@ -214,7 +214,7 @@ TEST(PickFileEmpty, AnEmptyListShowsAnEmptyWindowIgnoresArrowsAndReturnsChoiceZe
 }
 
 TEST(PickFilePage, DrawsOnTheActivePage) {
-  testing::TestMachine t;
+  fakes::TestMachine t;
   t.machine.video().SetActivePage(2);
   Screen screen{t.machine, {}};
   const std::vector<std::string> names = test::NumberedNames(2);

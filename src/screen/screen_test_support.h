@@ -18,7 +18,7 @@ inline constexpr uint32_t kVideoLast = 0xBFFFF;
 // keys still pending at that moment, so a test can tell the stores that followed each key.
 class StoreWatch {
  public:
-  explicit StoreWatch(testing::TestMachine& t) : t_(t) {
+  explicit StoreWatch(fakes::TestMachine& t) : t_(t) {
     t_.stores.Watch(kVideoFirst, kVideoLast, [this](uint32_t linear) {
       addresses.push_back(linear);
       ++byPending[t_.keys.pending()];
@@ -38,7 +38,7 @@ class StoreWatch {
   std::map<size_t, int> byPending;
 
  private:
-  testing::TestMachine& t_;
+  fakes::TestMachine& t_;
 };
 
 // Element 0 is a placeholder; items 1 to count are "F0000001.MTX" and so on, 12 characters each.

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(AddressingOnTheMachine, DrawingFollowsTheActivePageTheBiosReports) {
-  testing::TestMachine t(pc::AdapterKind::VgaColour);
+  fakes::TestMachine t(pc::AdapterKind::VgaColour);
   t.machine.video().SetActivePage(1);
   Screen screen{t.machine, {}};
   const int16_t top = 2, left = 3, bottom = 4, right = 5, style = 1, attribute = 23, page = -1;

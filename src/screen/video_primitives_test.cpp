@@ -52,7 +52,7 @@ class PrimitiveTest : public ::testing::TestWithParam<std::tuple<size_t, bool>> 
 TEST_P(PrimitiveTest, StoresAdvancesAndTimesEachStore) {
   const auto& [index, withSnowPort] = GetParam();
   const PrimitiveCase& c = PrimitiveCases()[index];
-  testing::TestMachine t(withSnowPort ? AdapterKind::Cga : AdapterKind::VgaColour);
+  fakes::TestMachine t(withSnowPort ? AdapterKind::Cga : AdapterKind::VgaColour);
   pc::Machine& m = t.machine;
   for (int i = 0; i < 16; ++i) {
     m.memory().Write8(kDestination.segment, static_cast<uint16_t>(kDestination.offset + i), kUntouched);
@@ -92,14 +92,14 @@ INSTANTIATE_TEST_SUITE_P(Primitives, PrimitiveTest,
                          });
 
 TEST(PrimitiveOffsets, TheDestinationWrapsWithinItsSegment) {
-  testing::TestMachine t;
+  fakes::TestMachine t;
   const FarPtr end = VideoPutText(t.machine, FarPtr{0xB800, 0xFFFE}, 0, 0x07, "AB");
   EXPECT_EQ(end, (FarPtr{0xB800, 0x0002}));
   EXPECT_EQ(t.machine.memory().Read8(0xB800, 0), 'B');
 }
 
 TEST(SnowPortStuck, AStatusPortThatNeverChangesDoesNotHoldTheStoreForEver) {
-  testing::TestMachine t(AdapterKind::Cga);
+  fakes::TestMachine t(AdapterKind::Cga);
   constexpr uint16_t kSilentPort = 0x2FF;  // reads FFh: bit 0 always set
   VideoPutCell(t.machine, kDestination, kSilentPort, Cell{'Q', 0x17});
   EXPECT_EQ(t.machine.memory().Read16(kDestination.segment, kDestination.offset), 0x1751);
@@ -110,17 +110,17 @@ TEST(SnowPortStuck, AStatusPortThatNeverChangesDoesNotHoldTheStoreForEver) {
 // snow-free. The picker's window is cleared once through the BIOS, which times its own stores.
 struct DrawingCase {
   const char* name;
-  std::function<void(Screen&, testing::TestMachine&)> draw;
+  std::function<void(Screen&, fakes::TestMachine&)> draw;
   int biosClearBytes;
 };
 
 class SnowFreeDrawingTest : public ::testing::TestWithParam<DrawingCase> {};
 
 TEST_P(SnowFreeDrawingTest, EveryToolkitStoreWaitsForARetraceWithInterruptsMasked) {
-  testing::TestMachine t(AdapterKind::Cga);
+  fakes::TestMachine t(AdapterKind::Cga);
   Screen screen{t.machine, {}};
   pc::Machine& m = t.machine;
-  t.keys.PushKeys({testing::keys::kDown, testing::keys::kEnter});
+  t.keys.PushKeys({fakes::keys::kDown, fakes::keys::kEnter});
   int stores = 0;
   std::vector<uint32_t> unmasked;
   t.stores.Watch(test::kVideoFirst, test::kVideoLast, [&](uint32_t linear) {
@@ -149,20 +149,20 @@ INSTANTIATE_TEST_SUITE_P(
     Routines, SnowFreeDrawingTest,
     ::testing::Values(
         DrawingCase{"BoxKeepingAttributes",
-                    [](Screen& s, testing::TestMachine&) {
+                    [](Screen& s, fakes::TestMachine&) {
                       DrawBox(s, 7, 30, 13, 45, 1, -1, -1);
                     },
                     0},
         DrawingCase{"BoxWithAttribute",
-                    [](Screen& s, testing::TestMachine&) { DrawBox(s, 2, 2, 6, 20, 2, 23, -1); }, 0},
+                    [](Screen& s, fakes::TestMachine&) { DrawBox(s, 2, 2, 6, 20, 2, 23, -1); }, 0},
         DrawingCase{"Menu",
-                    [](Screen& s, testing::TestMachine&) {
+                    [](Screen& s, fakes::TestMachine&) {
                       int16_t choice = 3, key = 0;
                       MenuSelect(s, kMenuItems[1], 1, choice, key, 23, 112, 3, 1, 3, 9, 33);
                     },
                     0},
         DrawingCase{"Picker",
-                    [](Screen& s, testing::TestMachine&) {
+                    [](Screen& s, fakes::TestMachine&) {
                       int16_t choice = 3, key = 0;
                       PickFile(s, kNames[1], choice, key, 0, 112, 23, 118);
                     },

@@ -8,7 +8,7 @@
 #include "testing/recording_speaker.h"
 #include "testing/scripted_keys.h"
 
-namespace rlx::testing {
+namespace rlx::fakes {
 namespace {
 
 using host::Key;
@@ -127,4 +127,4 @@ TEST(RecordingPrinterTest, StartAndFinishFaults) {
 }
 
 }  // namespace
-}  // namespace rlx::testing
+}  // namespace rlx::fakes

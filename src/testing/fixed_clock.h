@@ -3,7 +3,7 @@
 
 #include "host/clock.h"
 
-namespace rlx::testing {
+namespace rlx::fakes {
 
 // A clock for tests: the local date and time stay as set; monotonic time starts at 0 and moves
 // only when someone sleeps on it or the test advances it.
@@ -26,4 +26,4 @@ class FixedClock : public host::Clock {
   uint64_t sleptMicros_ = 0;
 };
 
-}  // namespace rlx::testing
+}  // namespace rlx::fakes

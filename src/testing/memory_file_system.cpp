@@ -3,7 +3,7 @@
 #include <algorithm>
 
 
-namespace rlx::testing {
+namespace rlx::fakes {
 
 using host::FileError;
 
@@ -194,4 +194,4 @@ FileError MemoryFileSystem::CreateReplace(std::string_view hostName, std::unique
   return FileError::None;
 }
 
-}  // namespace rlx::testing
+}  // namespace rlx::fakes

@@ -9,7 +9,7 @@
 
 #include "host/file_system.h"
 
-namespace rlx::testing {
+namespace rlx::fakes {
 
 // An in-memory directory with fault injection, standing in for the host's files. Entries keep
 // their insertion order, which is the directory order List reports; names are exact host names.
@@ -63,4 +63,4 @@ class MemoryFileSystem : public host::FileSystem {
   friend class MemoryFile;
 };
 
-}  // namespace rlx::testing
+}  // namespace rlx::fakes

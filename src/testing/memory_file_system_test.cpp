@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace rlx::testing {
+namespace rlx::fakes {
 namespace {
 
 using host::FileError;
@@ -180,4 +180,4 @@ TEST(MemoryFileSystemTest, SpaceLimitCountsAllNewFiles) {
 }
 
 }  // namespace
-}  // namespace rlx::testing
+}  // namespace rlx::fakes

@@ -1,6 +1,6 @@
 #include "testing/recording_display.h"
 
-namespace rlx::testing {
+namespace rlx::fakes {
 
 void RecordingDisplay::Show(const host::ScreenView& view) {
   last_.cells.assign(view.cells.begin(), view.cells.end());
@@ -23,4 +23,4 @@ std::string RecordingDisplay::Text(int row, int column, int length) const {
   return text;
 }
 
-}  // namespace rlx::testing
+}  // namespace rlx::fakes

@@ -5,7 +5,7 @@
 
 #include "host/display.h"
 
-namespace rlx::testing {
+namespace rlx::fakes {
 
 // A display that keeps a copy of the last picture it was asked to show and counts the requests.
 class RecordingDisplay : public host::Display {
@@ -29,4 +29,4 @@ class RecordingDisplay : public host::Display {
   int showCount_ = 0;
 };
 
-}  // namespace rlx::testing
+}  // namespace rlx::fakes

@@ -1,6 +1,6 @@
 #include "testing/recording_printer.h"
 
-namespace rlx::testing {
+namespace rlx::fakes {
 
 class RecordingPrinter::RecordingJob : public host::PrintJob {
  public:
@@ -50,4 +50,4 @@ std::unique_ptr<host::PrintJob> RecordingPrinter::StartJob(host::PrinterStatus& 
   return std::make_unique<RecordingJob>(*this, jobs_.size() - 1);
 }
 
-}  // namespace rlx::testing
+}  // namespace rlx::fakes

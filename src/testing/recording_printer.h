@@ -7,7 +7,7 @@
 
 #include "host/printer.h"
 
-namespace rlx::testing {
+namespace rlx::fakes {
 
 // A printer that records every job, with fault injection.
 class RecordingPrinter : public host::Printer {
@@ -42,4 +42,4 @@ class RecordingPrinter : public host::Printer {
   host::PrinterStatus finishStatus_ = host::PrinterStatus::Ok;
 };
 
-}  // namespace rlx::testing
+}  // namespace rlx::fakes

@@ -5,7 +5,7 @@
 #include "host/clock.h"
 #include "host/speaker.h"
 
-namespace rlx::testing {
+namespace rlx::fakes {
 
 // A speaker that records when each tone started and stopped, by the given clock's monotonic time.
 class RecordingSpeaker : public host::Speaker {
@@ -30,4 +30,4 @@ class RecordingSpeaker : public host::Speaker {
   std::vector<Event> events_;
 };
 
-}  // namespace rlx::testing
+}  // namespace rlx::fakes

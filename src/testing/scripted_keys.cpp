@@ -1,6 +1,6 @@
 #include "testing/scripted_keys.h"
 
-namespace rlx::testing {
+namespace rlx::fakes {
 
 namespace {
 
@@ -39,4 +39,4 @@ std::optional<host::KeyEvent> ScriptedKeys::NextKey(int timeoutMs) {
   return key;
 }
 
-}  // namespace rlx::testing
+}  // namespace rlx::fakes

@@ -7,7 +7,7 @@
 #include "host/key_event.h"
 #include "host/key_source.h"
 
-namespace rlx::testing {
+namespace rlx::fakes {
 
 // Keys as the host hands them out, for scripts.
 namespace keys {
@@ -53,4 +53,4 @@ class ScriptedKeys : public host::KeySource {
   int waits_ = 0;
 };
 
-}  // namespace rlx::testing
+}  // namespace rlx::fakes

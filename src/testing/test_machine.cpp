@@ -2,7 +2,7 @@
 
 #include "pc/memory.h"
 
-namespace rlx::testing {
+namespace rlx::fakes {
 
 namespace {
 uint16_t CellOffset(int row, int column) { return static_cast<uint16_t>(((row - 1) * 80 + (column - 1)) * 2); }
@@ -33,4 +33,4 @@ uint8_t TestMachine::Attr(int row, int column) const {
   return machine.memory().Read8(machine.video().ActivePageSegment(), static_cast<uint16_t>(CellOffset(row, column) + 1));
 }
 
-}  // namespace rlx::testing
+}  // namespace rlx::fakes

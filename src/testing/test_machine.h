@@ -12,7 +12,7 @@
 #include "testing/watched_adapter.h"
 #include "testing/watched_stores.h"
 
-namespace rlx::testing {
+namespace rlx::fakes {
 
 // A whole emulated PC over fakes, its adapter and its memory watched. When the scripted keys run
 // out, the next wait throws host::HostShutdown, so a test never hangs.
@@ -36,4 +36,4 @@ struct TestMachine {
   uint8_t Attr(int row, int column) const;
 };
 
-}  // namespace rlx::testing
+}  // namespace rlx::fakes

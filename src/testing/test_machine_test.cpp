@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace rlx::testing {
+namespace rlx::fakes {
 namespace {
 
 TEST(TestMachineTest, ReadsTheActivePageAsTheUserSeesIt) {
@@ -36,4 +36,4 @@ TEST(TestMachineTest, RedirectionReachesDos) {
 }
 
 }  // namespace
-}  // namespace rlx::testing
+}  // namespace rlx::fakes

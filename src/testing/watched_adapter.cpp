@@ -2,7 +2,7 @@
 
 #include "pc/bios_data.h"
 
-namespace rlx::testing {
+namespace rlx::fakes {
 
 uint8_t WatchedAdapter::In(uint16_t port) {
   ++portReads_;
@@ -35,4 +35,4 @@ bool WatchedAdapter::RetraceBeganWhileMasked() const {
   return cpu_ != nullptr && !cpu_->InterruptsEnabled() && sawRetraceBeginMasked_ && InRetrace();
 }
 
-}  // namespace rlx::testing
+}  // namespace rlx::fakes

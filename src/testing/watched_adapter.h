@@ -4,7 +4,7 @@
 #include "pc/adapter.h"
 #include "pc/cpu.h"
 
-namespace rlx::testing {
+namespace rlx::fakes {
 
 // An adapter model that counts what the machine asks of it and tells whether a store made now
 // would be free of snow. Give it the machine's processor (WatchInterrupts) before the retrace
@@ -38,4 +38,4 @@ class WatchedAdapter : public pc::AdapterModel {
   bool sawRetraceBeginMasked_ = false;
 };
 
-}  // namespace rlx::testing
+}  // namespace rlx::fakes

@@ -5,7 +5,7 @@
 #include "pc/bios_data.h"
 #include "pc/cpu.h"
 
-namespace rlx::testing {
+namespace rlx::fakes {
 namespace {
 
 constexpr uint16_t kStatus = pc::bios::kColourStatusPort;
@@ -71,4 +71,4 @@ TEST_F(RetraceQueryTest, CountsEveryReadAndOnlyStatusReadsMoveTheBeam) {
 }
 
 }  // namespace
-}  // namespace rlx::testing
+}  // namespace rlx::fakes

@@ -5,7 +5,7 @@
 
 #include "pc/store_observer.h"
 
-namespace rlx::testing {
+namespace rlx::fakes {
 
 // Calls a watcher after every byte stored in the range [first, last] (linear). One watcher at a
 // time; Stop removes it.
@@ -27,4 +27,4 @@ class WatchedStores : public pc::StoreObserver {
   std::function<void(uint32_t)> watcher_;
 };
 
-}  // namespace rlx::testing
+}  // namespace rlx::fakes

@@ -5,7 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace rlx::testing {
+namespace rlx::fakes {
 namespace {
 
 constexpr int kCouldNotDrop = 255;
@@ -41,4 +41,4 @@ std::optional<int> RunWithoutPermissionOverride(const std::function<int()>& body
   return WEXITSTATUS(status);
 }
 
-}  // namespace rlx::testing
+}  // namespace rlx::fakes

@@ -2,7 +2,7 @@
 #include <functional>
 #include <optional>
 
-namespace rlx::testing {
+namespace rlx::fakes {
 
 // Runs body in a child process that holds none of the capabilities that let the superuser past
 // permission bits (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER), and returns its exit
@@ -11,4 +11,4 @@ namespace rlx::testing {
 // fails. So tests of refused permissions run as root too, as they do in CI.
 std::optional<int> RunWithoutPermissionOverride(const std::function<int()>& body);
 
-}  // namespace rlx::testing
+}  // namespace rlx::fakes

@@ -20,7 +20,7 @@ namespace rlx::agreement {
 namespace {
 
 using host::FileError;
-using Operation = testing::MemoryFileSystem::Operation;
+using Operation = fakes::MemoryFileSystem::Operation;
 
 struct Fault {
   std::optional<Operation> operation;  // none: no fault but, perhaps, the space left
@@ -53,14 +53,14 @@ struct Setting {
   Fault fault;
 };
 
-void Prepare(testing::MemoryFileSystem& files, const Setting& setting) {
+void Prepare(fakes::MemoryFileSystem& files, const Setting& setting) {
   files.AddFile("NAMED.mtx", "weights");
   if (setting.oldFile) files.AddFile(setting.output, "the previous output\r\n");
   if (setting.fault.operation) files.FailNext(*setting.fault.operation, setting.fault.error);
   files.SetSpaceLeft(setting.fault.spaceLeft);
 }
 
-Written Outcome(const testing::MemoryFileSystem& files, std::string failure) {
+Written Outcome(const fakes::MemoryFileSystem& files, std::string failure) {
   Written written{std::move(failure), files.HostNames(), {}};
   for (const std::string& name : written.names) written.contents.push_back(files.Contents(name));
   return written;
@@ -75,7 +75,7 @@ std::string Text(size_t size) {
 // Through the emulated DOS, as the batch wrote before: a DOS-named output through the report
 // channel, a JSON file beside the DOS.
 Written ThroughThePc(const Setting& setting, bool dosNamed) {
-  testing::TestMachine test;
+  fakes::TestMachine test;
   Prepare(test.files, setting);
   program::Program program(test.machine);
   program.channels.Install();
@@ -96,7 +96,7 @@ Written ThroughThePc(const Setting& setting, bool dosNamed) {
 }
 
 Written Natively(const Setting& setting, bool dosNamed) {
-  testing::MemoryFileSystem files;
+  fakes::MemoryFileSystem files;
   Prepare(files, setting);
   std::string failure;
   try {

@@ -51,7 +51,7 @@ const std::vector<std::string> kFolder = {
     "IRIS.names", std::string(250, 'n') + ".mtx", "trailing.", "two..dots.mtx", "UPPER.MTX", "upper.def"};
 const std::vector<std::string> kDirectories = {"dir.mtx", "NETWORK_D.mtx"};
 
-void Fill(testing::MemoryFileSystem& files) {
+void Fill(fakes::MemoryFileSystem& files) {
   for (const std::string& name : kFolder) files.AddFile(name, "weights");
   for (const std::string& name : kDirectories) files.AddDirectory(name);
 }
@@ -81,10 +81,10 @@ Opened OpenOnThePc(pc::Machine& machine, const std::string& hostName, const std:
 }
 
 Opened ThroughThePc(const std::string& hostName, std::optional<FileError> openFault) {
-  testing::TestMachine test;
+  fakes::TestMachine test;
   Fill(test.files);
   return OpenOnThePc(test.machine, hostName, [&] {
-    if (openFault) test.files.FailNext(testing::MemoryFileSystem::Operation::OpenRead, *openFault);
+    if (openFault) test.files.FailNext(fakes::MemoryFileSystem::Operation::OpenRead, *openFault);
   });
 }
 
@@ -109,14 +109,14 @@ Opened NativelyOpened(dos_names::FolderNames& names, host::FileSystem& folder, c
 
 // nullopt where the native opener leaves the name to the emulated DOS.
 std::optional<Opened> Natively(const std::string& hostName, std::optional<FileError> openFault) {
-  testing::MemoryFileSystem files;
+  fakes::MemoryFileSystem files;
   Fill(files);
   dos_names::FolderNames names = NamesOf(files);
   // The folder's other files opened first, as a run of many files opens them.
   for (const std::string& other : kFolder) {
     if (other != hostName) native_outputs::OpenAsTheProgram(names, files, other);
   }
-  if (openFault) files.FailNext(testing::MemoryFileSystem::Operation::OpenRead, *openFault);
+  if (openFault) files.FailNext(fakes::MemoryFileSystem::Operation::OpenRead, *openFault);
   const Opened opened = NativelyOpened(names, files, hostName);
   if (opened.failure == "left to the emulated DOS") return std::nullopt;
   return opened;
@@ -201,7 +201,7 @@ TEST(ProgramOpenAgreementTest, AFileChangedSinceTheListingFailsAsTheProgramFails
     vanish.change(folder / "sample.mtx");
     const Opened natively = NativelyOpened(names, native, "sample.mtx");
     real::RealFileSystem disk(folder.string());
-    testing::TestMachine fakes;
+    fakes::TestMachine fakes;
     pc::Machine machine(pc::HostServices{fakes.keys, fakes.display, disk, fakes.printer, fakes.clock, fakes.speaker});
     const Opened throughThePc = OpenOnThePc(machine, "sample.mtx", [] {});
     EXPECT_EQ(natively, throughThePc) << vanish.name;
