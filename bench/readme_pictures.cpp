@@ -54,8 +54,8 @@ native::Network DigitNetwork(size_t side, size_t hidden, unsigned seed, double s
   return net;
 }
 
-batch::Network Evaluated(const native::Network& net, const std::string& file, size_t side) {
-  batch::Network shown;
+batch::MeasuredNetwork Evaluated(const native::Network& net, const std::string& file, size_t side) {
+  batch::MeasuredNetwork shown;
   shown.file = file;
   shown.baseName = "DIGITS";
   shown.stampLine = "DIGITS: 12-21-2026 @ 10:30:00";
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   std::ofstream(dir + "/digits-784.svg", std::ios::binary)
       << batch::SvgPicture(Evaluated(DigitNetwork(28, 32, 1, 6.0), "DIGITS.mtx", 28), batch::Measure::Share);
-  std::vector<batch::Network> trainings;
+  std::vector<batch::MeasuredNetwork> trainings;
   std::vector<native::MeasureTable> shares;
   for (unsigned k = 0; k < 10; ++k) {
     const native::Network net = DigitNetwork(8, 32, 100 + k, 2.0);

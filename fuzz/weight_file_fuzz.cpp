@@ -29,7 +29,7 @@
 
 namespace {
 
-using rlx::program::Network;
+using rlx::program::WeightArrays;
 using rlx::program::NumericArray;
 using rlx::program::Program;
 
@@ -56,7 +56,7 @@ bool ArrayFits(int bound1, int bound2) {
   return bound1 >= 0 && bound2 >= 0 && (int64_t{bound1} + 1) * (int64_t{bound2} + 1) * 8 <= 65'536;
 }
 
-bool ArraysFit(const Network& n) {
+bool ArraysFit(const WeightArrays& n) {
   return ArrayFits(n.nHidden, n.nInputs) && ArrayFits(n.nOutputs, n.nHidden) && ArrayFits(n.nOutputs, n.nInputs);
 }
 
@@ -75,7 +75,7 @@ void CheckElements(const NumericArray& array) {
   }
 }
 
-long double ReferenceRelevance(const Network& n, int o, int i) {
+long double ReferenceRelevance(const WeightArrays& n, int o, int i) {
   long double sum = 0;
   for (int h = 1; h <= n.nHidden; ++h) {
     sum += std::fabs(static_cast<long double>(n.weightsIH(h, i))) *
@@ -89,7 +89,7 @@ long double ReferenceRelevance(const Network& n, int o, int i) {
 constexpr long double kRelativeTolerance = 1e-12L;
 constexpr long double kAbsoluteTolerance = 1e-300L;
 
-bool SomeSumOverflows(const Network& n) {
+bool SomeSumOverflows(const WeightArrays& n) {
   for (int o = 1; o <= n.nOutputs; ++o) {
     for (int i = 1; i <= n.nInputs; ++i) {
       if (ReferenceRelevance(n, o, i) >= static_cast<long double>(DBL_MAX) * (1 - kRelativeTolerance)) return true;
@@ -98,7 +98,7 @@ bool SomeSumOverflows(const Network& n) {
   return false;
 }
 
-void CheckRelevance(const Network& n) {
+void CheckRelevance(const WeightArrays& n) {
   CheckElements(n.relevance);
   for (int o = 1; o <= n.nOutputs; ++o) {
     for (int i = 1; i <= n.nInputs; ++i) {
@@ -121,7 +121,7 @@ struct Outcome {
 enum class Stage { Sizes, Arrays, Weights, Relevance, Done };
 
 Outcome Evaluate(Program& p, std::string_view contents) {
-  const Network& n = p.network;
+  const WeightArrays& n = p.network;
   Outcome outcome;
   Stage stage = Stage::Sizes;
   try {

@@ -58,7 +58,7 @@ void CheckReadBack(const Network& network, const rlx::native::WeightFile& file) 
   rlx::program::Program program(SharedMachine().machine);
   OpenOnChannel1(program, "NET.mtx", file.weights);
   rlx::program::ReadLayerSizes(program);
-  const rlx::program::Network& read = program.network;
+  const rlx::program::WeightArrays& read = program.network;
   FUZZ_CHECK(read.nLayers == 3 && read.nInputs == static_cast<int>(network.sizes[0]) &&
              read.nHidden == static_cast<int>(network.sizes[1]) && read.nOutputs == static_cast<int>(network.sizes[2]));
   rlx::program::CreateEvaluationArrays(program);

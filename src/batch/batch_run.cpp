@@ -81,7 +81,7 @@ std::string SummaryText(const SummaryReport& report, Format format) {
 int RunSummary(const Options& options, std::FILE* out, std::FILE* err) {
   int status = kAllSucceeded;
   BatchResources run;
-  std::vector<Network> networks;
+  std::vector<MeasuredNetwork> networks;
   std::vector<native::MeasureTable> values;
   for (const std::string& file : options.files) {
     FileOutcome outcome = EvaluateFile(file, options, false, run);

@@ -56,13 +56,13 @@ char* PutValue(char* at, double value, Measure measure) {
 
 std::string CsvHeader() { return "file,input,name,output,outputName,value\r\n"; }
 
-std::string CsvRows(const Network& network, Measure measure) {
+std::string CsvRows(const MeasuredNetwork& network, Measure measure) {
   std::string rows;
   AppendCsvRows(rows, network, measure);
   return rows;
 }
 
-void AppendCsvRows(std::string& rows, const Network& network, Measure measure) {
+void AppendCsvRows(std::string& rows, const MeasuredNetwork& network, Measure measure) {
   const std::string file = CsvField(network.file);
   const auto inputs = static_cast<size_t>(network.inputs);
   const auto outputs = static_cast<size_t>(network.outputs);

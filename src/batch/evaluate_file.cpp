@@ -146,9 +146,9 @@ native::Network ReadNatively(BatchResources& run, host::FileSystem& disk, const 
 }
 
 // Takes the network read, whose weights are given back before the output is rendered.
-Network Measured(native::Network read, const std::string& given, const native_outputs::ProgramOpen& opened,
+MeasuredNetwork Measured(native::Network read, const std::string& given, const native_outputs::ProgramOpen& opened,
                  const Options& options) {
-  Network network = MeasuredNetwork(read, options);
+  MeasuredNetwork network = MeasureNetwork(read, options);
   network.file = given;
   network.baseName = opened.baseName;
   real::RealClock clock;
@@ -166,7 +166,7 @@ void WriteReportFile(program::Program& program) {
 }
 
 // The CSV, JSON or SVG text of the network, into `text` (whose room is kept from file to file).
-void Render(std::string& text, const Network& network, const Options& options, bool csvHeader) {
+void Render(std::string& text, const MeasuredNetwork& network, const Options& options, bool csvHeader) {
   switch (options.format) {
     case Format::Csv:
       if (csvHeader) text.append(CsvHeader());
@@ -181,7 +181,7 @@ void Render(std::string& text, const Network& network, const Options& options, b
 // weight file: CSV and SVG under its DOS base name, as the program names its report file, JSON
 // under its host stem (DOS cannot hold the extension).
 void WriteOutput(BatchResources& run, host::FileSystem& disk, const Place& place, const native_outputs::ProgramOpen& opened,
-                 const Network& network, const Options& options, bool csvHeader) {
+                 const MeasuredNetwork& network, const Options& options, bool csvHeader) {
   std::string& output = run.output;
   Render(output, network, options, csvHeader);
   if (!options.write) return;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "batch/directories.h"
-#include "batch/network.h"
+#include "batch/measured_network.h"
 #include "batch/options.h"
 #include "dos_names/folder_names.h"
 #include "pc/memory_blocks.h"
@@ -29,7 +29,7 @@ struct FileOutcome {
   std::string failure;  // the program's failure line or limit message, or the native reader's
   // Where the native reader reads the file otherwise (--format=rlx), what --format=mtx altered.
   std::vector<std::string> warnings;
-  Network network;
+  MeasuredNetwork network;
 };
 
 // Evaluates one network file, named as on the command line. --format=rlx runs the interactive

@@ -36,7 +36,7 @@ std::string JsonMatrix(const std::vector<std::vector<double>>& values) {
 // The sizes of every layer; "hidden" is the one hidden layer's units, null for a deeper network.
 // "relevance" and "unrounded" are both the relevance before rounding down: the one as it always
 // was, the other under the name --measure gives it.
-std::string JsonLine(const Network& network) {
+std::string JsonLine(const MeasuredNetwork& network) {
   std::string layers = "[";
   for (size_t k = 0; k < network.sizes.size(); ++k) layers += (k > 0 ? "," : "") + std::to_string(network.sizes[k]);
   layers += "]";

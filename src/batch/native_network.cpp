@@ -97,9 +97,9 @@ void TakeNamesBeside(native::Network& network, host::FileSystem& directory, cons
   native::TakeNamesFileBeside(directory, hostName, network);
 }
 
-Network MeasuredNetwork(const native::Network& read, const Options& options) {
+MeasuredNetwork MeasureNetwork(const native::Network& read, const Options& options) {
   const native::Parallelism parallelism;
-  Network network;
+  MeasuredNetwork network;
   network.sizes = read.sizes;
   network.inputs = static_cast<int>(read.sizes.front());
   network.hidden = static_cast<int>(read.sizes[1]);

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "batch/network.h"
+#include "batch/measured_network.h"
 #include "batch/options.h"
 #include "host/file_system.h"
 #include "native/file_kind.h"
@@ -29,6 +29,6 @@ void TakeNamesBeside(native::Network& network, host::FileSystem& directory, cons
 // The measures an output of these options shows, computed natively, as the outputs take them.
 // Throws native::MeasureFailure where one cannot be computed ("Overflow", or Garson's index
 // asked of a deeper network).
-Network MeasuredNetwork(const native::Network& network, const Options& options);
+MeasuredNetwork MeasureNetwork(const native::Network& network, const Options& options);
 
 }  // namespace rlx::batch

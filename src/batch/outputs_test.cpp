@@ -7,8 +7,8 @@
 namespace rlx::batch {
 namespace {
 
-Network TwoByOne() {
-  Network network;
+MeasuredNetwork TwoByOne() {
+  MeasuredNetwork network;
   network.file = "dir/we\"ird,name.mtx";
   network.inputs = 2;
   network.hidden = 1;
@@ -44,7 +44,7 @@ TEST(OutputsTest, CsvValuesAreTheWholeNumbersOrTheShortestDecimals) {
       {1e300, Measure::Share, "1e+300"},
   };
   for (const Case& c : cases) {
-    Network network;
+    MeasuredNetwork network;
     network.file = "n.mtx";
     network.inputs = network.outputs = network.hidden = 1;
     network.relevance = network.signedSum = network.share = {{c.value}};
@@ -61,7 +61,7 @@ TEST(OutputsTest, JsonEscapesAndCarriesEveryMeasure) {
 }
 
 TEST(OutputsTest, JsonOfADeeperNetworkHasNoHiddenCountAndNoGarson) {
-  Network network = TwoByOne();
+  MeasuredNetwork network = TwoByOne();
   network.sizes = {2, 1, 1, 1};
   network.garson.clear();
   const std::string json = JsonLine(network);
@@ -71,7 +71,7 @@ TEST(OutputsTest, JsonOfADeeperNetworkHasNoHiddenCountAndNoGarson) {
 
 // A file name is bytes; the JSON line and the picture must still be UTF-8, or nothing reads them.
 TEST(OutputsTest, AFileNameThatIsNotUtf8IsMadeValidInJsonAndSvg) {
-  Network network = TwoByOne();
+  MeasuredNetwork network = TwoByOne();
   network.file = "r\xE9seau.mtx";
   EXPECT_EQ(JsonLine(network).substr(0, 22), "{\"file\":\"r\xEF\xBF\xBDseau.mtx\"");
   const std::string svg = SvgPicture(network, Measure::Relevance);

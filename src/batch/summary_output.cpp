@@ -6,7 +6,7 @@
 namespace rlx::batch {
 namespace {
 
-native::TrainingLabels LabelsOf(const Network& network) {
+native::TrainingLabels LabelsOf(const MeasuredNetwork& network) {
   native::TrainingLabels labels{network.file, static_cast<size_t>(network.inputs),
                                  static_cast<size_t>(network.outputs), {}, {}};
   for (const std::string& name : network.inputNames) labels.inputNames.push_back(name);
@@ -14,8 +14,8 @@ native::TrainingLabels LabelsOf(const Network& network) {
   return labels;
 }
 
-Network LabelsOnly(const Network& network) {
-  Network labels;
+MeasuredNetwork LabelsOnly(const MeasuredNetwork& network) {
+  MeasuredNetwork labels;
   labels.file = network.file;
   labels.baseName = network.baseName;
   labels.inputs = network.inputs;
@@ -59,17 +59,17 @@ std::vector<std::string> AllNames(const std::vector<std::string>& names, int cou
 
 }  // namespace
 
-std::string SummaryDisagreement(const std::vector<Network>& networks) {
+std::string SummaryDisagreement(const std::vector<MeasuredNetwork>& networks) {
   std::vector<native::TrainingLabels> labels;
-  for (const Network& network : networks) labels.push_back(LabelsOf(network));
+  for (const MeasuredNetwork& network : networks) labels.push_back(LabelsOf(network));
   return native::FirstDisagreement(labels);
 }
 
-SummaryReport SummaryOfNetworks(const std::vector<Network>& networks, std::string measure,
+SummaryReport SummaryOfNetworks(const std::vector<MeasuredNetwork>& networks, std::string measure,
                                 const std::vector<native::MeasureTable>& values) {
   SummaryReport report;
   report.measure = std::move(measure);
-  for (const Network& network : networks) {
+  for (const MeasuredNetwork& network : networks) {
     report.files.push_back(network.file);
     const bool named = !network.inputNames.empty() || !network.outputNames.empty();
     if (report.files.size() == 1 || (named && report.labels.inputNames.empty() && report.labels.outputNames.empty())) {
@@ -82,7 +82,7 @@ SummaryReport SummaryOfNetworks(const std::vector<Network>& networks, std::strin
 
 std::string SummaryCsv(const SummaryReport& report) {
   const native::TrainingSummary& s = report.statistics;
-  const Network& labels = report.labels;
+  const MeasuredNetwork& labels = report.labels;
   std::string csv = "measure,input,name,output,outputName,networks,mean,sd,min,max,meanRank,kendallW\r\n";
   const std::string networks = std::to_string(s.networks);
   for (size_t o = 0; o < s.outputs; ++o) {

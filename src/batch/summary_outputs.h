@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/network.h"
+#include "batch/measured_network.h"
 #include "native/measures.h"
 #include "native/training_summary.h"
 
@@ -12,17 +12,17 @@ namespace rlx::batch {
 struct SummaryReport {
   std::string measure;             // "relevance", "signed", "share" or "garson", as --measure names it
   std::vector<std::string> files;  // the networks it holds, as given on the command line
-  Network labels;                  // inputs, outputs and names: of the first network with names
+  MeasuredNetwork labels;                  // inputs, outputs and names: of the first network with names
   native::TrainingSummary statistics;
 };
 
 // The first way in which the networks are not trainings of one network (another number of
 // inputs or outputs, another name where both have names), as a message naming both files;
 // empty when they agree.
-std::string SummaryDisagreement(const std::vector<Network>& networks);
+std::string SummaryDisagreement(const std::vector<MeasuredNetwork>& networks);
 
 // The report over agreeing networks; values[k] is the chosen measure of networks[k], unrounded.
-SummaryReport SummaryOfNetworks(const std::vector<Network>& networks, std::string measure,
+SummaryReport SummaryOfNetworks(const std::vector<MeasuredNetwork>& networks, std::string measure,
                                 const std::vector<native::MeasureTable>& values);
 
 // One row per output and input, grouped by output: the figures of an input within that output,

@@ -5,8 +5,8 @@
 namespace rlx::batch {
 namespace {
 
-Network Training(const std::string& file, bool named) {
-  Network network;
+MeasuredNetwork Training(const std::string& file, bool named) {
+  MeasuredNetwork network;
   network.file = file;
   network.inputs = 2;
   network.hidden = 1;
@@ -53,7 +53,7 @@ TEST(SummaryOutputsTest, FiguresWithoutAValueAreEmptyInCsvAndNullInJson) {
 }
 
 TEST(SummaryOutputsTest, TheFirstDisagreementNamesBothFiles) {
-  Network other = Training("C.mtx", true);
+  MeasuredNetwork other = Training("C.mtx", true);
   other.inputNames[1] = "wind";
   EXPECT_EQ(SummaryDisagreement({Training("A.mtx", false), Training("B.mtx", true), other}),
             "C.mtx names input 2 \"wind\" where B.mtx names it \"a,b\"");

@@ -36,7 +36,7 @@ const char* MeasureTitle(Measure measure) {
 }
 
 // The values as the tables show them, [o][i] from 0.
-std::vector<std::vector<double>> ShownValues(const Network& network, Measure measure) {
+std::vector<std::vector<double>> ShownValues(const MeasuredNetwork& network, Measure measure) {
   std::vector<std::vector<double>> shown = ValuesOf(network, measure);
   for (auto& row : shown) {
     for (double& value : row) value = ShownValue(measure, value);
@@ -99,7 +99,7 @@ std::vector<std::string> NoteLines(const SvgLayout& layout) {
 
 std::string Heading(Measure measure) { return std::string("NETHERLOOM VARIABLE EVALUATOR: ") + MeasureTitle(measure); }
 
-std::string Subheading(const Network& network) {
+std::string Subheading(const MeasuredNetwork& network) {
   std::string stamp = network.stampLine;
   stamp.erase(0, stamp.find_first_not_of(' '));
   return native::ShownName(stamp) + "  (" + native::ValidUtf8(network.file) + ")";
@@ -111,7 +111,7 @@ std::string Cell(int x, int y, Rgb colour, const std::string& title) {
          Hex(colour) + "\"><title>" + Xml(title) + "</title></rect>\n";
 }
 
-std::string OutputHeaders(const Network& network, const SvgLayout& layout) {
+std::string OutputHeaders(const MeasuredNetwork& network, const SvgLayout& layout) {
   std::string svg;
   for (int o = 1; o <= network.outputs; ++o) {
     const int centre = layout.GridLeft() + (o - 1) * SvgLayout::kCellWidth + SvgLayout::kCellWidth / 2;
@@ -127,7 +127,7 @@ std::string OutputHeaders(const Network& network, const SvgLayout& layout) {
 }
 
 std::string Row(int top, const std::string& label, const std::vector<double>& values, const Scale& scale,
-                const Network& network, const SvgLayout& layout) {
+                const MeasuredNetwork& network, const SvgLayout& layout) {
   std::string svg = SvgText(layout.GridLeft() - 6, top + SvgLayout::kCellHeight - 3, label, "end");
   for (int o = 1; o <= network.outputs; ++o) {
     const double value = values[static_cast<size_t>(o - 1)];
@@ -138,7 +138,7 @@ std::string Row(int top, const std::string& label, const std::vector<double>& va
   return svg;
 }
 
-std::string Rows(const Network& network, const SvgLayout& layout, const std::vector<std::vector<double>>& shown,
+std::string Rows(const MeasuredNetwork& network, const SvgLayout& layout, const std::vector<std::vector<double>>& shown,
                  const Scale& scale) {
   std::string svg;
   int top = layout.GridTop();
@@ -216,7 +216,7 @@ std::string ShownText(Measure measure, double value) {
 
 std::string OtherInputsLabel(int count) { return "the other " + std::to_string(count) + ": largest"; }
 
-SvgLayout LayoutFor(const Network& network, Measure measure) {
+SvgLayout LayoutFor(const MeasuredNetwork& network, Measure measure) {
   SvgLayout layout;
   layout.outputs = network.outputs;
   const std::vector<std::vector<double>> shown = ShownValues(network, measure);
@@ -271,7 +271,7 @@ double Scale::LegendPosition(double value) const {
   return (value - low) / (high - low);
 }
 
-std::string SvgPicture(const Network& network, Measure measure) {
+std::string SvgPicture(const MeasuredNetwork& network, Measure measure) {
   const SvgLayout layout = LayoutFor(network, measure);
   const std::vector<std::vector<double>> shown = ShownValues(network, measure);
   const Scale scale = ScaleOf(shown, measure);

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/network.h"
+#include "batch/measured_network.h"
 #include "batch/options.h"
 
 namespace rlx::batch {
@@ -42,7 +42,7 @@ std::string ShownText(Measure measure, double value);
 // The row label of the last row when inputs are summarised.
 std::string OtherInputsLabel(int count);
 
-SvgLayout LayoutFor(const Network& network, Measure measure);
+SvgLayout LayoutFor(const MeasuredNetwork& network, Measure measure);
 
 // The scale runs between the smallest and the largest value shown; the signed measure's colours
 // diverge around 0 (white) with the largest magnitude at full strength on both sides.

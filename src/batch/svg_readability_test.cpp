@@ -73,8 +73,8 @@ void ExpectReadable(const std::string& svg) {
 }
 
 // Weights that fall off from the middle of a square image, as a digit classifier's do.
-Network ImageNetwork(int side, int outputs, bool longOutputNames) {
-  Network network;
+MeasuredNetwork ImageNetwork(int side, int outputs, bool longOutputNames) {
+  MeasuredNetwork network;
   network.file = "examples/DIGITS.mtx";
   network.baseName = "DIGITS";
   network.stampLine = "DIGITS: 12-21-2026 @ 10:30:00";
@@ -107,7 +107,7 @@ Network ImageNetwork(int side, int outputs, bool longOutputNames) {
 TEST(SvgReadabilityTest, HeatMapsOfManyInputsAndTenOutputsHaveNoLabelOverAnother) {
   for (bool longNames : {false, true}) {
     for (int side : {3, 7, 28}) {
-      const Network network = ImageNetwork(side, 10, longNames);
+      const MeasuredNetwork network = ImageNetwork(side, 10, longNames);
       for (Measure measure : {Measure::Relevance, Measure::Signed, Measure::Share}) {
         SCOPED_TRACE(std::to_string(side * side) + " inputs, measure " + std::to_string(static_cast<int>(measure)));
         ExpectReadable(SvgPicture(network, measure));
@@ -149,7 +149,7 @@ std::vector<std::string> LegendEnds(const std::string& svg) {
 
 // The legend's ends are the smallest and the largest value the tables show, to a label's digits.
 TEST(SvgReadabilityTest, TheLegendsEndsAreValuesTheTableShows) {
-  const Network network = ImageNetwork(7, 3, false);
+  const MeasuredNetwork network = ImageNetwork(7, 3, false);
   for (Measure measure : {Measure::Relevance, Measure::Signed, Measure::Share}) {
     const std::string csv = CsvRows(network, measure);
     double low = INFINITY, high = -INFINITY;
@@ -186,8 +186,8 @@ TEST(SvgReadabilityTest, ScaleLabelsAreTheShortestFormsThatKeepNeighboursApart) 
 }
 
 // An iris-like network: 4 inputs, 3 outputs.
-Network FourByThree() {
-  Network network;
+MeasuredNetwork FourByThree() {
+  MeasuredNetwork network;
   network.file = "IRIS.mtx";
   network.baseName = "IRIS";
   network.inputs = 4;
@@ -226,7 +226,7 @@ TEST(SvgReadabilityTest, TheLegendIsAsTallAsTheMapOrAsItsLabelsNeed) {
       {1, Measure::Signed, 38},     // and the 0 between them
   };
   for (const Case& c : cases) {
-    Network network = FourByThree();
+    MeasuredNetwork network = FourByThree();
     network.inputs = c.inputs;
     for (auto* table : {&network.relevance, &network.signedSum, &network.share}) {
       for (auto& row : *table) row.resize(static_cast<size_t>(c.inputs));
@@ -241,10 +241,10 @@ TEST(SvgReadabilityTest, TheLegendIsAsTallAsTheMapOrAsItsLabelsNeed) {
 }
 
 SummaryReport ImageTrainings(int side, int outputs) {
-  std::vector<Network> networks;
+  std::vector<MeasuredNetwork> networks;
   std::vector<native::MeasureTable> values;
   for (int k = 0; k < 5; ++k) {
-    Network network = ImageNetwork(side, outputs, k % 2 == 0);
+    MeasuredNetwork network = ImageNetwork(side, outputs, k % 2 == 0);
     network.file = "runs/D" + std::to_string(k) + ".mtx";
     native::MeasureTable& table = values.emplace_back(native::MeasureTable{static_cast<size_t>(outputs),
                                                                             static_cast<size_t>(side * side), {}});

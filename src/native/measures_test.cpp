@@ -42,7 +42,7 @@ struct ProgramMeasures {
 
 ProgramMeasures OfTheProgram(const Network& network) {
   program::ProgramOverFiles over;
-  program::Network& n = over.program.network;
+  program::WeightArrays& n = over.program.network;
   n.nInputs = static_cast<int16_t>(network.sizes[0]);
   n.nHidden = static_cast<int16_t>(network.sizes[1]);
   n.nOutputs = static_cast<int16_t>(network.sizes[2]);

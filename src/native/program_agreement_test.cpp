@@ -45,7 +45,7 @@ std::optional<Network> ReadByProgram(const std::string& weights, const std::opti
   } catch (const runtime::RuntimeFailure&) {
     return std::nullopt;
   }
-  const program::Network& n = program.network;
+  const program::WeightArrays& n = program.network;
   Network network;
   network.sizes = {static_cast<size_t>(n.nInputs), static_cast<size_t>(n.nHidden), static_cast<size_t>(n.nOutputs)};
   auto matrix = [](const program::NumericArray& array, int rows, int columns) {

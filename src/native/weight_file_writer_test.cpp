@@ -64,12 +64,12 @@ class ReadByTheProgram : public ::testing::Test, public program::ProgramOverFile
     ASSERT_EQ(failure, std::nullopt);
   }
 
-  program::Network& read = program.network;
+  program::WeightArrays& read = program.network;
 };
 
 // Every weight within half a unit of the column's last decimal, every relevance within the
 // change the writer reports, and the names as cut.
-void ExpectReadBack(const Network& network, const WeightFile& file, const program::Network& read) {
+void ExpectReadBack(const Network& network, const WeightFile& file, const program::WeightArrays& read) {
   ASSERT_EQ(read.nLayers, 3);
   ASSERT_EQ(read.nInputs, static_cast<int>(network.sizes[0]));
   ASSERT_EQ(read.nHidden, static_cast<int>(network.sizes[1]));

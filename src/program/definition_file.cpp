@@ -50,7 +50,7 @@ void ReadNames(Program& program) {
   program.channels.CloseAll();
 
   program.location = {unit::kNames, step::kTakeNames};
-  Network& network = program.network;
+  WeightArrays& network = program.network;
   for (int k = 1; k <= network.nInputs; ++k) network.inputNames[k] = NameField(lineBeforePrevious, k);
   for (int k = 1; k <= network.nOutputs; ++k) network.outputNames[k] = NameField(previousLine, k);
 }

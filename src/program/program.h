@@ -4,7 +4,7 @@
 
 #include "dosfiles/file_services.h"
 #include "program/code_location.h"
-#include "program/network.h"
+#include "program/weight_arrays.h"
 #include "pc/machine.h"
 #include "runtime/channels.h"
 #include "screen/video_globals.h"
@@ -34,7 +34,7 @@ struct Program {
 
   std::string fileName;  // the listed name chosen in the file selection, 12 characters blank-filled
   std::string baseName;  // fileName up to its first point, once the file is open
-  Network network;
+  WeightArrays network;
 
   int16_t outputChoice = 0;  // set by the output control screen: one of the destinations above
   int16_t pageLength = 0;    // the screen report pauses when its line count passes this

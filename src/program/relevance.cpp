@@ -41,7 +41,7 @@ void CreateNameArray(Program& program, std::vector<std::string>& names, uint16_t
 }  // namespace
 
 void CreateEvaluationArrays(Program& program) {
-  Network& network = program.network;
+  WeightArrays& network = program.network;
   CreateNumericArray(program, network.weightsIH, step::kWeightsIH, network.nHidden, network.nInputs);
   CreateNumericArray(program, network.weightsHO, step::kWeightsHO, network.nOutputs, network.nHidden);
   CreateNumericArray(program, network.relevance, step::kRelevance, network.nOutputs, network.nInputs);
@@ -51,7 +51,7 @@ void CreateEvaluationArrays(Program& program) {
 
 void ComputeRelevance(Program& program) {
   program.location = {unit::kRelevance, step::kCompute};
-  Network& network = program.network;
+  WeightArrays& network = program.network;
   for (int o = 1; o <= network.nOutputs; ++o) {
     for (int i = 1; i <= network.nInputs; ++i) {
       for (int h = 1; h <= network.nHidden; ++h) {

@@ -88,7 +88,7 @@ TEST_P(ArrayLimitTest, RefusesNegativeBoundsAndArraysOver64KiB) {
     return;
   }
   // Accepted sizes give all five arrays, every element there to be written.
-  const Network& network = program.network;
+  const WeightArrays& network = program.network;
   for (const NumericArray* array : {&network.weightsIH, &network.weightsHO, &network.relevance}) {
     EXPECT_EQ(array->values.size(), static_cast<size_t>((array->bound1 + 1) * (array->bound2 + 1)));
   }
@@ -126,7 +126,7 @@ TEST_F(RelevanceTest, NewArraysHoldZerosAndEmptyNamesWithTheNewBounds) {
   EXPECT_EQ(program.network.weightsHO.bound2, 2);
   EXPECT_EQ(program.network.relevance.bound1, 1);
   EXPECT_EQ(program.network.relevance.bound2, 5);
-  const Network& network = program.network;
+  const WeightArrays& network = program.network;
   for (const NumericArray* array : {&network.weightsIH, &network.weightsHO, &network.relevance}) {
     EXPECT_EQ(array->values, std::vector<double>(static_cast<size_t>((array->bound1 + 1) * (array->bound2 + 1)), 0.0));
   }

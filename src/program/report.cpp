@@ -28,7 +28,7 @@ std::string WithoutLeadingBlanks(const std::string& text) {
 
 void WriteInputRow(Program& program, int input) {
   runtime::Channels& channels = program.channels;
-  const Network& network = program.network;
+  const WeightArrays& network = program.network;
   if (network.haveNames) {
     channels.Print(kReportChannel, network.inputNames[static_cast<size_t>(input)]);
   } else {
@@ -106,7 +106,7 @@ std::string ValueField(double relevance) {
 }
 
 std::string BuildHeaderLine(const Program& program) {
-  const Network& network = program.network;
+  const WeightArrays& network = program.network;
   if (!network.haveNames) {
     std::string headerLine = "          OUT#1";
     for (int output = 2; output <= network.nOutputs; ++output) headerLine += "   OUT#" + std::to_string(output);

@@ -4,7 +4,7 @@
 
 namespace rlx::program {
 
-NumericArray ComputeSignedSum(const Network& network) {
+NumericArray ComputeSignedSum(const WeightArrays& network) {
   NumericArray sums{network.relevance.bound1, network.relevance.bound2, {}};
   sums.values.assign(network.relevance.values.size(), 0.0);
   for (int o = 1; o <= network.nOutputs; ++o) {

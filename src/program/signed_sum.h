@@ -1,5 +1,5 @@
 #pragma once
-#include "program/network.h"
+#include "program/weight_arrays.h"
 #include "program/numeric_array.h"
 
 namespace rlx::program {
@@ -7,6 +7,6 @@ namespace rlx::program {
 // signedSum(o, i) = sum over h of weightsIH(h, i) x weightsHO(o, h) with the signs kept, in the
 // extended arithmetic of the relevance sums, from the weights ReadNetwork read into the network.
 // The activation functions play no part, so its sign is a hint of direction, not a derivative.
-NumericArray ComputeSignedSum(const Network& network);
+NumericArray ComputeSignedSum(const WeightArrays& network);
 
 }  // namespace rlx::program

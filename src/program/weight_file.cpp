@@ -92,7 +92,7 @@ void ReadLayerSizes(Program& program) {
 
   const std::array<std::string_view, 6> fields = SplitHeaderFields(line);
   program.location = {unit::kWeightFile, step::kSizes};
-  Network& network = program.network;
+  WeightArrays& network = program.network;
   network.nOutputs = SizeOf(fields[5]);
   network.nHidden = SizeOf(fields[4]);
   network.nInputs = SizeOf(fields[3]);
@@ -100,7 +100,7 @@ void ReadLayerSizes(Program& program) {
 }
 
 void ReadWeightBlocks(Program& program) {
-  Network& network = program.network;
+  WeightArrays& network = program.network;
   program.location = {unit::kWeightFile, step::kHiddenBlock};
   for (int h = 1; h <= network.nHidden; ++h) {
     const std::string line = ReadTextLine(program, kChannel);

@@ -11,7 +11,7 @@ namespace rlx::program {
 // relevance computed from them and the names of its definition file. The arrays are used from
 // index 1 (index 0 exists and stays unused); CreateEvaluationArrays makes them anew for each
 // network.
-struct Network {
+struct WeightArrays {
   int16_t nLayers = 0, nInputs = 0, nHidden = 0, nOutputs = 0;
   NumericArray weightsIH;  // (h, i): from input i into hidden unit h
   NumericArray weightsHO;  // (o, h): from hidden unit h into output o

@@ -9,7 +9,7 @@ namespace rlx::batch {
 
 // One evaluated network, as the machine-readable outputs need it. Indices count from 0 here:
 // relevance[o][i] is output o + 1 and input i + 1.
-struct Network {
+struct MeasuredNetwork {
   std::string file;        // as given on the command line
   std::string baseName;    // the DOS base name, as the stamp line shows it
   std::string stampLine;   // the report's stamp line
@@ -24,12 +24,12 @@ struct Network {
 
 // The values of a measure, [o][i]: the relevance for both relevance and unrounded (the
 // outputs round the one down).
-const std::vector<std::vector<double>>& ValuesOf(const Network& network, Measure measure);
+const std::vector<std::vector<double>>& ValuesOf(const MeasuredNetwork& network, Measure measure);
 
 
 // An output's label: its shown name, or OUT#k when that is empty.
-std::string OutputLabel(const Network& network, int output);
+std::string OutputLabel(const MeasuredNetwork& network, int output);
 // An input's label: its shown name, or "Input: i" when that is empty.
-std::string InputLabel(const Network& network, int input);
+std::string InputLabel(const MeasuredNetwork& network, int input);
 
 }  // namespace rlx::batch

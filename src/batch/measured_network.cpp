@@ -1,9 +1,9 @@
-#include "batch/network.h"
+#include "batch/measured_network.h"
 
 
 namespace rlx::batch {
 
-const std::vector<std::vector<double>>& ValuesOf(const Network& network, Measure measure) {
+const std::vector<std::vector<double>>& ValuesOf(const MeasuredNetwork& network, Measure measure) {
   switch (measure) {
     case Measure::Signed: return network.signedSum;
     case Measure::Share: return network.share;
@@ -22,14 +22,14 @@ const char* MeasureName(Measure measure) {
   }
 }
 
-std::string OutputLabel(const Network& network, int output) {
+std::string OutputLabel(const MeasuredNetwork& network, int output) {
   std::string name = output <= static_cast<int>(network.outputNames.size())
                          ? network.outputNames[static_cast<size_t>(output - 1)]
                          : std::string();
   return name.empty() ? "OUT#" + std::to_string(output) : name;
 }
 
-std::string InputLabel(const Network& network, int input) {
+std::string InputLabel(const MeasuredNetwork& network, int input) {
   std::string name = input <= static_cast<int>(network.inputNames.size())
                          ? network.inputNames[static_cast<size_t>(input - 1)]
                          : std::string();
