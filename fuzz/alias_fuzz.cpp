@@ -42,7 +42,7 @@ std::vector<std::string_view> Views(const std::vector<std::string>& names, size_
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace rlx::pc;
+  using namespace rlx::dos_names;
   const std::vector<std::string> hostNames = Listing(std::string_view(reinterpret_cast<const char*>(data), size));
   const size_t half = hostNames.size() / 2;
 
