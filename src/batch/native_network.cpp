@@ -8,7 +8,7 @@
 #include "native/measures.h"
 #include "native/names_file.h"
 #include "native/weight_text.h"
-#include "batch/model_module.h"
+#include "batch/model_module_loader.h"
 
 namespace rlx::batch {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "native/data_module.h"
 #include "native/file_kind.h"
-#include "native/model_module.h"
+#include "native/model_module_terms.h"
 #include "numpy/npz_data.h"
 #include "numpy/numpy_reader.h"
 #include "onnx/read_onnx_model.h"

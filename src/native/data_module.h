@@ -6,7 +6,7 @@
 
 namespace rlx::native {
 
-// The data reader's use of the model readers' module (see model_module.h): an .npz archive of
+// The data reader's use of the model readers' module (see model_module_terms.h): an .npz archive of
 // data is read where libzip is, and handed back as plain doubles. No exception crosses it.
 
 // X (rows x columns) and, when the archive holds it, y (rows x yColumns: a 1-D y is one column),

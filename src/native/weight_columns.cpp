@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "arithmetic/parse_number.h"
+#include "arithmetic/number_reader.h"
 
 namespace rlx::native {
 namespace {
@@ -17,7 +17,7 @@ constexpr size_t kNumberWidth = kColumnWidth - 1;  // the leading blank keeps co
 // What the program reads a text as; HUGE_VAL where it overflows.
 double ReadBack(std::string_view text) {
   try {
-    return arithmetic::ParseNumber(text);
+    return arithmetic::ReadNumber(text);
   } catch (const arithmetic::NumberOverflow&) {
     return HUGE_VAL;
   }

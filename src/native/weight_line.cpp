@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "arithmetic/parse_number.h"
+#include "arithmetic/number_reader.h"
 #include "native/message_text.h"
 
 namespace rlx::native {
@@ -62,7 +62,7 @@ TokenStatus TokenValue(std::string_view token, double& value) {
   }
   if (!IsOneNumber(token)) return TokenStatus::kNotNumber;
   try {
-    value = arithmetic::ParseNumber(token);
+    value = arithmetic::ReadNumber(token);
     return TokenStatus::kNumber;
   } catch (const arithmetic::NumberOverflow&) {
     return TokenStatus::kOutOfRange;
@@ -230,7 +230,7 @@ LineReading ReadWeightLine(std::string_view line, size_t count, std::vector<doub
 std::optional<double> ProgramColumnWeight(std::string_view line, size_t k) {
   const size_t start = kColumnWidth * (k - 1);
   try {
-    return arithmetic::ParseNumber(start >= line.size() ? std::string_view() : line.substr(start, kColumnWidth));
+    return arithmetic::ReadNumber(start >= line.size() ? std::string_view() : line.substr(start, kColumnWidth));
   } catch (const arithmetic::NumberOverflow&) {
     return std::nullopt;
   }

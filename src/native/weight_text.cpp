@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "arithmetic/parse_number.h"
+#include "arithmetic/number_reader.h"
 #include "native/message_text.h"
 #include "native/weight_line.h"
 #include "native/workers.h"
@@ -69,7 +69,7 @@ std::string UnitName(size_t block, size_t unit, size_t layers) {
 // neighbour), without its 16-bit limit.
 double SizeValue(const Field& field, size_t line, const std::string& what) {
   try {
-    return std::nearbyint(arithmetic::ParseNumber(field.text));
+    return std::nearbyint(arithmetic::ReadNumber(field.text));
   } catch (const arithmetic::NumberOverflow&) {
     Fail(line, field.column, "expected a " + what + " within range, found " + MessageQuote(field.text));
   }

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "native/message_text.h"
-#include "numpy/float16.h"
+#include "native/float16.h"
 
 namespace rlx::numpy {
 namespace {
@@ -114,7 +114,7 @@ double DecodeElement(const std::byte* bytes, ElementType type) {
     bits = (bits << 8) | std::to_integer<uint64_t>(bytes[type.bigEndian ? k : type.size - 1 - k]);
   }
   switch (type.size) {
-    case 2: return WidenFloat16(static_cast<uint16_t>(bits));
+    case 2: return native::WidenFloat16(static_cast<uint16_t>(bits));
     case 4: return std::bit_cast<float>(static_cast<uint32_t>(bits));
     default: return std::bit_cast<double>(bits);
   }

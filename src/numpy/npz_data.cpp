@@ -6,7 +6,7 @@
 
 #include "native/message_text.h"
 #include "native/network.h"
-#include "numpy/float16.h"
+#include "native/float16.h"
 #include "numpy/npz_archive.h"
 
 namespace rlx::numpy {
@@ -49,7 +49,7 @@ double Decode(const std::byte* bytes, Element element) {
       return static_cast<double>(static_cast<int64_t>(bits << unused) >> unused);
     }
     default:
-      if (element.size == 2) return WidenFloat16(static_cast<uint16_t>(bits));
+      if (element.size == 2) return native::WidenFloat16(static_cast<uint16_t>(bits));
       if (element.size == 4) return std::bit_cast<float>(static_cast<uint32_t>(bits));
       return std::bit_cast<double>(bits);
   }

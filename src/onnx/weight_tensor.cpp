@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "onnx/external_data.h"
-#include "onnx/float16.h"
+#include "native/float16.h"
 #include "onnx/quoted.h"
 #include "onnx/fresh_memory.h"
 
@@ -116,7 +116,7 @@ void CheckFits(const proto::TensorProto& tensor, uint64_t needed, uint64_t avail
 void FillFromBytes(const proto::TensorProto& tensor, const std::string& bytes, native::WeightMatrix& matrix, const WeightLayout& layout) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   switch (ElementSize(tensor)) {
-    case 2: return Fill(tensor, matrix, layout, [data](size_t k) { return WidenFloat16(LoadLittleEndian<uint16_t>(data + 2 * k)); });
+    case 2: return Fill(tensor, matrix, layout, [data](size_t k) { return native::WidenFloat16(LoadLittleEndian<uint16_t>(data + 2 * k)); });
     case 4: return Fill(tensor, matrix, layout, [data](size_t k) { return double{std::bit_cast<float>(LoadLittleEndian<uint32_t>(data + 4 * k))}; });
     default: return Fill(tensor, matrix, layout, [data](size_t k) { return std::bit_cast<double>(LoadLittleEndian<uint64_t>(data + 8 * k)); });
   }
@@ -151,7 +151,7 @@ void FillFromTypedField(const proto::TensorProto& tensor, native::WeightMatrix& 
   } else {
     // float16 travels in int32_data, one value's bits in the low half of each.
     const int32_t* data = tensor.int32_data().data();
-    Fill(tensor, matrix, layout, [data](size_t k) { return WidenFloat16(static_cast<uint16_t>(data[k] & 0xffff)); });
+    Fill(tensor, matrix, layout, [data](size_t k) { return native::WidenFloat16(static_cast<uint16_t>(data[k] & 0xffff)); });
   }
 }
 

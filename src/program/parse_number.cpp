@@ -1,6 +1,6 @@
 #include "program/parse_number.h"
 
-#include "arithmetic/parse_number.h"
+#include "arithmetic/number_reader.h"
 #include "runtime/channels.h"
 #include "runtime/failures.h"
 
@@ -8,7 +8,7 @@ namespace rlx::program {
 
 double ParseNumber(std::string_view text) {
   try {
-    return arithmetic::ParseNumber(text);
+    return arithmetic::ReadNumber(text);
   } catch (const arithmetic::NumberOverflow&) {
     throw runtime::RuntimeFailure(runtime::failure::kOverflow);
   }

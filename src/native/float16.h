@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace rlx::numpy {
+namespace rlx::native {
 
 // An IEEE half-precision value, given by its bits, as the double it is exactly: every float16,
 // subnormals, infinities and NaN included, has one.
@@ -22,4 +22,4 @@ inline double WidenFloat16(uint16_t bits) {
   return negative ? -magnitude : magnitude;
 }
 
-}  // namespace rlx::numpy
+}  // namespace rlx::native

@@ -1,4 +1,4 @@
-#include "batch/model_module.h"
+#include "batch/model_module_loader.h"
 
 #include <dlfcn.h>
 #include <sys/mman.h>

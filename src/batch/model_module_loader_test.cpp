@@ -1,4 +1,4 @@
-#include "batch/model_module.h"
+#include "batch/model_module_loader.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

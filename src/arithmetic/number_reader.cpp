@@ -1,4 +1,4 @@
-#include "arithmetic/parse_number.h"
+#include "arithmetic/number_reader.h"
 
 #include <algorithm>
 #include <charconv>
@@ -167,7 +167,7 @@ size_t AmpersandAt(std::string_view text) {
 
 }  // namespace
 
-double ParseNumber(std::string_view text) {
+double ReadNumber(std::string_view text) {
   if (const size_t ampersand = AmpersandAt(text); ampersand != std::string_view::npos) {
     const std::string_view based = text.substr(ampersand + 1);
     return BasedValue(based, FindBasedDigits(based));

@@ -1,4 +1,4 @@
-#include "numpy/float16.h"
+#include "native/float16.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace rlx::numpy {
+namespace rlx::native {
 namespace {
 
 TEST(WidenFloat16Test, GivesEachKindOfValueExactly) {
@@ -24,4 +24,4 @@ TEST(WidenFloat16Test, GivesEachKindOfValueExactly) {
 }
 
 }  // namespace
-}  // namespace rlx::numpy
+}  // namespace rlx::native

@@ -27,7 +27,7 @@ class NumberOverflow : public std::overflow_error {
 //
 // Throws NumberOverflow for a decimal value beyond the largest double and for a hexadecimal or
 // octal value beyond 32 bits.
-double ParseNumber(std::string_view text);
+double ReadNumber(std::string_view text);
 
 // How far the syntax above reads into a text: `used` counts the characters from the start of
 // the text to the end of the last one the number takes (blanks it steps over included, blanks

@@ -1,4 +1,4 @@
-#include "arithmetic/parse_number.h"
+#include "arithmetic/number_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,10 @@ struct NumberCase {
 
 void PrintTo(const NumberCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
-class ParseNumberTest : public ::testing::TestWithParam<NumberCase> {};
+class ReadNumberTest : public ::testing::TestWithParam<NumberCase> {};
 
-TEST_P(ParseNumberTest, GivesTheNearestDouble) {
-  const double value = ParseNumber(GetParam().text);
+TEST_P(ReadNumberTest, GivesTheNearestDouble) {
+  const double value = ReadNumber(GetParam().text);
   EXPECT_EQ(value, GetParam().value);
   EXPECT_EQ(std::signbit(value), std::signbit(GetParam().value));
 }
@@ -28,7 +28,7 @@ const double kSmallest = std::numeric_limits<double>::denorm_min();
 const double kLargest = std::numeric_limits<double>::max();
 
 INSTANTIATE_TEST_SUITE_P(
-    Decimal, ParseNumberTest,
+    Decimal, ReadNumberTest,
     ::testing::Values(
         NumberCase{"", 0.0}, NumberCase{"   ", 0.0}, NumberCase{"abc", 0.0}, NumberCase{".", 0.0},
         NumberCase{"-", 0.0}, NumberCase{"-0", 0.0}, NumberCase{"E5", 0.0}, NumberCase{"--1", 0.0},
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{std::string("0.") + std::string(400, '0') + "1e401", 1.0}));
 
 INSTANTIATE_TEST_SUITE_P(
-    OtherBases, ParseNumberTest,
+    OtherBases, ReadNumberTest,
     ::testing::Values(NumberCase{"&H10", 16.0}, NumberCase{"&h1f", 31.0}, NumberCase{"  &H10", 16.0},
                       NumberCase{"\t\n&H10", 16.0}, NumberCase{"&H7FFF", 32767.0}, NumberCase{"&H8000", -32768.0},
                       NumberCase{"&HFFFF", -1.0}, NumberCase{"&H10000", 65536.0},
@@ -74,11 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // No blanks inside: the blank ends the number.
                       NumberCase{"&H 10", 0.0}, NumberCase{"&H1 0", 1.0}, NumberCase{"-&H10", 0.0}));
 
-class ParseNumberOverflowTest : public ::testing::TestWithParam<std::string> {};
+class ReadNumberOverflowTest : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(ParseNumberOverflowTest, ThrowsNumberOverflow) { EXPECT_THROW(ParseNumber(GetParam()), NumberOverflow); }
+TEST_P(ReadNumberOverflowTest, ThrowsNumberOverflow) { EXPECT_THROW(ReadNumber(GetParam()), NumberOverflow); }
 
-INSTANTIATE_TEST_SUITE_P(BeyondTheRange, ParseNumberOverflowTest,
+INSTANTIATE_TEST_SUITE_P(BeyondTheRange, ReadNumberOverflowTest,
                          ::testing::Values("1.8e308", "-1.8e308", "1.7976931348623159e308", "1e309",
                                            "1e99999999999999999999", std::string("1") + std::string(400, '0'),
                                            "&H100000000", "&O40000000000", "&HFFFFFFFFFFFFFFFFFFFF"));

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "native/data_module.h"
-#include "native/model_module.h"
+#include "native/model_module_terms.h"
 
 namespace rlx::batch {
 
