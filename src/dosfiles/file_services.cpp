@@ -74,13 +74,13 @@ int16_t FileServices::FileExists(const std::string& name) {
   return result;
 }
 
-int16_t FileServices::FileCount(const std::string& specification) {
+int16_t FileServices::FileCount(const std::string& pattern) {
   State& s = *state_;
   int16_t count = 0;
   s.capture.RunService([&] { count = 0; },
                        [&] {
                          s.SetTransferAddress();
-                         if (!s.CopyName(specification)) return;
+                         if (!s.CopyName(pattern)) return;
                          if (s.FindFirst().carry) return;
                          count = 1;
                          while (count < kMaxCount && !s.FindNext().carry) ++count;

@@ -27,8 +27,8 @@ class FileServices {
   explicit FileServices(pc::Machine& machine);
   ~FileServices();
   int16_t FileExists(const std::string& name);      // -1 when a file matches, else 0
-  int16_t FileCount(const std::string& specification);
-  // nameList[0] holds the specification; names go into elements 1 onward, never past the end.
+  int16_t FileCount(const std::string& pattern);
+  // nameList[0] holds the pattern; names go into elements 1 onward, never past the end.
   // An element shorter than 12 characters ends the reading before it.
   void ReadFileNames(std::span<std::string> nameList);
 

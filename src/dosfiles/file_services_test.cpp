@@ -34,10 +34,10 @@ class FileServicesTest : public ::testing::Test {
     EXPECT_EQ(previousHandlerCalls, 0);
   }
 
-  // A name list as the file selection prepares it: the specification, then 12 blanks each.
-  static Names NameList(const std::string& specification, size_t count) {
+  // A name list as the file selection prepares it: the pattern, then 12 blanks each.
+  static Names NameList(const std::string& pattern, size_t count) {
     Names list(count + 1, std::string(12, ' '));
-    list[0] = specification;
+    list[0] = pattern;
     return list;
   }
 
@@ -70,7 +70,7 @@ TEST_F(FileServicesTest, FileCount) {
   t.files.AddFile("LOCKED.MTX", "", /*readOnly=*/true);
   t.files.AddDirectory("DIR.MTX");
   const struct {
-    std::string specification;
+    std::string pattern;
     int16_t count;
   } kCases[] = {
       {"*.mtx", 5},                          // hidden and read-only counted, the directory not
@@ -82,7 +82,7 @@ TEST_F(FileServicesTest, FileCount) {
       {std::string(61, 'A') + ".MTX", 0},    // 65 are not
       {"NOWHERE\\*.MTX", 0},
   };
-  for (const auto& c : kCases) EXPECT_EQ(services.FileCount(c.specification), c.count) << c.specification;
+  for (const auto& c : kCases) EXPECT_EQ(services.FileCount(c.pattern), c.count) << c.pattern;
 }
 
 TEST_F(FileServicesTest, ReadFileNamesInDirectoryOrderAsStored) {
@@ -114,8 +114,8 @@ TEST_F(FileServicesTest, ReadFileNamesRespectsTheElements) {
       {"more elements than files", {"*.MTX", "            ", "            ", "            ", "xxxxxxxxxxxx"},
        {"*.MTX", "ONE.MTX     ", "TWO.MTX     ", "THREE.MTX   ", "xxxxxxxxxxxx"}},
       {"no match", {"*.XYZ", "            "}, {"*.XYZ", "            "}},
-      {"empty specification", {"", "            "}, {"", "            "}},
-      {"specification too long", {std::string(65, '*'), "            "}, {std::string(65, '*'), "            "}},
+      {"empty pattern", {"", "            "}, {"", "            "}},
+      {"pattern too long", {std::string(65, '*'), "            "}, {std::string(65, '*'), "            "}},
   };
   for (const auto& c : kCases) {
     Names list = c.list;
