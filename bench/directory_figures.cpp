@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "dosfiles/file_services.h"
+#include "file_search/file_services.h"
 #include "pc/machine.h"
 #include "real/real_file_system.h"
 #include "testing/test_machine.h"
@@ -51,7 +51,7 @@ int ListWeightFiles(const fs::path& directory) {
   rlx::real::RealFileSystem files(directory.string());
   rlx::pc::Machine machine(
       rlx::pc::HostServices{fakes.keys, fakes.display, files, fakes.printer, fakes.clock, fakes.speaker});
-  rlx::dosfiles::FileServices services(machine);
+  rlx::file_search::FileServices services(machine);
   const int16_t count = services.FileCount("*.mtx");
   std::vector<std::string> list(static_cast<size_t>(count) + 1, std::string(12, ' '));
   list[0] = "*.mtx";

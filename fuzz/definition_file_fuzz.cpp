@@ -80,7 +80,7 @@ Outcome Read(Program& p, const std::string& hostName, std::string_view contents,
     // All files are closed again: channel 1 opens anew.
     p.channels.OpenInput(1, "NET.DEF");
     p.channels.CloseAll();
-  } catch (const rlx::runtime::RuntimeFailure& failure) {
+  } catch (const rlx::channels::RuntimeFailure& failure) {
     outcome.failure = failure.number();
   }
   return outcome;

@@ -13,7 +13,7 @@
 
 #include "program/parse_number.h"
 #include "fuzz_check.h"
-#include "runtime/channels.h"
+#include "channels/channels.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ std::optional<double> Parse(std::string_view text) {
     const double value = rlx::program::ParseNumber(text);
     FUZZ_CHECK(std::isfinite(value));
     return value;
-  } catch (const rlx::runtime::RuntimeFailure& failure) {
+  } catch (const rlx::channels::RuntimeFailure& failure) {
     FUZZ_CHECK(failure.number() == 6);
     return std::nullopt;
   }

@@ -4,7 +4,7 @@
 
 #include "program/program.h"
 #include "pc/machine.h"
-#include "runtime/channels.h"
+#include "channels/channels.h"
 #include "testing/test_machine.h"
 
 // One emulated PC for the whole fuzzing run: building one (1 MiB of memory, the video reset) for

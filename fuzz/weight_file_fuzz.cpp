@@ -151,7 +151,7 @@ Outcome Evaluate(Program& p, std::string_view contents) {
     rlx::program::ComputeRelevance(p);
     CheckRelevance(n);
     stage = Stage::Done;
-  } catch (const rlx::runtime::RuntimeFailure& failure) {
+  } catch (const rlx::channels::RuntimeFailure& failure) {
     outcome.failure = failure.number();
     FUZZ_CHECK(IsReaderFailure(failure.number()));
     if (failure.number() == 9) FUZZ_CHECK(stage == Stage::Arrays && !ArraysFit(n));

@@ -76,7 +76,7 @@ void CheckReadBack(const Network& network, const rlx::native::WeightFile& file) 
   bool computed = true;
   try {
     rlx::program::ComputeRelevance(program);
-  } catch (const rlx::runtime::RuntimeFailure& failure) {
+  } catch (const rlx::channels::RuntimeFailure& failure) {
     FUZZ_CHECK(failure.number() == 6);
     computed = false;
   }

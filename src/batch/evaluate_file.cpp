@@ -97,7 +97,7 @@ native_outputs::ProgramOpen OpenThroughThePc(host::FileSystem& disk, const Place
     opened.definitionFile = HostFileOfDosName(dos, program::DefinitionFileName(program)).value_or(std::string());
     program.channels.Restore();
     return opened;
-  } catch (const runtime::RuntimeFailure& failure) {
+  } catch (const channels::RuntimeFailure& failure) {
     program.channels.AbandonAll();
     program.channels.Restore();
     throw native_outputs::OutputFailure(program::FailureReportLine(program, failure.number()));
@@ -233,7 +233,7 @@ FileOutcome EvaluateOnThePc(const std::string& given, const Options& options, Ba
       TakeNamesBeside(read, disk, place.hostName, definitionFile, place.directory);
       WriteClassicFiles(&program, place.hostName, read, options, run.output, outcome.warnings);
     }
-  } catch (const runtime::RuntimeFailure& failure) {
+  } catch (const channels::RuntimeFailure& failure) {
     run.output.clear();
     program.channels.AbandonAll();
     outcome.failure = program::FailureReportLine(program, failure.number());

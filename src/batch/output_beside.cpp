@@ -1,7 +1,7 @@
 #include "batch/output_beside.h"
 
 #include "program/report.h"
-#include "runtime/channels.h"
+#include "channels/channels.h"
 
 namespace rlx::batch {
 namespace {
@@ -11,7 +11,7 @@ void At(program::Program& program, uint16_t step) { program.location = {program:
 }  // namespace
 
 void WriteThroughDos(program::Program& program, const std::string& text, const std::string& extension) {
-  runtime::Channels& channels = program.channels;
+  channels::Channels& channels = program.channels;
   At(program, program::report_step::kNotice);
   channels.OpenOutput(program::kReportChannel, program.baseName + extension);
   At(program, program::report_step::kRows);

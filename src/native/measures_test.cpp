@@ -11,7 +11,7 @@
 #include "program/reader_test_support.h"
 #include "program/relevance.h"
 #include "program/signed_sum.h"
-#include "runtime/failures.h"
+#include "channels/failures.h"
 
 namespace rlx::native {
 namespace {
@@ -94,7 +94,7 @@ TEST(MeasuresTest, AWholeNumberMadeOfDecimalWeightsCanComeOutOneLower) {
 
 TEST(MeasuresTest, ASumBeyondTheRangeOfADoubleIsAnOverflowLikeTheProgramsOwn) {
   const Network network{{2, 2, 1}, {Matrix(2, 2, {1e200, 1, 1e200, 1}), Matrix(1, 2, {1e200, 1e200})}, {}, {}};
-  EXPECT_EQ(OfTheProgram(network).failure, runtime::failure::kOverflow);
+  EXPECT_EQ(OfTheProgram(network).failure, channels::failure::kOverflow);
   try {
     UnroundedRelevance(network);
     FAIL() << "no overflow";

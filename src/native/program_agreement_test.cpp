@@ -42,7 +42,7 @@ std::optional<Network> ReadByProgram(const std::string& weights, const std::opti
       program.baseName = "NET";
       program::ReadNames(program);
     }
-  } catch (const runtime::RuntimeFailure&) {
+  } catch (const channels::RuntimeFailure&) {
     return std::nullopt;
   }
   const program::WeightArrays& n = program.network;

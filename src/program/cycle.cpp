@@ -96,7 +96,7 @@ void RunProgram(Program& program) {
   try {
     ShowTitleScreen(program);
     EvaluationCycle(program);
-  } catch (const runtime::RuntimeFailure& failure) {
+  } catch (const channels::RuntimeFailure& failure) {
     ReportFailure(program, failure.number());
   }
 }

@@ -17,7 +17,7 @@ void ShowTitleScreen(Program& program);
 // listed name) as channel 1, cuts it to baseName and reads the layer sizes. ExceededLimit
 // gives the limit warning's message for sizes the program cannot handle, empty when none.
 // ReadNetwork then reads the weights, computes the relevance, closes the file and takes the
-// names. Failures raise runtime::RuntimeFailure with program.location set.
+// names. Failures raise channels::RuntimeFailure with program.location set.
 void OpenNetwork(Program& program);
 // The open alone, with its failures (the file read by other means afterwards).
 void OpenNetworkFile(Program& program);

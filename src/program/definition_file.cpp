@@ -3,7 +3,7 @@
 #include <string>
 
 #include "program/line_reader.h"
-#include "runtime/channels.h"
+#include "channels/channels.h"
 #include "pc/machine.h"
 
 namespace rlx::program {

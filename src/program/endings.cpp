@@ -18,10 +18,10 @@ bool ConsoleAttached(pc::Dos& dos) {
 
 // The failure report must never fail in turn: a report file whose last write fails is dropped
 // (the previous one stays) instead of raising a second failure.
-void CloseAllQuietly(runtime::Channels& channels) {
+void CloseAllQuietly(channels::Channels& channels) {
   try {
     channels.CloseAll();
-  } catch (const runtime::RuntimeFailure&) {
+  } catch (const channels::RuntimeFailure&) {
     channels.AbandonAll();
   }
 }

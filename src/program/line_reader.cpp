@@ -5,14 +5,14 @@
 #include <cstring>
 #include <span>
 
-#include "runtime/channels.h"
-#include "runtime/failures.h"
+#include "channels/channels.h"
+#include "channels/failures.h"
 #include "pc/machine.h"
 
 namespace rlx::program {
 namespace {
 
-namespace failure = runtime::failure;
+namespace failure = channels::failure;
 constexpr uint8_t kNul = 0, kLf = 10, kCr = 13, kCtrlZ = 26;
 
 bool Matters(uint8_t byte) { return byte == kCr || byte == kLf || byte == kNul || byte == kCtrlZ; }
@@ -42,7 +42,7 @@ size_t PlainRun(std::span<const uint8_t> bytes) {
 }
 
 void Append(std::string& line, std::span<const uint8_t> bytes) {
-  if (bytes.size() > kLongestText - line.size()) throw runtime::RuntimeFailure(failure::kOutOfStringSpace);
+  if (bytes.size() > kLongestText - line.size()) throw channels::RuntimeFailure(failure::kOutOfStringSpace);
   line.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
@@ -52,9 +52,9 @@ void Append(std::string& line, std::span<const uint8_t> bytes) {
 // taken: a Ctrl-Z is never taken, so it meets every later read as the end, and a byte after a
 // CR that is not a LF stays for the next line.
 const std::string& ReadTextLine(Program& program, int channel) {
-  runtime::Channels::InputFile& input = program.channels.Input(channel);
+  channels::Channels::InputFile& input = program.channels.Input(channel);
   std::span<const uint8_t> bytes = input.Buffered();
-  if (bytes.empty() || bytes.front() == kCtrlZ) throw runtime::RuntimeFailure(failure::kInputPastEnd);
+  if (bytes.empty() || bytes.front() == kCtrlZ) throw channels::RuntimeFailure(failure::kInputPastEnd);
 
   size_t used = 0;  // bytes of `bytes` the line is done with
   const auto nextBlock = [&] {
@@ -92,7 +92,7 @@ const std::string& ReadTextLine(Program& program, int channel) {
 }
 
 std::string_view ReadTextLineInPlace(Program& program, int channel) {
-  runtime::Channels::InputFile& input = program.channels.Input(channel);
+  channels::Channels::InputFile& input = program.channels.Input(channel);
   const std::span<const uint8_t> bytes = input.Buffered();
   const size_t run = PlainRun(bytes);
   if (run <= kLongestText && run + 1 < bytes.size() && bytes[run] == kCr && bytes[run + 1] == kLf) {

@@ -7,7 +7,7 @@
 
 #include "program/reader_test_support.h"
 #include "host/file_system.h"
-#include "runtime/channels.h"
+#include "channels/channels.h"
 #include "testing/memory_file_system.h"
 
 namespace rlx::program {
@@ -63,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"Ctrl-Z first", "\x1A" "abc\r\n", {}},
         LinesCase{"other code page 437 bytes kept", "\xB0\xDB\xFF\r\n", {"\xB0\xDB\xFF"}},
         LinesCase{"a CR LF across the end of a block",
-                  std::string(runtime::Channels::InputFile::kBlockSize - 3, 'a') + "\r\nb\r\n",
-                  {std::string(runtime::Channels::InputFile::kBlockSize - 3, 'a'), "b"}},
+                  std::string(channels::Channels::InputFile::kBlockSize - 3, 'a') + "\r\nb\r\n",
+                  {std::string(channels::Channels::InputFile::kBlockSize - 3, 'a'), "b"}},
         LinesCase{"a line across the end of a block",
                   std::string(20000, 'x') + "\r\n" + std::string(20000, 'a') + "\r\n",
                   {std::string(20000, 'x'), std::string(20000, 'a')}}));
@@ -106,7 +106,7 @@ TEST(ReadTextLineChannelTest, EachChannelKeepsItsOwnPlaceAndEnd) {
 
 // --- block edges ----------------------------------------------------------------------------
 
-constexpr size_t kBlock = runtime::Channels::InputFile::kBlockSize;
+constexpr size_t kBlock = channels::Channels::InputFile::kBlockSize;
 
 // CR LF lines of 'p' that fill exactly `size` bytes (at least 2), so that what follows them in a
 // file starts at that offset.

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "pc/machine.h"
-#include "runtime/channels.h"
+#include "channels/channels.h"
 #include "screen/toolkit.h"
 
 namespace rlx::program {
@@ -44,14 +44,14 @@ void OutputControl(Program& program) {
                      highlightAttr, rowsPerColumn, columns, columnGap, menuTop, menuLeft);
 
   program.location = {unit::kOutputControl, step::kOpen};
-  runtime::Channels& channels = program.channels;
+  channels::Channels& channels = program.channels;
   switch (program.outputChoice) {
     case destination::kScreen:
       program.pageLength = kScreenPageLength;
-      channels.OpenOutput(kReportChannel, runtime::kScreenDevice);
+      channels.OpenOutput(kReportChannel, channels::kScreenDevice);
       break;
     case destination::kPrinter:
-      channels.OpenOutput(kReportChannel, runtime::kPrinterDevice);
+      channels.OpenOutput(kReportChannel, channels::kPrinterDevice);
       break;
     default:
       channels.OpenOutput(kReportChannel, ReportFileName(program));

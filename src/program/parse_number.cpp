@@ -1,8 +1,8 @@
 #include "program/parse_number.h"
 
 #include "arithmetic/number_reader.h"
-#include "runtime/channels.h"
-#include "runtime/failures.h"
+#include "channels/channels.h"
+#include "channels/failures.h"
 
 namespace rlx::program {
 
@@ -10,7 +10,7 @@ double ParseNumber(std::string_view text) {
   try {
     return arithmetic::ReadNumber(text);
   } catch (const arithmetic::NumberOverflow&) {
-    throw runtime::RuntimeFailure(runtime::failure::kOverflow);
+    throw channels::RuntimeFailure(channels::failure::kOverflow);
   }
 }
 

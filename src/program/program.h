@@ -2,11 +2,11 @@
 #include <cstdint>
 #include <string>
 
-#include "dosfiles/file_services.h"
+#include "file_search/file_services.h"
 #include "program/code_location.h"
 #include "program/weight_arrays.h"
 #include "pc/machine.h"
-#include "runtime/channels.h"
+#include "channels/channels.h"
 #include "screen/video_globals.h"
 
 namespace rlx::program {
@@ -28,9 +28,9 @@ struct Program {
   explicit Program(pc::Machine& m) : machine(m), channels(m.memory(), m.dos(), m.console()), screen{m, {}}, files(m) {}
 
   pc::Machine& machine;
-  runtime::Channels channels;  // the program's numbered files, over the machine's DOS and console
+  channels::Channels channels;  // the program's numbered files, over the machine's DOS and console
   screen::Screen screen;
-  dosfiles::FileServices files;
+  file_search::FileServices files;
 
   std::string fileName;  // the listed name chosen in the file selection, 12 characters blank-filled
   std::string baseName;  // fileName up to its first point, once the file is open

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "program/program.h"
-#include "runtime/channels.h"
+#include "channels/channels.h"
 #include "pc/machine.h"
 #include "testing/test_machine.h"
 
@@ -30,7 +30,7 @@ template <typename Call>
 std::optional<int> FailureOf(Call&& call) {
   try {
     call();
-  } catch (const runtime::RuntimeFailure& failure) {
+  } catch (const channels::RuntimeFailure& failure) {
     return failure.number();
   }
   return std::nullopt;

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "arithmetic/extended_float.h"
-#include "runtime/failures.h"
+#include "channels/failures.h"
 
 namespace rlx::program {
 namespace {
 
-namespace failure = runtime::failure;
+namespace failure = channels::failure;
 constexpr int64_t kLargestArrayBytes = 65'536;
 
 namespace step {
@@ -24,7 +24,7 @@ void CreateNumericArray(Program& program, NumericArray& array, uint16_t arraySte
   array = NumericArray{};
   const int64_t elements = (int64_t{bound1} + 1) * (int64_t{bound2} + 1);
   if (bound1 < 0 || bound2 < 0 || elements * static_cast<int64_t>(sizeof(double)) > kLargestArrayBytes) {
-    throw runtime::RuntimeFailure(failure::kSubscriptOutOfRange);
+    throw channels::RuntimeFailure(failure::kSubscriptOutOfRange);
   }
   ObtainStorage([&] { array.values.assign(static_cast<size_t>(elements), 0.0); });
   array.bound1 = bound1;
@@ -34,7 +34,7 @@ void CreateNumericArray(Program& program, NumericArray& array, uint16_t arraySte
 void CreateNameArray(Program& program, std::vector<std::string>& names, uint16_t arrayStep, int bound) {
   program.location = {unit::kRelevance, arrayStep};
   std::vector<std::string>().swap(names);
-  if (bound < 0) throw runtime::RuntimeFailure(failure::kSubscriptOutOfRange);
+  if (bound < 0) throw channels::RuntimeFailure(failure::kSubscriptOutOfRange);
   ObtainStorage([&] { names.assign(static_cast<size_t>(bound) + 1, std::string()); });
 }
 
@@ -57,7 +57,7 @@ void ComputeRelevance(Program& program) {
       for (int h = 1; h <= network.nHidden; ++h) {
         const double sum = arithmetic::AccumulateProduct(network.relevance(o, i), std::fabs(network.weightsIH(h, i)),
                                              std::fabs(network.weightsHO(o, h)));
-        if (std::isinf(sum)) throw runtime::RuntimeFailure(failure::kOverflow);
+        if (std::isinf(sum)) throw channels::RuntimeFailure(failure::kOverflow);
         network.relevance(o, i) = sum;
       }
     }

@@ -2,8 +2,8 @@
 #include <new>
 
 #include "program/program.h"
-#include "runtime/channels.h"
-#include "runtime/failures.h"
+#include "channels/channels.h"
+#include "channels/failures.h"
 
 namespace rlx::program {
 
@@ -25,7 +25,7 @@ void ObtainStorage(Allocate&& allocate) {
   try {
     allocate();
   } catch (const std::bad_alloc&) {
-    throw runtime::RuntimeFailure(runtime::failure::kOutOfMemory);
+    throw channels::RuntimeFailure(channels::failure::kOutOfMemory);
   }
 }
 

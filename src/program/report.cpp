@@ -27,7 +27,7 @@ std::string WithoutLeadingBlanks(const std::string& text) {
 }
 
 void WriteInputRow(Program& program, int input) {
-  runtime::Channels& channels = program.channels;
+  channels::Channels& channels = program.channels;
   const WeightArrays& network = program.network;
   if (network.haveNames) {
     channels.Print(kReportChannel, network.inputNames[static_cast<size_t>(input)]);
@@ -43,7 +43,7 @@ void WriteInputRow(Program& program, int input) {
   channels.PrintLineEnd(kReportChannel);
 }
 
-void WriteLine(runtime::Channels& channels, std::string_view text) {
+void WriteLine(channels::Channels& channels, std::string_view text) {
   channels.Print(kReportChannel, text);
   channels.PrintLineEnd(kReportChannel);
 }
@@ -126,7 +126,7 @@ std::string BuildHeaderLine(const Program& program) {
 
 void WriteReport(Program& program, std::string_view headerLine) {
   program.location = {unit::kReport, report_step::kNotice};
-  runtime::Channels& channels = program.channels;
+  channels::Channels& channels = program.channels;
   if (program.outputChoice == destination::kDiskFile) ShowSaveNotice(program);
   int16_t lineCount = 3;
   program.location = {unit::kReport, report_step::kHeading};

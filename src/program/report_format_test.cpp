@@ -49,7 +49,7 @@ TEST(FailureMessageTest, KnownAndUnknownNumbers) {
 // its own.
 TEST(FailureMessageTest, ChannelMisuseIsReportedByItsMessage) {
   ProgramOverFiles files;
-  runtime::Channels& channels = files.program.channels;
+  channels::Channels& channels = files.program.channels;
   const auto messageOf = [](auto call) {
     const std::optional<int> number = FailureOf(call);
     return number ? std::string(FailureMessage(*number)) : std::string("no failure");

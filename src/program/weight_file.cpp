@@ -7,13 +7,13 @@
 
 #include "program/line_reader.h"
 #include "program/parse_number.h"
-#include "runtime/channels.h"
-#include "runtime/failures.h"
+#include "channels/channels.h"
+#include "channels/failures.h"
 
 namespace rlx::program {
 namespace {
 
-namespace failure = runtime::failure;
+namespace failure = channels::failure;
 constexpr int kChannel = 1;
 constexpr size_t kColumnWidth = 7;
 
@@ -50,7 +50,7 @@ void CheckHeaderBlanks(std::string_view line) {
     blanks += static_cast<size_t>((marks * kOnes) >> 56);                       // their sum, in the top byte
   }
   for (; k < line.size() && blanks < kHeaderFields; ++k) blanks += line[k] == ' ' ? 1 : 0;
-  if (blanks < kHeaderFields) throw runtime::RuntimeFailure(failure::kIllegalFunctionCall);
+  if (blanks < kHeaderFields) throw channels::RuntimeFailure(failure::kIllegalFunctionCall);
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ std::array<std::string_view, 6> SplitHeaderFields(std::string_view line) {
   size_t position = 0;
   for (std::string_view& field : fields) {
     const size_t blank = line.find(' ', position);
-    if (blank == std::string_view::npos) throw runtime::RuntimeFailure(failure::kIllegalFunctionCall);
+    if (blank == std::string_view::npos) throw channels::RuntimeFailure(failure::kIllegalFunctionCall);
     field = line.substr(position, blank - position);
     position = blank + 1;
   }
@@ -69,7 +69,7 @@ std::array<std::string_view, 6> SplitHeaderFields(std::string_view line) {
 
 int16_t SizeOf(std::string_view field) {
   const double size = RoundHalfToEven(ParseNumber(field));
-  if (size < -32768.0 || size > 32767.0) throw runtime::RuntimeFailure(failure::kOverflow);
+  if (size < -32768.0 || size > 32767.0) throw channels::RuntimeFailure(failure::kOverflow);
   return static_cast<int16_t>(size);
 }
 

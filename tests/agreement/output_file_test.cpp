@@ -13,7 +13,7 @@
 #include "native_outputs/output_file.h"
 #include "batch/output_beside.h"
 #include "pc_output_oracle.h"
-#include "runtime/failures.h"
+#include "channels/failures.h"
 #include "testing/test_machine.h"
 
 namespace rlx::agreement {
@@ -87,7 +87,7 @@ Written ThroughThePc(const Setting& setting, bool dosNamed) {
     } else {
       WriteBesideDos(program, test.files, setting.output, Text(setting.size));
     }
-  } catch (const runtime::RuntimeFailure& failed) {
+  } catch (const channels::RuntimeFailure& failed) {
     program.channels.AbandonAll();
     failure = program::FailureReportLine(program, failed.number());
   }

@@ -3,14 +3,14 @@
 #include <span>
 
 #include "program/report.h"
-#include "runtime/channels.h"
+#include "channels/channels.h"
 
 namespace rlx::agreement {
 
 void WriteBesideDos(program::Program& program, host::FileSystem& disk, const std::string& hostName,
                     const std::string& text) {
   auto check = [](host::FileError error) {
-    if (error != host::FileError::None) throw runtime::RuntimeFailure(runtime::FailureOfHostFileError(error));
+    if (error != host::FileError::None) throw channels::RuntimeFailure(channels::FailureOfHostFileError(error));
   };
   auto at = [&program](uint16_t step) { program.location = {program::unit::kReport, step}; };
   std::unique_ptr<host::HostFile> file;

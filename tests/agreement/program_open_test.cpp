@@ -22,7 +22,7 @@
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "real/real_file_system.h"
-#include "runtime/channels.h"
+#include "channels/channels.h"
 #include "testing/test_machine.h"
 
 namespace rlx::agreement {
@@ -72,7 +72,7 @@ Opened OpenOnThePc(pc::Machine& machine, const std::string& hostName, const std:
     opened.hostFile = batch::HostFileOfDosName(dos, program.fileName).value_or(hostName);
     opened.baseName = program.baseName;
     opened.definitionFile = batch::HostFileOfDosName(dos, program::DefinitionFileName(program)).value_or("");
-  } catch (const runtime::RuntimeFailure& failure) {
+  } catch (const channels::RuntimeFailure& failure) {
     program.channels.AbandonAll();
     opened = Opened{program::FailureReportLine(program, failure.number()), "", "", ""};
   }

@@ -16,10 +16,10 @@ class Dos;
 class Memory;
 }  // namespace rlx::pc
 
-namespace rlx::runtime {
+namespace rlx::channels {
 
 // A failed channel, device, file, text or array operation, with its failure number, one of the
-// failure table's (runtime/failures.h). The program's failure report turns it into its message.
+// failure table's (channels/failures.h). The program's failure report turns it into its message.
 class RuntimeFailure : public std::exception {
  public:
   explicit RuntimeFailure(int number) : number_(number) {}
@@ -115,4 +115,4 @@ class Channels::InputFile {
   std::string line_;
 };
 
-}  // namespace rlx::runtime
+}  // namespace rlx::channels

@@ -1,4 +1,4 @@
-#include "runtime/channels.h"
+#include "channels/channels.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "pc/dos.h"
 #include "testing/test_machine.h"
 
-namespace rlx::runtime {
+namespace rlx::channels {
 namespace {
 
 using host::FileError;
@@ -400,4 +400,4 @@ TEST_F(ChannelsTest, AbandonAllNeverReplacesAndCancelsThePrintJob) {
 }
 
 }  // namespace
-}  // namespace rlx::runtime
+}  // namespace rlx::channels

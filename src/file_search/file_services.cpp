@@ -1,10 +1,10 @@
-#include "dosfiles/file_services.h"
+#include "file_search/file_services.h"
 
-#include "dosfiles/error_capture.h"
+#include "file_search/error_capture.h"
 #include "pc/find_record.h"
 #include "pc/machine.h"
 
-namespace rlx::dosfiles {
+namespace rlx::file_search {
 namespace {
 
 constexpr size_t kMaxNameLength = 64;
@@ -107,4 +107,4 @@ void FileServices::ReadFileNames(std::span<std::string> nameList) {
                        });
 }
 
-}  // namespace rlx::dosfiles
+}  // namespace rlx::file_search

@@ -7,7 +7,7 @@
 
 namespace rlx::pc { class Machine; }
 
-namespace rlx::dosfiles {
+namespace rlx::file_search {
 
 // The capture of DOS critical errors around one file service. While a service runs, INT 24h
 // points to CriticalErrorHandler, which notes the failure and tells DOS to ignore it;
@@ -45,4 +45,4 @@ class ErrorCapture {
   pc::FarPtr savedCriticalVector_;
 };
 
-}  // namespace rlx::dosfiles
+}  // namespace rlx::file_search

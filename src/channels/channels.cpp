@@ -1,4 +1,4 @@
-#include "runtime/channels.h"
+#include "channels/channels.h"
 
 #include <cctype>
 #include <map>
@@ -11,10 +11,10 @@
 #include "pc/console.h"
 #include "pc/dos.h"
 #include "pc/host_errors.h"
-#include "runtime/failures.h"
+#include "channels/failures.h"
 #include "pc/memory.h"
 
-namespace rlx::runtime {
+namespace rlx::channels {
 
 using pc::Console;
 using pc::CriticalAction;
@@ -414,4 +414,4 @@ void Channels::AbandonAll() {
   s.dos.DiscardAll();
 }
 
-}  // namespace rlx::runtime
+}  // namespace rlx::channels

@@ -8,7 +8,7 @@
 
 namespace rlx::pc { class Machine; }
 
-namespace rlx::dosfiles {
+namespace rlx::file_search {
 
 // Counting, listing and testing files through the DOS directory search. Each call runs inside
 // the error capture: a device failure gives the empty result, never a prompt or a stop.
@@ -37,4 +37,4 @@ class FileServices {
   std::unique_ptr<State> state_;
 };
 
-}  // namespace rlx::dosfiles
+}  // namespace rlx::file_search

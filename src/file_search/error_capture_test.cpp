@@ -1,4 +1,4 @@
-#include "dosfiles/error_capture.h"
+#include "file_search/error_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "testing/memory_file_system.h"
 #include "testing/test_machine.h"
 
-namespace rlx::dosfiles {
+namespace rlx::file_search {
 namespace {
 
 using Operation = fakes::MemoryFileSystem::Operation;
@@ -103,4 +103,4 @@ TEST_F(ErrorCaptureTest, VectorIsBackWhateverLeavesTheService) {
 }
 
 }  // namespace
-}  // namespace rlx::dosfiles
+}  // namespace rlx::file_search

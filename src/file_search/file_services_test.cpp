@@ -1,4 +1,4 @@
-#include "dosfiles/file_services.h"
+#include "file_search/file_services.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "pc/find_record.h"
 #include "testing/test_machine.h"
 
-namespace rlx::dosfiles {
+namespace rlx::file_search {
 namespace {
 
 using host::FileError;
@@ -204,4 +204,4 @@ TEST(FileCountCapTest, CountStopsAtTheLargestCount) {
 }
 
 }  // namespace
-}  // namespace rlx::dosfiles
+}  // namespace rlx::file_search

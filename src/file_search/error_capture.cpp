@@ -1,9 +1,9 @@
-#include "dosfiles/error_capture.h"
+#include "file_search/error_capture.h"
 
 #include "pc/bios_data.h"
 #include "pc/machine.h"
 
-namespace rlx::dosfiles {
+namespace rlx::file_search {
 
 ErrorCapture::ErrorCapture(pc::Machine& machine) : machine_(machine) {
   handlerAddress_ = machine_.dos().InstallRoutine(
@@ -49,4 +49,4 @@ void ErrorCapture::RunService(AbandonPoint abandonPoint, const std::function<voi
   }
 }
 
-}  // namespace rlx::dosfiles
+}  // namespace rlx::file_search
