@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "batch/captured_report.h"
-#include "batch/classic_output.h"
+#include "batch/weight_file_output.h"
 #include "batch/host_file_dos_name.h"
 #include "batch/native_network.h"
 #include "batch/outputs.h"

@@ -20,7 +20,7 @@
 
 #include "native/file_kind.h"
 #include "native/regular_file.h"
-#include "onnx/raw_data_room.h"
+#include "onnx/room_for_raw_data.h"
 #include "onnx/read_onnx_model.h"
 #include "onnx/wire_break.h"
 

@@ -11,7 +11,7 @@ namespace rlx::onnx {
 struct ParsedModel {
   proto::ModelProto model;
   // Storage made ready, while the model was parsed, for the weights of its large initializers
-  // as doubles, by their place among the graph's initializers (see raw_data_room.h).
+  // as doubles, by their place among the graph's initializers (see room_for_raw_data.h).
   std::map<int, std::vector<double>> roomForDoubles;
   uint64_t fileBytes = 0;
 };

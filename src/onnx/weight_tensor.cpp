@@ -9,7 +9,7 @@
 #include "onnx/external_data.h"
 #include "native/float16.h"
 #include "onnx/quoted.h"
-#include "onnx/fresh_memory.h"
+#include "onnx/prefaulted_memory.h"
 
 namespace rlx::onnx {
 namespace {

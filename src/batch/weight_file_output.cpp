@@ -1,4 +1,4 @@
-#include "batch/classic_output.h"
+#include "batch/weight_file_output.h"
 
 #include "batch/host_file_dos_name.h"
 #include "batch/output_beside.h"

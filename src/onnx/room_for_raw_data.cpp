@@ -1,4 +1,4 @@
-#include "onnx/raw_data_room.h"
+#include "onnx/room_for_raw_data.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <exception>
 #include <vector>
 
-#include "onnx/fresh_memory.h"
+#include "onnx/prefaulted_memory.h"
 
 namespace rlx::onnx {
 namespace {

@@ -1,4 +1,4 @@
-#include "onnx/fresh_memory.h"
+#include "onnx/prefaulted_memory.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
