@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "batch/outputs.h"
-#include "batch/summary_outputs.h"
+#include "native_outputs/outputs.h"
+#include "native_outputs/summary_outputs.h"
 #include "native/measures.h"
 
 namespace {
@@ -54,8 +54,8 @@ native::Network DigitNetwork(size_t side, size_t hidden, unsigned seed, double s
   return net;
 }
 
-batch::MeasuredNetwork Evaluated(const native::Network& net, const std::string& file, size_t side) {
-  batch::MeasuredNetwork shown;
+native_outputs::MeasuredNetwork Evaluated(const native::Network& net, const std::string& file, size_t side) {
+  native_outputs::MeasuredNetwork shown;
   shown.file = file;
   shown.baseName = "DIGITS";
   shown.stampLine = "DIGITS: 12-21-2026 @ 10:30:00";
@@ -84,8 +84,8 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   std::ofstream(dir + "/digits-784.svg", std::ios::binary)
-      << batch::SvgPicture(Evaluated(DigitNetwork(28, 32, 1, 6.0), "DIGITS.mtx", 28), batch::Measure::Share);
-  std::vector<batch::MeasuredNetwork> trainings;
+      << native_outputs::SvgPicture(Evaluated(DigitNetwork(28, 32, 1, 6.0), "DIGITS.mtx", 28), native_outputs::Measure::Share);
+  std::vector<native_outputs::MeasuredNetwork> trainings;
   std::vector<native::MeasureTable> shares;
   for (unsigned k = 0; k < 10; ++k) {
     const native::Network net = DigitNetwork(8, 32, 100 + k, 2.0);
@@ -93,6 +93,6 @@ int main(int argc, char** argv) {
     shares.push_back(native::Shares(native::UnroundedRelevance(net)));
   }
   std::ofstream(dir + "/digits-trainings.svg", std::ios::binary)
-      << batch::SummarySvg(batch::SummaryOfNetworks(trainings, "share", shares));
+      << native_outputs::SummarySvg(native_outputs::SummaryOfNetworks(trainings, "share", shares));
   return 0;
 }

@@ -6,8 +6,8 @@
 
 #include "batch/evaluate_file.h"
 #include "batch/native_network.h"
-#include "batch/outputs.h"
-#include "batch/summary_outputs.h"
+#include "native_outputs/outputs.h"
+#include "native_outputs/summary_outputs.h"
 #include "native/file_kind.h"
 #include "native/message_text.h"
 
@@ -24,16 +24,16 @@ bool IsWeightText(const std::string& file) {
   }
 }
 
-std::string CombinationProblem(const Options& options) {
+std::string CombinationProblem(const native_outputs::Options& options) {
   const bool toStandardOutput = !options.write;
-  if (options.summary && (options.format == Format::Rlx || options.format == Format::Mtx)) {
+  if (options.summary && (options.format == native_outputs::Format::Rlx || options.format == native_outputs::Format::Mtx)) {
     return "--summary gives csv, json or svg: add --format=csv, --format=json or --format=svg";
   }
   if (options.summary && options.write) return "--summary writes to standard output only; leave out --write";
-  if (options.scale && options.format != Format::Mtx) return "--scale goes with --format=mtx";
+  if (options.scale && options.format != native_outputs::Format::Mtx) return "--scale goes with --format=mtx";
   if (!options.summary && toStandardOutput && options.files.size() > 1) {
-    if (options.format == Format::Svg) return "several SVG pictures cannot share standard output; use --write";
-    if (options.format == Format::Mtx) return "several weight files cannot share standard output; use --write";
+    if (options.format == native_outputs::Format::Svg) return "several SVG pictures cannot share standard output; use --write";
+    if (options.format == native_outputs::Format::Mtx) return "several weight files cannot share standard output; use --write";
   }
   return {};
 }
@@ -69,19 +69,19 @@ native::MeasureTable TableOf(const std::vector<std::vector<double>>& rows) {
   return table;
 }
 
-std::string SummaryText(const SummaryReport& report, Format format) {
+std::string SummaryText(const native_outputs::SummaryReport& report, native_outputs::Format format) {
   switch (format) {
-    case Format::Csv: return SummaryCsv(report);
-    case Format::Json: return SummaryJson(report);
-    default: return SummarySvg(report);
+    case native_outputs::Format::Csv: return native_outputs::SummaryCsv(report);
+    case native_outputs::Format::Json: return native_outputs::SummaryJson(report);
+    default: return native_outputs::SummarySvg(report);
   }
 }
 
 // Every file evaluated as a training of one network, then one summary of them all.
-int RunSummary(const Options& options, std::FILE* out, std::FILE* err) {
+int RunSummary(const native_outputs::Options& options, std::FILE* out, std::FILE* err) {
   int status = kAllSucceeded;
   BatchResources run;
-  std::vector<MeasuredNetwork> networks;
+  std::vector<native_outputs::MeasuredNetwork> networks;
   std::vector<native::MeasureTable> values;
   for (const std::string& file : options.files) {
     FileOutcome outcome = EvaluateFile(file, options, false, run);
@@ -90,7 +90,7 @@ int RunSummary(const Options& options, std::FILE* out, std::FILE* err) {
       continue;
     }
     try {
-      values.push_back(TableOf(ValuesOf(outcome.network, options.measure)));
+      values.push_back(TableOf(native_outputs::ValuesOf(outcome.network, options.measure)));
       networks.reserve(networks.size() + 1);
     } catch (const std::bad_alloc&) {
       if (values.size() > networks.size()) values.pop_back();
@@ -106,12 +106,12 @@ int RunSummary(const Options& options, std::FILE* out, std::FILE* err) {
     networks.push_back(std::move(outcome.network));
   }
   if (networks.empty()) return Finish(out, err, status);
-  if (const std::string problem = SummaryDisagreement(networks); !problem.empty()) {
+  if (const std::string problem = native_outputs::SummaryDisagreement(networks); !problem.empty()) {
     std::fprintf(err, "rlx: not trainings of one network: %s\n", problem.c_str());
     return kUsageError;
   }
   try {
-    Emit(out, SummaryText(SummaryOfNetworks(networks, MeasureName(options.measure), values), options.format));
+    Emit(out, SummaryText(native_outputs::SummaryOfNetworks(networks, native_outputs::MeasureName(options.measure), values), options.format));
   } catch (const std::bad_alloc&) {
     std::fprintf(err, "rlx: not enough memory for the summary\n");
     return Finish(out, err, kSomeFailed);
@@ -121,7 +121,7 @@ int RunSummary(const Options& options, std::FILE* out, std::FILE* err) {
 
 }  // namespace
 
-std::string UsageProblem(const Options& options) {
+std::string UsageProblem(const native_outputs::Options& options) {
   if (options.files.empty()) return "no weight file given";
   if (std::string problem = CombinationProblem(options); !problem.empty()) return problem;
   for (const std::string& file : options.files) {
@@ -130,7 +130,7 @@ std::string UsageProblem(const Options& options) {
       return native::MessageFileName(file) + " is a directory, not a weight file";
     }
   }
-  if (options.format == Format::Rlx) {
+  if (options.format == native_outputs::Format::Rlx) {
     for (const std::string& file : options.files) {
       if (IsModelFile(file)) {
         return native::MessageFileName(file) + " is not weight text, which --format=rlx (the default) reads alone: " +
@@ -141,22 +141,22 @@ std::string UsageProblem(const Options& options) {
   return {};
 }
 
-void ChooseMeasure(Options& options) {
+void ChooseMeasure(native_outputs::Options& options) {
   if (options.measureGiven) return;
-  options.measure = Measure::Relevance;
+  options.measure = native_outputs::Measure::Relevance;
   for (const std::string& file : options.files) {
-    if (!IsWeightText(file)) options.measure = Measure::Unrounded;
+    if (!IsWeightText(file)) options.measure = native_outputs::Measure::Unrounded;
   }
 }
 
-int RunBatch(const Options& options, std::FILE* out, std::FILE* err) {
+int RunBatch(const native_outputs::Options& options, std::FILE* out, std::FILE* err) {
   if (options.summary) return RunSummary(options, out, err);
   int status = kAllSucceeded;
   bool headerWritten = false;
   BatchResources run;
   for (const std::string& file : options.files) {
     FileOutcome outcome =
-        EvaluateFile(file, options, options.format == Format::Csv && (options.write || !headerWritten), run);
+        EvaluateFile(file, options, options.format == native_outputs::Format::Csv && (options.write || !headerWritten), run);
     if (!Reported(file, outcome, err)) {
       status = kSomeFailed;
       continue;
@@ -165,7 +165,7 @@ int RunBatch(const Options& options, std::FILE* out, std::FILE* err) {
     Emit(out, run.output);
   }
   // The header alone when no file gave a row: the table is still a table.
-  if (options.format == Format::Csv && !options.write && !headerWritten) std::fputs(CsvHeader().c_str(), out);
+  if (options.format == native_outputs::Format::Csv && !options.write && !headerWritten) std::fputs(native_outputs::CsvHeader().c_str(), out);
   return Finish(out, err, status);
 }
 

@@ -11,7 +11,7 @@
 #include "batch/weight_file_output.h"
 #include "batch/host_file_dos_name.h"
 #include "batch/native_network.h"
-#include "batch/outputs.h"
+#include "native_outputs/outputs.h"
 #include "batch/quiet_host.h"
 #include "program/cycle.h"
 #include "program/definition_file.h"
@@ -146,9 +146,9 @@ native::Network ReadNatively(BatchResources& run, host::FileSystem& disk, const 
 }
 
 // Takes the network read, whose weights are given back before the output is rendered.
-MeasuredNetwork Measured(native::Network read, const std::string& given, const native_outputs::ProgramOpen& opened,
-                 const Options& options) {
-  MeasuredNetwork network = MeasureNetwork(read, options);
+native_outputs::MeasuredNetwork Measured(native::Network read, const std::string& given, const native_outputs::ProgramOpen& opened,
+                 const native_outputs::Options& options) {
+  native_outputs::MeasuredNetwork network = MeasureNetwork(read, options);
   network.file = given;
   network.baseName = opened.baseName;
   real::RealClock clock;
@@ -166,14 +166,14 @@ void WriteReportFile(program::Program& program) {
 }
 
 // The CSV, JSON or SVG text of the network, into `text` (whose room is kept from file to file).
-void Render(std::string& text, const MeasuredNetwork& network, const Options& options, bool csvHeader) {
+void Render(std::string& text, const native_outputs::MeasuredNetwork& network, const native_outputs::Options& options, bool csvHeader) {
   switch (options.format) {
-    case Format::Csv:
-      if (csvHeader) text.append(CsvHeader());
-      AppendCsvRows(text, network, options.measure);
+    case native_outputs::Format::Csv:
+      if (csvHeader) text.append(native_outputs::CsvHeader());
+      native_outputs::AppendCsvRows(text, network, options.measure);
       break;
-    case Format::Json: text = JsonLine(network); break;
-    default: text = SvgPicture(network, options.measure); break;
+    case native_outputs::Format::Json: text = native_outputs::JsonLine(network); break;
+    default: text = native_outputs::SvgPicture(network, options.measure); break;
   }
 }
 
@@ -181,16 +181,16 @@ void Render(std::string& text, const MeasuredNetwork& network, const Options& op
 // weight file: CSV and SVG under its DOS base name, as the program names its report file, JSON
 // under its host stem (DOS cannot hold the extension).
 void WriteOutput(BatchResources& run, host::FileSystem& disk, const Place& place, const native_outputs::ProgramOpen& opened,
-                 const MeasuredNetwork& network, const Options& options, bool csvHeader) {
+                 const native_outputs::MeasuredNetwork& network, const native_outputs::Options& options, bool csvHeader) {
   std::string& output = run.output;
   Render(output, network, options, csvHeader);
   if (!options.write) return;
   std::string hostName;
-  if (options.format == Format::Json) {
+  if (options.format == native_outputs::Format::Json) {
     hostName = std::filesystem::path(place.hostName).stem().string() + ".json";
     native_outputs::WriteOutputFile(disk, hostName, output, native_outputs::Blocks::InOneWrite);
   } else {
-    const std::string dosName = opened.baseName + (options.format == Format::Csv ? ".csv" : ".svg");
+    const std::string dosName = opened.baseName + (options.format == native_outputs::Format::Csv ? ".csv" : ".svg");
     dos_names::FolderNames* names = NamesOf(run, disk, place.directory);
     hostName = names ? names->CreationNameBeside(opened.hostFile, dosName) : dosName;
     native_outputs::WriteOutputFile(disk, hostName, output, native_outputs::Blocks::AsTheReportChannel);
@@ -200,15 +200,15 @@ void WriteOutput(BatchResources& run, host::FileSystem& disk, const Place& place
 }
 
 // The PC-based outputs: --format=rlx, and --format=mtx --write.
-FileOutcome EvaluateOnThePc(const std::string& given, const Options& options, BatchResources& run) {
+FileOutcome EvaluateOnThePc(const std::string& given, const native_outputs::Options& options, BatchResources& run) {
   FileOutcome outcome;
   const Place place = PlaceOf(given);
   host::FileSystem& disk = run.directories.Of(place.directory);
-  BatchPc pc(disk, options.format == Format::Rlx && !options.write, run.memoryBlocks);
+  BatchPc pc(disk, options.format == native_outputs::Format::Rlx && !options.write, run.memoryBlocks);
   program::Program& program = pc.program;
   program.channels.Install();
   try {
-    if (options.format == Format::Rlx) {
+    if (options.format == native_outputs::Format::Rlx) {
       if (auto warning = NativeWarning(given)) outcome.warnings.push_back(*warning);
       if (std::string_view limit = EvaluateOnTheEmulatedPc(program, place.hostName); !limit.empty()) {
         program.channels.AbandonAll();
@@ -255,14 +255,14 @@ FileOutcome EvaluateOnThePc(const std::string& given, const Options& options, Ba
 }
 
 // CSV, JSON, SVG, the summary's figures and --format=mtx to standard output: no PC.
-FileOutcome EvaluateNatively(const std::string& given, const Options& options, bool csvHeader, BatchResources& run) {
+FileOutcome EvaluateNatively(const std::string& given, const native_outputs::Options& options, bool csvHeader, BatchResources& run) {
   FileOutcome outcome;
   const Place place = PlaceOf(given);
   host::FileSystem& disk = run.directories.Of(place.directory);
   try {
     native_outputs::ProgramOpen opened;
     native::Network read = ReadNatively(run, disk, place, opened);
-    if (options.format == Format::Mtx) {
+    if (options.format == native_outputs::Format::Mtx) {
       WriteClassicFiles(nullptr, place.hostName, read, options, run.output, outcome.warnings);
     } else {
       outcome.network = Measured(std::move(read), given, opened, options);
@@ -283,10 +283,10 @@ FileOutcome EvaluateNatively(const std::string& given, const Options& options, b
 
 }  // namespace
 
-FileOutcome EvaluateFile(const std::string& given, const Options& options, bool csvHeader, BatchResources& run) {
+FileOutcome EvaluateFile(const std::string& given, const native_outputs::Options& options, bool csvHeader, BatchResources& run) {
   try {
     run.output.clear();
-    if (options.format == Format::Rlx || (options.format == Format::Mtx && options.write)) {
+    if (options.format == native_outputs::Format::Rlx || (options.format == native_outputs::Format::Mtx && options.write)) {
       return EvaluateOnThePc(given, options, run);
     }
     return EvaluateNatively(given, options, csvHeader, run);

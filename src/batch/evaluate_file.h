@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "batch/directories.h"
-#include "batch/measured_network.h"
-#include "batch/options.h"
+#include "native_outputs/measured_network.h"
+#include "native_outputs/options.h"
 #include "dos_names/folder_names.h"
 #include "pc/memory_blocks.h"
 
@@ -29,7 +29,7 @@ struct FileOutcome {
   std::string failure;  // the program's failure line or limit message, or the native reader's
   // Where the native reader reads the file otherwise (--format=rlx), what --format=mtx altered.
   std::vector<std::string> warnings;
-  MeasuredNetwork network;
+  native_outputs::MeasuredNetwork network;
 };
 
 // Evaluates one network file, named as on the command line. --format=rlx runs the interactive
@@ -46,6 +46,6 @@ struct FileOutcome {
 // nothing is rendered: the measures stay in the outcome. csvHeader: put the CSV header first.
 // What goes to standard output is left in run.output (empty with --write, --summary or a
 // failure).
-FileOutcome EvaluateFile(const std::string& given, const Options& options, bool csvHeader, BatchResources& run);
+FileOutcome EvaluateFile(const std::string& given, const native_outputs::Options& options, bool csvHeader, BatchResources& run);
 
 }  // namespace rlx::batch

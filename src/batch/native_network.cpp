@@ -61,8 +61,8 @@ std::vector<std::vector<double>> ByOutput(native::MeasureTable table) {
   return rows;
 }
 
-bool Shows(const Options& options, Measure measure) {
-  return options.format == Format::Json || options.measure == measure;
+bool Shows(const native_outputs::Options& options, native_outputs::Measure measure) {
+  return options.format == native_outputs::Format::Json || options.measure == measure;
 }
 
 }  // namespace
@@ -97,9 +97,9 @@ void TakeNamesBeside(native::Network& network, host::FileSystem& directory, cons
   native::TakeNamesFileBeside(directory, hostName, network);
 }
 
-MeasuredNetwork MeasureNetwork(const native::Network& read, const Options& options) {
+native_outputs::MeasuredNetwork MeasureNetwork(const native::Network& read, const native_outputs::Options& options) {
   const native::Parallelism parallelism;
-  MeasuredNetwork network;
+  native_outputs::MeasuredNetwork network;
   network.sizes = read.sizes;
   network.inputs = static_cast<int>(read.sizes.front());
   network.hidden = static_cast<int>(read.sizes[1]);
@@ -107,11 +107,11 @@ MeasuredNetwork MeasureNetwork(const native::Network& read, const Options& optio
   network.inputNames = read.inputNames;
   network.outputNames = read.outputNames;
   native::MeasureTable relevance = native::UnroundedRelevance(read, parallelism);
-  if (Shows(options, Measure::Share)) network.share = ByOutput(native::Shares(relevance));
+  if (Shows(options, native_outputs::Measure::Share)) network.share = ByOutput(native::Shares(relevance));
   network.relevance = ByOutput(std::move(relevance));
-  if (Shows(options, Measure::Signed)) network.signedSum = ByOutput(native::SignedMeasure(read, parallelism));
+  if (Shows(options, native_outputs::Measure::Signed)) network.signedSum = ByOutput(native::SignedMeasure(read, parallelism));
   const bool oneHiddenLayer = read.sizes.size() == 3;
-  if (options.measure == Measure::Garson || (options.format == Format::Json && oneHiddenLayer)) {
+  if (options.measure == native_outputs::Measure::Garson || (options.format == native_outputs::Format::Json && oneHiddenLayer)) {
     network.garson = ByOutput(native::Garson(read));
   }
   return network;

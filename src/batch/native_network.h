@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "batch/measured_network.h"
-#include "batch/options.h"
+#include "native_outputs/measured_network.h"
+#include "native_outputs/options.h"
 #include "host/file_system.h"
 #include "native/file_kind.h"
 #include "native/network.h"
@@ -29,6 +29,6 @@ void TakeNamesBeside(native::Network& network, host::FileSystem& directory, cons
 // The measures an output of these options shows, computed natively, as the outputs take them.
 // Throws native::MeasureFailure where one cannot be computed ("Overflow", or Garson's index
 // asked of a deeper network).
-MeasuredNetwork MeasureNetwork(const native::Network& network, const Options& options);
+native_outputs::MeasuredNetwork MeasureNetwork(const native::Network& network, const native_outputs::Options& options);
 
 }  // namespace rlx::batch

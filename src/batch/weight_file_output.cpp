@@ -23,7 +23,7 @@ bool WouldReplaceTheSource(program::Program& program, const std::string& extensi
 }  // namespace
 
 void WriteClassicFiles(program::Program* pc, const std::string& sourceHostName, const native::Network& network,
-                       const Options& options, std::string& output, std::vector<std::string>& warnings) {
+                       const native_outputs::Options& options, std::string& output, std::vector<std::string>& warnings) {
   native::WeightFileOptions writing;
   writing.scale = options.scale;
   writing.source = sourceHostName;

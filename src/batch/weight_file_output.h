@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/options.h"
+#include "native_outputs/options.h"
 #include "program/program.h"
 #include "native/network.h"
 
@@ -15,6 +15,6 @@ namespace rlx::batch {
 // goes into `warnings`. `program`: the PC the files are written through, needed only with --write. Throws the writer's refusals (std::runtime_error: the program's limit
 // texts, a weight no column can hold) and the report unit's write failures.
 void WriteClassicFiles(program::Program* program, const std::string& sourceHostName, const native::Network& network,
-                       const Options& options, std::string& output, std::vector<std::string>& warnings);
+                       const native_outputs::Options& options, std::string& output, std::vector<std::string>& warnings);
 
 }  // namespace rlx::batch

@@ -24,9 +24,9 @@ struct Step {
 Step Problem(std::string text) { return {false, std::move(text)}; }
 
 Step SetFormat(Reading& reading, const std::string& value) {
-  static constexpr std::pair<std::string_view, batch::Format> kFormats[] = {
-      {"rlx", batch::Format::Rlx}, {"csv", batch::Format::Csv}, {"json", batch::Format::Json},
-      {"svg", batch::Format::Svg}, {"mtx", batch::Format::Mtx}};
+  static constexpr std::pair<std::string_view, native_outputs::Format> kFormats[] = {
+      {"rlx", native_outputs::Format::Rlx}, {"csv", native_outputs::Format::Csv}, {"json", native_outputs::Format::Json},
+      {"svg", native_outputs::Format::Svg}, {"mtx", native_outputs::Format::Mtx}};
   for (const auto& [name, format] : kFormats) {
     if (value == name) {
       reading.result.batch.format = format;
@@ -37,9 +37,9 @@ Step SetFormat(Reading& reading, const std::string& value) {
 }
 
 Step SetMeasure(Reading& reading, const std::string& value) {
-  static constexpr std::pair<std::string_view, batch::Measure> kMeasures[] = {
-      {"relevance", batch::Measure::Relevance}, {"signed", batch::Measure::Signed}, {"share", batch::Measure::Share},
-      {"garson", batch::Measure::Garson},       {"unrounded", batch::Measure::Unrounded}};
+  static constexpr std::pair<std::string_view, native_outputs::Measure> kMeasures[] = {
+      {"relevance", native_outputs::Measure::Relevance}, {"signed", native_outputs::Measure::Signed}, {"share", native_outputs::Measure::Share},
+      {"garson", native_outputs::Measure::Garson},       {"unrounded", native_outputs::Measure::Unrounded}};
   for (const auto& [name, measure] : kMeasures) {
     if (value == name) {
       reading.result.batch.measure = measure;

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/options.h"
+#include "native_outputs/options.h"
 
 namespace rlx::cli {
 
@@ -10,7 +10,7 @@ enum class Action { Interactive, Help, Version, Batch, UsageError };
 
 struct Arguments {
   Action action = Action::Interactive;
-  batch::Options batch;
+  native_outputs::Options batch;
   std::string problem;  // for UsageError: what was wrong, naming the argument
 };
 

@@ -50,8 +50,8 @@ TEST(ArgumentsTest, ActionsAndProblems) {
 TEST(ArgumentsTest, BatchOptionsAnywhereBeforeTheEndOfOptions) {
   const Arguments parsed = ParseArguments({"b.mtx", "--format", "svg", "--measure=signed", "--write", "--", "--c"});
   ASSERT_EQ(parsed.action, Action::Batch);
-  EXPECT_EQ(parsed.batch.format, batch::Format::Svg);
-  EXPECT_EQ(parsed.batch.measure, batch::Measure::Signed);
+  EXPECT_EQ(parsed.batch.format, native_outputs::Format::Svg);
+  EXPECT_EQ(parsed.batch.measure, native_outputs::Measure::Signed);
   EXPECT_TRUE(parsed.batch.write);
   EXPECT_EQ(parsed.batch.files, (std::vector<std::string>{"b.mtx", "--c"}));
   EXPECT_TRUE(parsed.batch.measureGiven);
@@ -61,11 +61,11 @@ TEST(ArgumentsTest, BatchOptionsAnywhereBeforeTheEndOfOptions) {
 TEST(ArgumentsTest, TheNativeFormatsOptions) {
   const Arguments parsed = ParseArguments({"--format=mtx", "--scale", "--summary", "--measure", "garson", "n.onnx"});
   ASSERT_EQ(parsed.action, Action::Batch);
-  EXPECT_EQ(parsed.batch.format, batch::Format::Mtx);
-  EXPECT_EQ(parsed.batch.measure, batch::Measure::Garson);
+  EXPECT_EQ(parsed.batch.format, native_outputs::Format::Mtx);
+  EXPECT_EQ(parsed.batch.measure, native_outputs::Measure::Garson);
   EXPECT_TRUE(parsed.batch.measureGiven && parsed.batch.scale && parsed.batch.summary);
   EXPECT_FALSE(ParseArguments({"n.onnx"}).batch.measureGiven);  // the files choose it then
-  EXPECT_EQ(ParseArguments({"--measure=unrounded", "n.onnx"}).batch.measure, batch::Measure::Unrounded);
+  EXPECT_EQ(ParseArguments({"--measure=unrounded", "n.onnx"}).batch.measure, native_outputs::Measure::Unrounded);
 }
 
 }  // namespace

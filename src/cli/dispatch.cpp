@@ -32,7 +32,7 @@ std::optional<int> RunCommandLineWith(const std::vector<std::string>& arguments,
   }
   if (!threads::ThreadSettingValid()) return Usage(err, "RLX_THREADS must be a whole number from 1 up");
   if (std::string problem = batch::UsageProblem(parsed.batch); !problem.empty()) return Usage(err, problem);
-  batch::Options options = parsed.batch;
+  native_outputs::Options options = parsed.batch;
   batch::ChooseMeasure(options);
   return batch::RunBatch(options, out, err);
 }

@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "batch/measured_network.h"
-#include "batch/options.h"
+#include "native_outputs/measured_network.h"
+#include "native_outputs/options.h"
 
-namespace rlx::batch {
+namespace rlx::native_outputs {
 
 // Where the heat map puts things, in the picture's own pixels: rows of inputs, columns of
 // outputs, the legend bar to the right with the largest value at its top. Up to kAllInputsUpTo
@@ -59,4 +59,4 @@ struct Scale {
 };
 Rgb ScaleColour(Measure measure, double t);
 
-}  // namespace rlx::batch
+}  // namespace rlx::native_outputs

@@ -1,10 +1,10 @@
 #pragma once
 #include <string>
 
-#include "batch/measured_network.h"
-#include "batch/options.h"
+#include "native_outputs/measured_network.h"
+#include "native_outputs/options.h"
 
-namespace rlx::batch {
+namespace rlx::native_outputs {
 
 // The CSV table: CsvHeader once for the whole run, then CsvRows for each network. RFC 4180:
 // CR LF line ends, fields quoted when they hold a comma, a quote, a CR or an LF.
@@ -19,4 +19,4 @@ std::string JsonLine(const MeasuredNetwork& network);
 // The heat map of the chosen measure as an SVG picture.
 std::string SvgPicture(const MeasuredNetwork& network, Measure measure);
 
-}  // namespace rlx::batch
+}  // namespace rlx::native_outputs

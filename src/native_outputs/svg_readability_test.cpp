@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "batch/number_text.h"
-#include "batch/outputs.h"
-#include "batch/summary_outputs.h"
-#include "batch/svg_text.h"
+#include "native_outputs/number_text.h"
+#include "native_outputs/outputs.h"
+#include "native_outputs/summary_outputs.h"
+#include "native_outputs/svg_text.h"
 
-namespace rlx::batch {
+namespace rlx::native_outputs {
 namespace {
 
 struct Box {
@@ -266,4 +266,4 @@ TEST(SvgReadabilityTest, SummariesOfManyInputsAndTenOutputsHaveNoLabelOverAnothe
 }
 
 }  // namespace
-}  // namespace rlx::batch
+}  // namespace rlx::native_outputs

@@ -1,7 +1,7 @@
-#include "batch/measured_network.h"
+#include "native_outputs/measured_network.h"
 
 
-namespace rlx::batch {
+namespace rlx::native_outputs {
 
 const std::vector<std::vector<double>>& ValuesOf(const MeasuredNetwork& network, Measure measure) {
   switch (measure) {
@@ -36,4 +36,4 @@ std::string InputLabel(const MeasuredNetwork& network, int input) {
   return name.empty() ? "Input: " + std::to_string(input) : name;
 }
 
-}  // namespace rlx::batch
+}  // namespace rlx::native_outputs

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <numeric>
 
-#include "batch/number_text.h"
-#include "batch/summary_outputs.h"
-#include "batch/svg_text.h"
+#include "native_outputs/number_text.h"
+#include "native_outputs/summary_outputs.h"
+#include "native_outputs/svg_text.h"
 
-namespace rlx::batch {
+namespace rlx::native_outputs {
 namespace {
 
 // Up to kAllInputsUpTo inputs an output's panel shows every one; beyond, the kStrongestShown with
@@ -158,4 +158,4 @@ std::string SummarySvg(const SummaryReport& report) {
   return svg + "</svg>\n";
 }
 
-}  // namespace rlx::batch
+}  // namespace rlx::native_outputs

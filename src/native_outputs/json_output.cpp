@@ -1,12 +1,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "batch/number_text.h"
-#include "batch/outputs.h"
-#include "batch/text_fields.h"
+#include "native_outputs/number_text.h"
+#include "native_outputs/outputs.h"
+#include "native_outputs/text_fields.h"
 #include "native/utf8.h"
 
-namespace rlx::batch {
+namespace rlx::native_outputs {
 namespace {
 
 std::string JsonNames(const std::vector<std::string>& names, int count) {
@@ -51,4 +51,4 @@ std::string JsonLine(const MeasuredNetwork& network) {
          ",\"garson\":" + (network.garson.empty() ? std::string("null") : JsonMatrix(network.garson)) + "}\n";
 }
 
-}  // namespace rlx::batch
+}  // namespace rlx::native_outputs

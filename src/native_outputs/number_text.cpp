@@ -1,10 +1,10 @@
-#include "batch/number_text.h"
+#include "native_outputs/number_text.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
-namespace rlx::batch {
+namespace rlx::native_outputs {
 
 std::string ShortestDecimal(double value) {
   char text[64];
@@ -24,4 +24,4 @@ std::string WholeDigits(double value) {
   return text;
 }
 
-}  // namespace rlx::batch
+}  // namespace rlx::native_outputs

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-namespace rlx::batch {
+namespace rlx::native_outputs {
 
 // Rlx runs the program on the emulated PC, with its limits; the others are computed natively.
 enum class Format { Rlx, Csv, Json, Svg, Mtx };
@@ -22,4 +22,4 @@ struct Options {
 // The name --measure gives the measure.
 const char* MeasureName(Measure measure);
 
-}  // namespace rlx::batch
+}  // namespace rlx::native_outputs

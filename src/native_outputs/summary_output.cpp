@@ -1,9 +1,9 @@
-#include "batch/number_text.h"
-#include "batch/summary_outputs.h"
-#include "batch/text_fields.h"
+#include "native_outputs/number_text.h"
+#include "native_outputs/summary_outputs.h"
+#include "native_outputs/text_fields.h"
 #include "native/utf8.h"
 
-namespace rlx::batch {
+namespace rlx::native_outputs {
 namespace {
 
 native::TrainingLabels LabelsOf(const MeasuredNetwork& network) {
@@ -112,4 +112,4 @@ std::string SummaryJson(const SummaryReport& report) {
          ",\"meanRank\":" + JsonTable(s, s.meanRank) + ",\"kendallW\":" + JsonFigures(s.concordance, 0) + "}\n";
 }
 
-}  // namespace rlx::batch
+}  // namespace rlx::native_outputs

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace rlx::batch {
+namespace rlx::native_outputs {
 
 // The shortest decimal that reads back to the same double ("0.1", "1e+300", "-2.5").
 std::string ShortestDecimal(double value);
@@ -9,4 +9,4 @@ std::string ShortestDecimal(double value);
 // "%" forms).
 std::string WholeDigits(double value);
 
-}  // namespace rlx::batch
+}  // namespace rlx::native_outputs

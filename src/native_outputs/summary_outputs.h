@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "batch/measured_network.h"
+#include "native_outputs/measured_network.h"
 #include "native/measures.h"
 #include "native/training_summary.h"
 
-namespace rlx::batch {
+namespace rlx::native_outputs {
 
 // One measure over repeated trainings of one network, as the summary's outputs need it.
 struct SummaryReport {
@@ -37,4 +37,4 @@ std::string SummaryJson(const SummaryReport& report);
 // from its minimum to its maximum, on one axis for all panels.
 std::string SummarySvg(const SummaryReport& report);
 
-}  // namespace rlx::batch
+}  // namespace rlx::native_outputs

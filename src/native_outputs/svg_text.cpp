@@ -1,11 +1,11 @@
-#include "batch/svg_text.h"
+#include "native_outputs/svg_text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
 
-namespace rlx::batch {
+namespace rlx::native_outputs {
 
 int TextWidth(const std::string& text, int fontSize) {
   const auto characters = std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
@@ -85,4 +85,4 @@ std::string SvgColour(int r, int g, int b) {
   return text;
 }
 
-}  // namespace rlx::batch
+}  // namespace rlx::native_outputs

@@ -1,8 +1,8 @@
-#include "batch/text_fields.h"
+#include "native_outputs/text_fields.h"
 
 #include <cstdio>
 
-namespace rlx::batch {
+namespace rlx::native_outputs {
 
 std::string CsvField(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
@@ -38,4 +38,4 @@ std::string JsonString(const std::string& text) {
   return out + "\"";
 }
 
-}  // namespace rlx::batch
+}  // namespace rlx::native_outputs

@@ -1,10 +1,10 @@
-#include "batch/outputs.h"
+#include "native_outputs/outputs.h"
 
 #include <gtest/gtest.h>
 
-#include "batch/number_text.h"
+#include "native_outputs/number_text.h"
 
-namespace rlx::batch {
+namespace rlx::native_outputs {
 namespace {
 
 MeasuredNetwork TwoByOne() {
@@ -94,4 +94,4 @@ TEST(OutputsTest, SvgLabelsEveryNameAndEscapesIt) {
 }
 
 }  // namespace
-}  // namespace rlx::batch
+}  // namespace rlx::native_outputs

@@ -1,8 +1,8 @@
-#include "batch/summary_outputs.h"
+#include "native_outputs/summary_outputs.h"
 
 #include <gtest/gtest.h>
 
-namespace rlx::batch {
+namespace rlx::native_outputs {
 namespace {
 
 MeasuredNetwork Training(const std::string& file, bool named) {
@@ -69,4 +69,4 @@ TEST(SummaryOutputsTest, SvgShowsEachOutputsInputsByMeanWithTheirRange) {
 }
 
 }  // namespace
-}  // namespace rlx::batch
+}  // namespace rlx::native_outputs

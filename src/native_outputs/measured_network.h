@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "batch/options.h"
+#include "native_outputs/options.h"
 
-namespace rlx::batch {
+namespace rlx::native_outputs {
 
 // One evaluated network, as the machine-readable outputs need it. Indices count from 0 here:
 // relevance[o][i] is output o + 1 and input i + 1.
@@ -32,4 +32,4 @@ std::string OutputLabel(const MeasuredNetwork& network, int output);
 // An input's label: its shown name, or "Input: i" when that is empty.
 std::string InputLabel(const MeasuredNetwork& network, int input);
 
-}  // namespace rlx::batch
+}  // namespace rlx::native_outputs

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "batch/number_text.h"
-#include "batch/outputs.h"
-#include "batch/text_fields.h"
+#include "native_outputs/number_text.h"
+#include "native_outputs/outputs.h"
+#include "native_outputs/text_fields.h"
 
-namespace rlx::batch {
+namespace rlx::native_outputs {
 namespace {
 
 // The parts of a row are copied in whole chunks: each part's text is padded to them, and the table
@@ -115,4 +115,4 @@ void AppendCsvRows(std::string& rows, const MeasuredNetwork& network, Measure me
   rows.resize(static_cast<size_t>(at - rows.data()));
 }
 
-}  // namespace rlx::batch
+}  // namespace rlx::native_outputs

@@ -3,14 +3,14 @@
 #include <cmath>
 #include <numeric>
 
-#include "batch/number_text.h"
-#include "batch/outputs.h"
-#include "batch/svg_picture.h"
-#include "batch/svg_text.h"
+#include "native_outputs/number_text.h"
+#include "native_outputs/outputs.h"
+#include "native_outputs/svg_picture.h"
+#include "native_outputs/svg_text.h"
 #include "native/definition_names.h"
 #include "native/utf8.h"
 
-namespace rlx::batch {
+namespace rlx::native_outputs {
 namespace {
 
 struct Stop {
@@ -289,4 +289,4 @@ std::string SvgPicture(const MeasuredNetwork& network, Measure measure) {
   return svg;
 }
 
-}  // namespace rlx::batch
+}  // namespace rlx::native_outputs

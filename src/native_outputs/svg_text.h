@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-namespace rlx::batch {
+namespace rlx::native_outputs {
 
 // The pieces both pictures (the heat map and the summary of trainings) are written with. Their
 // font is monospaced, so a label's width follows from its characters.
@@ -31,4 +31,4 @@ std::vector<std::string> ScaleLabels(const std::vector<double>& values);
 // "#rrggbb".
 std::string SvgColour(int r, int g, int b);
 
-}  // namespace rlx::batch
+}  // namespace rlx::native_outputs
