@@ -352,10 +352,6 @@ std::string_view DosNameTable::DosNameOf(std::string_view hostName) const {
   return found ? Shown(names_[*found]) : std::string_view{};
 }
 
-std::optional<uint32_t> DosNameTable::NumberOf(std::string_view hostName) const {
-  return FindName(hostName, HashesOf(hostName).whole);
-}
-
 std::optional<std::string_view> DosNameTable::HostNameOf(std::string_view dosName) const {
   const auto found = FindDos(dosName, HashesOf(dosName).whole);
   if (!found) return std::nullopt;

@@ -42,7 +42,6 @@ class DosNameTable {
   std::vector<uint32_t> AssignAll(const std::vector<std::string_view>& hostNames);
   // A DOS name already given (empty when none).
   std::string_view DosNameOf(std::string_view hostName) const;
-  std::optional<uint32_t> NumberOf(std::string_view hostName) const;  // of a name already given
   std::string_view DosNameByNumber(uint32_t number) const { return Shown(names_[number]); }
   // Where DosNameByNumber reads: the name's record, and then its text. A walk that will show
   // names in an order of its own fetches them into the cache a little ahead.

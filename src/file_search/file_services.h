@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "arithmetic/sixteen_bit.h"
 #include "pc/memory.h"
 
 namespace rlx::pc { class Machine; }
@@ -22,7 +23,7 @@ class FileServices {
   static constexpr pc::FarPtr kNameBuffer{0x0900, 0x0000};
   static constexpr pc::FarPtr kFindData{0x0900, 0x0050};
   static constexpr uint16_t kSearchAttributes = 0x27;  // read-only, hidden, system, archive
-  static constexpr int16_t kMaxCount = 32767;          // a larger count is capped here
+  static constexpr int16_t kMaxCount = arithmetic::kLargestInteger;          // a larger count is capped here
 
   explicit FileServices(pc::Machine& machine);
   ~FileServices();

@@ -17,7 +17,8 @@ class BeyondLimits : public std::runtime_error {
 // counting the row and column 0 the program leaves unused: the weights into the hidden units,
 // those into the outputs and the relevance, in that order ("Subscript out of range", then which
 // array and how many numbers it would need). Within those limits every size fits the weights
-// line, and no line of the weight or definition file reaches the program's 32,767 characters.
+// line, and no line of the weight or definition file reaches the program's longest text
+// (arithmetic::kLargestInteger characters).
 void RefuseBeyondFullScreenLimits(const Network& network);
 
 }  // namespace rlx::native

@@ -2,13 +2,14 @@
 #include <string>
 #include <string_view>
 
+#include "arithmetic/sixteen_bit.h"
 #include "program/program.h"
 
 namespace rlx::program {
 
 // The longest text a line may give; a longer one fails with "Out of string space", so no
 // file, however large or malformed, can exhaust the memory.
-inline constexpr size_t kLongestText = 32'767;
+inline constexpr size_t kLongestText = arithmetic::kLargestInteger;
 
 // Reads one line of the input channel given. A CR ends the line and a LF right after it is
 // dropped; a CR directly after a LF of the same line, and every LF elsewhere, stays in the line;

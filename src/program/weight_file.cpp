@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "arithmetic/sixteen_bit.h"
 #include "program/line_reader.h"
 #include "program/parse_number.h"
 #include "channels/channels.h"
@@ -69,7 +70,7 @@ std::array<std::string_view, 6> SplitHeaderFields(std::string_view line) {
 
 int16_t SizeOf(std::string_view field) {
   const double size = RoundHalfToEven(ParseNumber(field));
-  if (size < -32768.0 || size > 32767.0) throw channels::RuntimeFailure(failure::kOverflow);
+  if (size < arithmetic::kSmallestInteger || size > arithmetic::kLargestInteger) throw channels::RuntimeFailure(failure::kOverflow);
   return static_cast<int16_t>(size);
 }
 
