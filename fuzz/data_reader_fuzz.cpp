@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dataset/data_reader.h"
+#include "native/utf8.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -45,7 +46,13 @@ Outcome ReadOutcome(Read read, const rlx::dataset::Wanted& wanted) {
   } catch (const DataFailure& failure) {
     const std::string_view message = failure.what();
     FUZZ_CHECK(!message.empty());
-    for (const char c : message) FUZZ_CHECK(c >= 0x20 && c < 0x7f);
+    // Text of the file is shown by the rule of every message: printable UTF-8, no control byte.
+    FUZZ_CHECK(!rlx::native::FirstIllFormedByte(message));
+    for (size_t k = 0; k < message.size(); ++k) {
+      const auto byte = static_cast<uint8_t>(message[k]);
+      const bool c1 = byte == 0xC2 && k + 1 < message.size() && (static_cast<uint8_t>(message[k + 1]) & 0xE0) == 0x80;
+      FUZZ_CHECK(byte >= 0x20 && byte != 0x7F && !c1);
+    }
     return std::string(message);
   }
 }

@@ -2,7 +2,7 @@
 // holds a control character or with a quoted name never closed, in a message without a control
 // byte; otherwise every name is UTF-8 without control characters or trailing blanks, and the
 // names written again as RFC 4180 records read back the same. Cut for a definition file, every name
-// is at most eight characters from 20h up, names given differently stay different, and neither
+// is at most eight characters from 20h up, no two names that are not blank are the same, and neither
 // name line holds "minimum".
 #include <cstdint>
 #include <set>
@@ -44,19 +44,16 @@ std::string Record(const std::vector<std::string>& names) {
 void CheckDefinitionNames(const std::vector<std::string>& given, const std::vector<std::string>& written) {
   FUZZ_CHECK(written.size() == given.size());
   std::string line;
-  std::set<std::pair<std::string, std::string>> pairs;
-  std::set<std::string> distinctGiven, distinctWritten;
+  std::set<std::string> writtenOnce;
   for (size_t k = 0; k < written.size(); ++k) {
     FUZZ_CHECK(written[k].size() <= 8);
     for (char c : written[k]) FUZZ_CHECK(static_cast<uint8_t>(c) >= 0x20);
     line += written[k] + std::string(8 - written[k].size(), ' ');
     const std::string trimmed = written[k].substr(0, written[k].find_last_not_of(' ') + 1);
-    pairs.insert({given[k], trimmed});
-    distinctGiven.insert(given[k]);
-    distinctWritten.insert(trimmed);
+    // Every name that is not blank is written once: names equal as given, or made equal by the
+    // cut, are told apart.
+    if (!trimmed.empty()) FUZZ_CHECK(writtenOnce.insert(trimmed).second);
   }
-  // One written name for each given name, and one given name for each written name.
-  FUZZ_CHECK(pairs.size() == distinctGiven.size() && pairs.size() == distinctWritten.size());
   FUZZ_CHECK(line.find("minimum") == std::string::npos);
 }
 

@@ -92,10 +92,20 @@ bool EndsWithItsDirectory(std::span<const std::byte> tail) {
 Archive OpenArchive(zip_source_t* source, bool endsWithItsDirectory) {
   ZipErrorHolder holder;
   zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &holder.error);
+  // The library says the end is missing where it could not allocate while looking for it. Where
+  // the end is there, a second look tells a want of memory that has passed from an archive that
+  // only seems to end as one (the source is still the caller's after a failed open).
+  if (archive == nullptr && zip_error_code_zip(&holder.error) == ZIP_ER_NOZIP && endsWithItsDirectory) {
+    ZipErrorHolder again;
+    archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &again.error);
+    if (archive == nullptr && zip_error_code_zip(&again.error) != ZIP_ER_NOZIP) {
+      zip_source_free(source);
+      ThrowWhenOutOfMemory(&again.error);
+      Refuse(ArchiveFailureText(&again.error));
+    }
+  }
   if (archive == nullptr) {
     zip_source_free(source);
-    // The library says the end is missing where it could not allocate while looking for it.
-    if (zip_error_code_zip(&holder.error) == ZIP_ER_NOZIP && endsWithItsDirectory) throw std::bad_alloc();
     Refuse(ArchiveFailureText(&holder.error));
   }
   return Archive(archive);
