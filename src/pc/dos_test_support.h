@@ -9,9 +9,9 @@
 #include "pc/dos.h"
 #include "pc/find_record.h"
 #include "pc/memory.h"
-#include "testing/fixed_clock.h"
-#include "testing/memory_file_system.h"
-#include "testing/recording_printer.h"
+#include "host_test_support/fixed_clock.h"
+#include "host_test_support/memory_file_system.h"
+#include "host_test_support/recording_printer.h"
 
 namespace rlx::pc {
 

@@ -8,7 +8,7 @@
 #include "program/reader_test_support.h"
 #include "host/file_system.h"
 #include "channels/channels.h"
-#include "testing/memory_file_system.h"
+#include "host_test_support/memory_file_system.h"
 
 namespace rlx::program {
 namespace {

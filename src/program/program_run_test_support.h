@@ -5,7 +5,7 @@
 #include "program/cycle.h"
 #include "program/program.h"
 #include "host/host_shutdown.h"
-#include "testing/test_machine.h"
+#include "pc_test_support/test_machine.h"
 
 namespace rlx::program {
 

@@ -6,7 +6,7 @@
 #include "program/program.h"
 #include "channels/channels.h"
 #include "pc/machine.h"
-#include "testing/test_machine.h"
+#include "pc_test_support/test_machine.h"
 
 namespace rlx::program {
 

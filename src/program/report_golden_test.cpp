@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "program/program_run_test_support.h"
-#include "testing/under_ci.h"
+#include "host_test_support/under_ci.h"
 
 namespace rlx::program {
 namespace {

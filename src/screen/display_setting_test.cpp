@@ -2,7 +2,7 @@
 
 #include "pc/adapter.h"
 #include "screen/toolkit.h"
-#include "testing/test_machine.h"
+#include "pc_test_support/test_machine.h"
 
 namespace rlx::screen {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "screen/screen_test_support.h"
 #include "screen/toolkit.h"
-#include "testing/test_machine.h"
+#include "pc_test_support/test_machine.h"
 
 namespace rlx::screen {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "pc/memory.h"
-#include "testing/test_machine.h"
+#include "pc_test_support/test_machine.h"
 
 namespace rlx::screen::test {
 

@@ -1,4 +1,4 @@
-#include "testing/scripted_keys.h"
+#include "host_test_support/scripted_keys.h"
 
 namespace rlx::fakes {
 

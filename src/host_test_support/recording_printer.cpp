@@ -1,4 +1,4 @@
-#include "testing/recording_printer.h"
+#include "host_test_support/recording_printer.h"
 
 namespace rlx::fakes {
 

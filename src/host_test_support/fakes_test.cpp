@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "testing/fixed_clock.h"
-#include "testing/recording_display.h"
-#include "testing/recording_printer.h"
-#include "testing/recording_speaker.h"
-#include "testing/scripted_keys.h"
+#include "host_test_support/fixed_clock.h"
+#include "host_test_support/recording_display.h"
+#include "host_test_support/recording_printer.h"
+#include "host_test_support/recording_speaker.h"
+#include "host_test_support/scripted_keys.h"
 
 namespace rlx::fakes {
 namespace {

@@ -1,4 +1,4 @@
-#include "testing/watched_adapter.h"
+#include "pc_test_support/watched_adapter.h"
 
 #include "pc/bios_data.h"
 

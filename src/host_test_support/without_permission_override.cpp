@@ -1,4 +1,4 @@
-#include "testing/without_permission_override.h"
+#include "host_test_support/without_permission_override.h"
 
 #include <linux/capability.h>
 #include <sys/syscall.h>

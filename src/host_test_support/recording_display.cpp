@@ -1,4 +1,4 @@
-#include "testing/recording_display.h"
+#include "host_test_support/recording_display.h"
 
 namespace rlx::fakes {
 

@@ -1,4 +1,4 @@
-#include "testing/test_machine.h"
+#include "pc_test_support/test_machine.h"
 
 #include "pc/memory.h"
 

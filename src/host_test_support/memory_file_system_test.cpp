@@ -1,4 +1,4 @@
-#include "testing/memory_file_system.h"
+#include "host_test_support/memory_file_system.h"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,14 @@
 #include <string>
 
 #include "pc/machine.h"
-#include "testing/fixed_clock.h"
-#include "testing/memory_file_system.h"
-#include "testing/recording_display.h"
-#include "testing/recording_printer.h"
-#include "testing/recording_speaker.h"
-#include "testing/scripted_keys.h"
-#include "testing/watched_adapter.h"
-#include "testing/watched_stores.h"
+#include "host_test_support/fixed_clock.h"
+#include "host_test_support/memory_file_system.h"
+#include "host_test_support/recording_display.h"
+#include "host_test_support/recording_printer.h"
+#include "host_test_support/recording_speaker.h"
+#include "host_test_support/scripted_keys.h"
+#include "pc_test_support/watched_adapter.h"
+#include "pc_test_support/watched_stores.h"
 
 namespace rlx::fakes {
 
