@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "program/reader_test_support.h"
+#include "program_test_support/program_over_files.h"
 #include "program/relevance.h"
 #include "program/signed_sum.h"
 #include "channels/failures.h"

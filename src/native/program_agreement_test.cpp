@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "program/definition_file.h"
-#include "program/program_run_test_support.h"
-#include "program/reader_test_support.h"
+#include "program_test_support/program_run.h"
+#include "program_test_support/program_over_files.h"
 #include "program/relevance.h"
 #include "program/weight_file.h"
 #include "native/definition_names.h"

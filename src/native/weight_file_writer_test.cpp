@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "program/definition_file.h"
-#include "program/reader_test_support.h"
+#include "program_test_support/program_over_files.h"
 #include "program/relevance.h"
 #include "program/weight_file.h"
 #include "native/cut_definition_names.h"
-#include "native/relevance_test_support.h"
+#include "native_test_support/plain_relevance.h"
 
 namespace rlx::native {
 namespace {

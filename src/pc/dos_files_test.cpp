@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "pc/dos_test_support.h"
+#include "pc_test_support/dos_fixture.h"
 
 namespace rlx::pc {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/dos_test_support.h"
+#include "pc_test_support/dos_fixture.h"
 
 namespace rlx::pc {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pc/dos_test_support.h"
+#include "pc_test_support/dos_fixture.h"
 
 namespace rlx::pc {
 namespace {

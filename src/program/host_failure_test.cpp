@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string>
 
-#include "program/program_run_test_support.h"
+#include "program_test_support/program_run.h"
 #include "real/errno_map.h"
 
 namespace rlx::program {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "program/reader_test_support.h"
+#include "program_test_support/program_over_files.h"
 #include "host/file_system.h"
 #include "channels/channels.h"
 #include "host_test_support/memory_file_system.h"

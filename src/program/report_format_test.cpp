@@ -3,7 +3,7 @@
 #include <string>
 
 #include "program/failure_messages.h"
-#include "program/reader_test_support.h"
+#include "program_test_support/program_over_files.h"
 #include "program/report.h"
 
 namespace rlx::program {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "program/program_run_test_support.h"
+#include "program_test_support/program_run.h"
 #include "host_test_support/under_ci.h"
 
 namespace rlx::program {

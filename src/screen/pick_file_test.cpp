@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/screen_test_support.h"
+#include "screen_test_support/store_watch.h"
 #include "screen/toolkit.h"
 #include "pc_test_support/test_machine.h"
 
