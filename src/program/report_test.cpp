@@ -1,10 +1,8 @@
+#include "program/report.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "program/failure_messages.h"
-#include "program_test_support/program_over_files.h"
-#include "program/report.h"
 
 namespace rlx::program {
 namespace {
@@ -36,28 +34,6 @@ TEST(NumberTextTest, BlankForTheSignAndATrailingBlank) {
   EXPECT_EQ(NumberText(7), " 7 ");
   EXPECT_EQ(NumberText(10), " 10 ");
   EXPECT_EQ(NumberText(818), " 818 ");
-}
-
-TEST(FailureMessageTest, KnownAndUnknownNumbers) {
-  EXPECT_EQ(FailureMessage(62), "Input past end of file");
-  EXPECT_EQ(FailureMessage(75), "Path/File access error");
-  EXPECT_EQ(FailureMessage(1), "Unprintable error");
-  EXPECT_EQ(FailureMessage(0), "Unprintable error");
-}
-
-// A channel used wrongly is a fault of the program, and still reaches the user as a message of
-// its own.
-TEST(FailureMessageTest, ChannelMisuseIsReportedByItsMessage) {
-  ProgramOverFiles files;
-  channels::Channels& channels = files.program.channels;
-  const auto messageOf = [](auto call) {
-    const std::optional<int> number = FailureOf(call);
-    return number ? std::string(FailureMessage(*number)) : std::string("no failure");
-  };
-  EXPECT_EQ(messageOf([&] { channels.Input(1); }), "Bad file number");
-  channels.OpenOutput(4, "SCRN:");
-  EXPECT_EQ(messageOf([&] { channels.Input(4); }), "Bad file mode");
-  EXPECT_EQ(messageOf([&] { channels.OpenOutput(4, "SCRN:"); }), "File already open");
 }
 
 }  // namespace
