@@ -21,7 +21,7 @@
 #include "pc/machine.h"
 #include "real/real_clock.h"
 #include "real/real_file_system.h"
-#include "testing/test_machine.h"
+#include "pc_test_support/test_machine.h"
 #include "scratch_directory.h"
 #include "timed_process.h"
 

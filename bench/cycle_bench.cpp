@@ -6,7 +6,7 @@
 
 #include "program/cycle.h"
 #include "program/program.h"
-#include "testing/test_machine.h"
+#include "pc_test_support/test_machine.h"
 
 namespace {
 

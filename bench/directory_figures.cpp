@@ -19,7 +19,7 @@
 #include "file_search/file_services.h"
 #include "pc/machine.h"
 #include "real/real_file_system.h"
-#include "testing/test_machine.h"
+#include "pc_test_support/test_machine.h"
 #include "timed_process.h"
 
 extern char** environ;

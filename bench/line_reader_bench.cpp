@@ -17,11 +17,11 @@
 #include "program/program.h"
 #include "pc/machine.h"
 #include "real/real_file_system.h"
-#include "testing/fixed_clock.h"
-#include "testing/recording_display.h"
-#include "testing/recording_printer.h"
-#include "testing/recording_speaker.h"
-#include "testing/scripted_keys.h"
+#include "host_test_support/fixed_clock.h"
+#include "host_test_support/recording_display.h"
+#include "host_test_support/recording_printer.h"
+#include "host_test_support/recording_speaker.h"
+#include "host_test_support/scripted_keys.h"
 
 extern char** environ;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "screen/toolkit.h"
-#include "testing/test_machine.h"
+#include "pc_test_support/test_machine.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "program/line_reader.h"
-#include "program/reader_test_support.h"
+#include "program_test_support/program_over_files.h"
 #include "program/relevance.h"
 #include "program/weight_file.h"
 

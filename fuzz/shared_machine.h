@@ -5,7 +5,7 @@
 #include "program/program.h"
 #include "pc/machine.h"
 #include "channels/channels.h"
-#include "testing/test_machine.h"
+#include "pc_test_support/test_machine.h"
 
 // One emulated PC for the whole fuzzing run: building one (1 MiB of memory, the video reset) for
 // every input would cost far more than the reading itself. Each input gets programs of its own;

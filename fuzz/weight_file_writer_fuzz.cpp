@@ -13,7 +13,7 @@
 #include "program/relevance.h"
 #include "program/weight_file.h"
 #include "fuzz_check.h"
-#include "native/relevance_test_support.h"
+#include "native_test_support/plain_relevance.h"
 #include "native/weight_columns.h"
 #include "native/weight_file_writer.h"
 #include "shared_machine.h"

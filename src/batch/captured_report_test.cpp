@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "testing/memory_file_system.h"
+#include "host_test_support/memory_file_system.h"
 
 namespace rlx::batch {
 namespace {

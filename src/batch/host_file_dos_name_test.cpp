@@ -10,7 +10,7 @@
 
 #include "pc/machine.h"
 #include "real/real_file_system.h"
-#include "testing/test_machine.h"
+#include "pc_test_support/test_machine.h"
 
 namespace rlx::batch {
 namespace {

@@ -9,7 +9,7 @@
 #include "failure_lines/failure_line.h"
 #include "pc/bios_data.h"
 #include "pc/dos.h"
-#include "testing/test_machine.h"
+#include "pc_test_support/test_machine.h"
 
 namespace rlx::channels {
 namespace {

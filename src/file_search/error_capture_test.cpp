@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "pc/bios_data.h"
-#include "testing/memory_file_system.h"
-#include "testing/test_machine.h"
+#include "host_test_support/memory_file_system.h"
+#include "pc_test_support/test_machine.h"
 
 namespace rlx::file_search {
 namespace {

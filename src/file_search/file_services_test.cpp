@@ -6,7 +6,7 @@
 
 #include "pc/bios_data.h"
 #include "pc/find_record.h"
-#include "testing/test_machine.h"
+#include "pc_test_support/test_machine.h"
 
 namespace rlx::file_search {
 namespace {

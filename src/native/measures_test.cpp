@@ -3,98 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <optional>
-#include <random>
 #include <stdexcept>
 #include <vector>
 
-#include "program/reader_test_support.h"
-#include "program/relevance.h"
-#include "program/signed_sum.h"
-#include "channels/failures.h"
+#include "native_test_support/networks.h"
 
 namespace rlx::native {
 namespace {
 
 WeightMatrix Matrix(size_t rows, size_t columns, std::vector<double> values) { return {rows, columns, std::move(values)}; }
 
-// Weights as a weight file writes them: four decimals, of either sign, now and then 0.
-Network RandomNetwork(std::vector<size_t> sizes, unsigned seed, int largest = 99999) {
-  std::mt19937 random(seed);
-  std::uniform_int_distribution<int> tenThousandths(-largest, largest);
-  Network network;
-  network.sizes = sizes;
-  for (size_t k = 0; k + 1 < sizes.size(); ++k) {
-    WeightMatrix& layer = network.layers.emplace_back(Matrix(sizes[k + 1], sizes[k], {}));
-    for (size_t n = 0; n < sizes[k] * sizes[k + 1]; ++n) {
-      const int drawn = tenThousandths(random);
-      layer.values.push_back(drawn % 17 == 0 ? 0.0 : drawn / 10000.0);
-    }
-  }
-  return network;
-}
-
-// The program's own routines over the same weights.
-struct ProgramMeasures {
-  std::optional<int> failure;
-  std::vector<double> relevance, signedSum;  // output after output
-};
-
-ProgramMeasures OfTheProgram(const Network& network) {
-  program::ProgramOverFiles over;
-  program::WeightArrays& n = over.program.network;
-  n.nInputs = static_cast<int16_t>(network.sizes[0]);
-  n.nHidden = static_cast<int16_t>(network.sizes[1]);
-  n.nOutputs = static_cast<int16_t>(network.sizes[2]);
-  program::CreateEvaluationArrays(over.program);
-  for (int h = 1; h <= n.nHidden; ++h) {
-    for (int i = 1; i <= n.nInputs; ++i) n.weightsIH(h, i) = network.layers[0](h - 1, i - 1);
-  }
-  for (int o = 1; o <= n.nOutputs; ++o) {
-    for (int h = 1; h <= n.nHidden; ++h) n.weightsHO(o, h) = network.layers[1](o - 1, h - 1);
-  }
-  ProgramMeasures measures;
-  measures.failure = program::FailureOf([&] { program::ComputeRelevance(over.program); });
-  if (measures.failure) return measures;
-  const program::NumericArray signedSum = program::ComputeSignedSum(n);
-  for (int o = 1; o <= n.nOutputs; ++o) {
-    for (int i = 1; i <= n.nInputs; ++i) {
-      measures.relevance.push_back(n.relevance(o, i));
-      measures.signedSum.push_back(signedSum(o, i));
-    }
-  }
-  return measures;
-}
-
-TEST(MeasuresTest, OneHiddenLayerGivesTheProgramsValuesBitForBit) {
-  struct Shape {
-    size_t inputs, hidden, outputs;
-  } shapes[] = {{1, 1, 1}, {1, 7, 9}, {13, 1, 3}, {4, 3, 2}, {64, 32, 10}, {818, 9, 9}, {30, 60, 40}};
-  unsigned seed = 1;
-  for (const Shape& shape : shapes) {
-    for (int draw = 0; draw < 5; ++draw, ++seed) {
-      const Network network = RandomNetwork({shape.inputs, shape.hidden, shape.outputs}, seed);
-      const ProgramMeasures expected = OfTheProgram(network);
-      ASSERT_EQ(expected.failure, std::nullopt);
-      EXPECT_EQ(UnroundedRelevance(network).values, expected.relevance) << shape.inputs << "-" << shape.hidden;
-      EXPECT_EQ(SignedMeasure(network).values, expected.signedSum) << shape.inputs << "-" << shape.hidden;
-    }
-  }
-}
-
 // 0.1 x 0.2 + 0.7 x 1.4 is 1 exactly, but its binary sum lands just below 1: rounded down it is
 // 0, as the program shows it.
 TEST(MeasuresTest, AWholeNumberMadeOfDecimalWeightsCanComeOutOneLower) {
   const Network network{{1, 2, 1}, {Matrix(2, 1, {0.1, 0.7}), Matrix(1, 2, {0.2, 1.4})}, {}, {}};
   const MeasureTable relevance = UnroundedRelevance(network);
-  EXPECT_EQ(relevance.values, OfTheProgram(network).relevance);
   EXPECT_LT(relevance(0, 0), 1.0);
   EXPECT_EQ(RoundedDown(relevance).values, (std::vector<double>{0}));
 }
 
-TEST(MeasuresTest, ASumBeyondTheRangeOfADoubleIsAnOverflowLikeTheProgramsOwn) {
+TEST(MeasuresTest, ASumBeyondTheRangeOfADoubleIsAnOverflow) {
   const Network network{{2, 2, 1}, {Matrix(2, 2, {1e200, 1, 1e200, 1}), Matrix(1, 2, {1e200, 1e200})}, {}, {}};
-  EXPECT_EQ(OfTheProgram(network).failure, channels::failure::kOverflow);
   try {
     UnroundedRelevance(network);
     FAIL() << "no overflow";

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/memory_file_system.h"
+#include "host_test_support/memory_file_system.h"
 
 namespace rlx::native {
 namespace {

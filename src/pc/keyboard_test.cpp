@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "pc/timer.h"
-#include "testing/fixed_clock.h"
-#include "testing/recording_speaker.h"
-#include "testing/scripted_keys.h"
+#include "host_test_support/fixed_clock.h"
+#include "host_test_support/recording_speaker.h"
+#include "host_test_support/scripted_keys.h"
 
 namespace rlx::pc {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pc/bios_data.h"
-#include "testing/test_machine.h"
+#include "pc_test_support/test_machine.h"
 
 namespace rlx::pc {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "testing/fixed_clock.h"
-#include "testing/recording_speaker.h"
+#include "host_test_support/fixed_clock.h"
+#include "host_test_support/recording_speaker.h"
 
 namespace rlx::pc {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "program/program_run_test_support.h"
+#include "program_test_support/program_run.h"
 #include "pc/machine.h"
 
 namespace rlx::program {

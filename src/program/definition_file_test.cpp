@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "program/line_reader.h"
-#include "program/reader_test_support.h"
+#include "program_test_support/program_over_files.h"
 #include "program/relevance.h"
 #include "pc/dos.h"
 

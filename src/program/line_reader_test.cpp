@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "program/reader_test_support.h"
+#include "program_test_support/program_over_files.h"
 #include "host/file_system.h"
 #include "channels/channels.h"
-#include "testing/memory_file_system.h"
+#include "host_test_support/memory_file_system.h"
 
 namespace rlx::program {
 namespace {

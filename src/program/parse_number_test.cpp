@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "program/reader_test_support.h"
+#include "program_test_support/program_over_files.h"
 
 namespace rlx::program {
 namespace {

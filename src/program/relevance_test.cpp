@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "program/reader_test_support.h"
+#include "program_test_support/program_over_files.h"
 #include "program/weight_file.h"
 
 namespace rlx::program {

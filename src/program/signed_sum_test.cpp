@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "program/relevance.h"
-#include "testing/test_machine.h"
+#include "pc_test_support/test_machine.h"
 
 namespace rlx::program {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "program/line_reader.h"
 #include "program/parse_number.h"
-#include "program/reader_test_support.h"
+#include "program_test_support/program_over_files.h"
 #include "program/relevance.h"
 
 namespace rlx::program {

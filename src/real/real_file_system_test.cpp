@@ -14,8 +14,8 @@
 #include <thread>
 #include <tuple>
 
-#include "testing/under_ci.h"
-#include "testing/without_permission_override.h"
+#include "host_test_support/under_ci.h"
+#include "host_test_support/without_permission_override.h"
 
 
 namespace rlx::real {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "screen/screen_test_support.h"
+#include "screen_test_support/store_watch.h"
 #include "screen/toolkit.h"
-#include "testing/test_machine.h"
+#include "pc_test_support/test_machine.h"
 
 namespace rlx::screen {
 namespace {

@@ -3,7 +3,7 @@
 #include "pc/bios_data.h"
 #include "screen/toolkit.h"
 #include "screen/video_address.h"
-#include "testing/test_machine.h"
+#include "pc_test_support/test_machine.h"
 
 namespace rlx::screen {
 namespace {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "pc/bios_data.h"
-#include "screen/screen_test_support.h"
+#include "screen_test_support/store_watch.h"
 #include "screen/toolkit.h"
 #include "screen/video_primitives.h"
-#include "testing/test_machine.h"
+#include "pc_test_support/test_machine.h"
 
 namespace rlx::screen {
 namespace {

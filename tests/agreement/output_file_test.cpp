@@ -14,7 +14,7 @@
 #include "batch/output_beside.h"
 #include "pc_output_oracle.h"
 #include "channels/failures.h"
-#include "testing/test_machine.h"
+#include "pc_test_support/test_machine.h"
 
 namespace rlx::agreement {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "journey.h"
 #include "pty_session.h"
-#include "testing/under_ci.h"
+#include "host_test_support/under_ci.h"
 
 namespace rlx::e2e {
 namespace {
