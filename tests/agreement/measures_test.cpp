@@ -9,7 +9,7 @@
 #include "native/measures.h"
 #include "native_test_support/networks.h"
 #include "program/relevance.h"
-#include "program/signed_sum.h"
+#include "program_test_support/signed_sum.h"
 #include "program_test_support/program_over_files.h"
 
 namespace rlx::native {

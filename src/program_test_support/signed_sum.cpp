@@ -1,4 +1,4 @@
-#include "program/signed_sum.h"
+#include "program_test_support/signed_sum.h"
 
 #include "arithmetic/extended_float.h"
 
