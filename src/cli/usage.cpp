@@ -11,7 +11,7 @@ namespace {
 
 constexpr size_t kWidth = 78, kIndent = 18;
 
-// Text from column kIndent on, wrapped at kWidth, after `start` (which ends where it begins).
+// Text wrapped at kWidth after `start`, the line's beginning, its later lines from column kIndent.
 std::string Wrapped(std::string start, std::string_view text) {
   std::string out = std::move(start);
   size_t column = out.size();
