@@ -73,8 +73,11 @@ std::string SummaryText(const native_outputs::SummaryReport& report, native_outp
   switch (format) {
     case native_outputs::Format::Csv: return native_outputs::SummaryCsv(report);
     case native_outputs::Format::Json: return native_outputs::SummaryJson(report);
-    default: return native_outputs::SummarySvg(report);
+    case native_outputs::Format::Svg: return native_outputs::SummarySvg(report);
+    case native_outputs::Format::Rlx:
+    case native_outputs::Format::Mtx: break;  // refused with --summary
   }
+  return {};
 }
 
 // Every file evaluated as a training of one network, then one summary of them all.

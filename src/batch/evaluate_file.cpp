@@ -173,7 +173,9 @@ void Render(std::string& text, const native_outputs::MeasuredNetwork& network, c
       native_outputs::AppendCsvRows(text, network, options.measure);
       break;
     case native_outputs::Format::Json: text = native_outputs::JsonLine(network); break;
-    default: text = native_outputs::SvgPicture(network, options.measure); break;
+    case native_outputs::Format::Svg: text = native_outputs::SvgPicture(network, options.measure); break;
+    case native_outputs::Format::Rlx:
+    case native_outputs::Format::Mtx: break;  // written on the PC, or as weight files
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "native_outputs/options.h"
@@ -12,6 +13,7 @@ struct Arguments {
   Action action = Action::Interactive;
   native_outputs::Options batch;
   std::string problem;  // for UsageError: what was wrong, naming the argument
+  std::vector<std::string_view> given;  // the long names of the options given, in order
 };
 
 // The command line after the program's name, read as Unix tools read it: options anywhere

@@ -1,8 +1,12 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rlx::cli {
+
+// "a, b or c".
+std::string InWords(const std::vector<std::string>& items);
 
 // The short usage --help prints on standard output.
 std::string UsageText();

@@ -1,5 +1,6 @@
 #include "native_outputs/measured_network.h"
 
+#include "native/measures.h"
 
 namespace rlx::native_outputs {
 
@@ -8,18 +9,15 @@ const std::vector<std::vector<double>>& ValuesOf(const MeasuredNetwork& network,
     case Measure::Signed: return network.signedSum;
     case Measure::Share: return network.share;
     case Measure::Garson: return network.garson;
-    default: return network.relevance;
+    case Measure::Relevance:
+    case Measure::Unrounded: return network.relevance;
+    case Measure::Gradient:
+    case Measure::Sensitivity:
+    case Measure::IntegratedGradients:
+    case Measure::Profile:
+    case Measure::Permutation: break;
   }
-}
-
-const char* MeasureName(Measure measure) {
-  switch (measure) {
-    case Measure::Signed: return "signed";
-    case Measure::Share: return "share";
-    case Measure::Garson: return "garson";
-    case Measure::Unrounded: return "unrounded";
-    default: return "relevance";
-  }
+  throw native::MeasureFailure(std::string(RowOf(measure).name) + " is not among the measures of this network");
 }
 
 std::string OutputLabel(const MeasuredNetwork& network, int output) {

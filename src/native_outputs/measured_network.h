@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "native_outputs/measure_table.h"
 #include "native_outputs/options.h"
 
 namespace rlx::native_outputs {
@@ -22,8 +23,8 @@ struct MeasuredNetwork {
   std::vector<std::vector<double>> relevance, signedSum, share, garson;
 };
 
-// The values of a measure, [o][i]: the relevance for both relevance and unrounded (the
-// outputs round the one down).
+// The values of a weight measure, [o][i]: the relevance for both relevance and unrounded (the
+// outputs round the one down). Throws native::MeasureFailure for a measure from data.
 const std::vector<std::vector<double>>& ValuesOf(const MeasuredNetwork& network, Measure measure);
 
 

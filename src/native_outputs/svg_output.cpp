@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "native_outputs/measure_table.h"
 #include "native_outputs/number_text.h"
 #include "native_outputs/outputs.h"
 #include "native_outputs/svg_picture.h"
@@ -21,19 +22,9 @@ struct Stop {
 constexpr std::array<Stop, 3> kSequential{{{0.0, {247, 251, 255}}, {0.5, {107, 174, 214}}, {1.0, {8, 48, 107}}}};
 constexpr std::array<Stop, 3> kDiverging{{{0.0, {33, 102, 172}}, {0.5, {247, 247, 247}}, {1.0, {178, 24, 43}}}};
 
-const std::array<Stop, 3>& StopsOf(Measure measure) { return measure == Measure::Signed ? kDiverging : kSequential; }
+const std::array<Stop, 3>& StopsOf(Measure measure) { return RowOf(measure).isSigned ? kDiverging : kSequential; }
 
 std::string Hex(Rgb c) { return SvgColour(c.r, c.g, c.b); }
-
-const char* MeasureTitle(Measure measure) {
-  switch (measure) {
-    case Measure::Signed: return "signed sum of weight products";
-    case Measure::Share: return "share of the output's relevance, %";
-    case Measure::Garson: return "Garson's relative importance, %";
-    case Measure::Unrounded: return "relevance, unrounded";
-    default: return "relevance";
-  }
-}
 
 // The values as the tables show them, [o][i] from 0.
 std::vector<std::vector<double>> ShownValues(const MeasuredNetwork& network, Measure measure) {
@@ -97,7 +88,7 @@ std::vector<std::string> NoteLines(const SvgLayout& layout) {
           "The CSV and JSON outputs hold every value."};
 }
 
-std::string Heading(Measure measure) { return std::string("NETHERLOOM VARIABLE EVALUATOR: ") + MeasureTitle(measure); }
+std::string Heading(Measure measure) { return "NETHERLOOM VARIABLE EVALUATOR: " + std::string(RowOf(measure).title); }
 
 std::string Subheading(const MeasuredNetwork& network) {
   std::string stamp = network.stampLine;
@@ -158,7 +149,7 @@ std::string Rows(const MeasuredNetwork& network, const SvgLayout& layout, const 
 // middle stop, so the gradient needs the ends and that stop where it falls between them.
 std::string LegendGradient(const Scale& scale) {
   std::vector<std::pair<double, double>> stops{{0.0, scale.low}, {1.0, scale.high}};  // (offset, value)
-  const double middle = scale.measure == Measure::Signed ? 0.0 : (scale.low + scale.high) / 2;
+  const double middle = RowOf(scale.measure).isSigned ? 0.0 : (scale.low + scale.high) / 2;
   const double at = scale.LegendPosition(middle);
   if (at > 0.0 && at < 1.0) stops.insert(stops.begin() + 1, {at, middle});
   std::string svg = "<defs><linearGradient id=\"scale\" x1=\"0\" y1=\"1\" x2=\"0\" y2=\"0\">";
@@ -172,7 +163,7 @@ std::string LegendGradient(const Scale& scale) {
 // The labels at the legend's top and bottom.
 std::vector<std::string> EndLabels(const Scale& scale) { return ScaleLabels({scale.high, scale.low}); }
 
-bool ZeroWithin(const Scale& scale) { return scale.measure == Measure::Signed && scale.low < 0.0 && scale.high > 0.0; }
+bool ZeroWithin(const Scale& scale) { return RowOf(scale.measure).isSigned && scale.low < 0.0 && scale.high > 0.0; }
 
 std::string Legend(const SvgLayout& layout, const Scale& scale) {
   const int left = layout.LegendLeft(), top = layout.LegendTop(), bottom = top + layout.legendHeight;
@@ -258,7 +249,7 @@ Rgb ScaleColour(Measure measure, double t) {
 }
 
 double Scale::ColourPosition(double value) const {
-  if (measure == Measure::Signed) {
+  if (RowOf(measure).isSigned) {
     const double largest = std::max(std::fabs(low), std::fabs(high));
     return largest == 0.0 || !std::isfinite(largest) ? 0.5 : 0.5 + 0.5 * value / largest;
   }
@@ -275,7 +266,7 @@ std::string SvgPicture(const MeasuredNetwork& network, Measure measure) {
   const SvgLayout layout = LayoutFor(network, measure);
   const std::vector<std::vector<double>> shown = ShownValues(network, measure);
   const Scale scale = ScaleOf(shown, measure);
-  std::string svg = SvgOpening(layout.width, layout.height, native::ShownName(network.baseName) + ": " + MeasureTitle(measure),
+  std::string svg = SvgOpening(layout.width, layout.height, native::ShownName(network.baseName) + ": " + std::string(RowOf(measure).title),
                                Heading(measure), Subheading(network));
   svg += OutputHeaders(network, layout);
   svg += Rows(network, layout, shown, scale);

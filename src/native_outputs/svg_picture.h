@@ -44,7 +44,7 @@ std::string OtherInputsLabel(int count);
 
 SvgLayout LayoutFor(const MeasuredNetwork& network, Measure measure);
 
-// The scale runs between the smallest and the largest value shown; the signed measure's colours
+// The scale runs between the smallest and the largest value shown; a signed measure's colours
 // diverge around 0 (white) with the largest magnitude at full strength on both sides.
 struct Rgb {
   int r = 0, g = 0, b = 0;

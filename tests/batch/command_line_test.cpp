@@ -49,6 +49,12 @@ TEST_F(CommandLineTest, ArgumentsAsUnixToolsTakeThem) {
       {{"--write=yes", "NAMED.mtx"}, 2, "", "takes no value"},
       {{"."}, 2, "", "is a directory"},
       {{"--format=svg", "NAMED.mtx", "NINE.mtx"}, 2, "", "use --write"},
+      {{"--measure=gradient", "NAMED.mtx"}, 2, "",
+       "rlx: --measure=gradient needs --data=FILE, or --data=- for standard input; try 'rlx --help'\n"},
+      {{"--format=csv", "--measure=profile", "--data=-", "--profile-points=1", "NAMED.mtx"}, 2, "",
+       "rlx: --profile-points must be a whole number from 2 to 10000; try 'rlx --help'\n"},
+      {{"--format=csv", "--measure=relevance,gradient", "--data=-", "NAMED.mtx"}, 1, "",
+       "rlx: --measure=gradient: the measures from data are not evaluated by this build\n"},
   };
   for (const Case& c : cases) {
     for (bool terminal : {false, true}) {

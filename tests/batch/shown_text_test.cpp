@@ -61,7 +61,8 @@ TEST_F(CommandLineTest, EveryMessageShowsNamesAndFilesWithoutAControlByte) {
       {{"--format=\x1b[2J", "esc.onnx"}, 2, "rlx: unknown format '\\x1b[2J' (rlx, csv, json, svg or mtx); try 'rlx --help'\n"},
       {{"--measure=" + std::string(30, 'm'), "esc.onnx"}, 2,
        "rlx: unknown measure '" + std::string(24, 'm') +
-           "'... (relevance, unrounded, signed, share or garson); try 'rlx --help'\n"},
+           "'... (relevance, unrounded, signed, share, garson, gradient, sensitivity, "
+           "integrated-gradients, profile or permutation); try 'rlx --help'\n"},
       {{"--format=csv", "esc.onnx"}, 1,
        "rlx: esc.onnx: names file esc.names: a name holds the control character \\x1b: line 1, byte 5\n"},
       {{"--format=json", "c1.onnx"}, 1,
