@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "native/message_text.h"
+
 namespace rlx::batch {
 namespace {
 
@@ -36,6 +38,28 @@ TEST(ModelModule, ReadsTheDataOfAnArchiveByPathAndInMemory) {
   EXPECT_FALSE(refused.read);
   EXPECT_FALSE(refused.noReaders);
   EXPECT_EQ(refused.failure, "the archive holds no array X (the data, rows x inputs)");
+}
+
+// A module built for other terms than this rlx's is refused before anything in it is called: its
+// network would be misread.
+TEST(ModelModule, OfAnotherVersionIsRefused) {
+  const struct {
+    const char* path;
+    std::string problem;
+  } cases[] = {
+      {RLX_MODULE, ""},
+      {RLX_MODULE_WITHOUT_VERSION, "is of an older rlx, without a version of its terms: this rlx needs version 2; install the module built with it"},
+      {RLX_MODULE_OF_VERSION_1, "is of another rlx, version 1 of its terms: this rlx needs version 2; install the module built with it"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string problem = ModelModuleProblem(c.path);
+    if (c.problem.empty()) {
+      EXPECT_EQ(problem, "");
+    } else {
+      EXPECT_EQ(problem, "the readers of ONNX and NumPy files cannot be loaded: " + native::MessageFileName(c.path) + " " + c.problem);
+    }
+  }
 }
 #endif
 
