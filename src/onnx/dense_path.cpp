@@ -175,7 +175,9 @@ class Activations {
       return false;
     };
     const proto::NodeProto* found = nullptr;
-    while (!isOutput(tensor)) {
+    std::unordered_set<std::string> visited;
+    // A cycle (no valid model has one) ends the search as the outputs would.
+    while (!isOutput(tensor) && visited.insert(tensor).second) {
       const std::vector<proto::NodeProto*>& readers = index.ValueReaders(tensor);
       if (readers.size() != 1 && found != nullptr) return;
       if (readers.size() != 1) {
