@@ -1,6 +1,6 @@
 // NumPy input, chosen by the input's first bytes as rlx chooses by a file's: "PK" an .npz
 // archive, "\x93NUMPY" a lone .npy array, anything else the text of a .npy header. An archive is
-// a network that holds together (sizes, matrices, finite weights) or a refusal, never anything
+// a network that holds together (sizes, matrices, finite weights and biases) or a refusal, never anything
 // else, and no bigger than the archive allows; reading it again gives the same. A lone array is
 // always refused. A header that parses is parsed back to itself from the text NumPy would write,
 // and a file built on it is refused for what its header says, not for its data.
@@ -28,7 +28,14 @@ using rlx::native::ReadFailure;
 using Outcome = std::variant<Network, std::string>;
 
 bool SameNetwork(const Network& a, const Network& b) {
-  if (a.sizes != b.sizes || a.layers.size() != b.layers.size()) return false;
+  if (a.sizes != b.sizes || a.layers.size() != b.layers.size() || a.unrunnable != b.unrunnable) return false;
+  if (a.biases.size() != b.biases.size()) return false;
+  for (size_t k = 0; k < a.biases.size(); ++k) {
+    if (a.biases[k].size() != b.biases[k].size() ||
+        std::memcmp(a.biases[k].data(), b.biases[k].data(), a.biases[k].size() * sizeof(double)) != 0) {
+      return false;
+    }
+  }
   for (size_t k = 0; k < a.layers.size(); ++k) {
     const auto &x = a.layers[k], &y = b.layers[k];
     if (x.rows != y.rows || x.columns != y.columns || x.values.size() != y.values.size()) return false;
@@ -49,6 +56,15 @@ void CheckNetwork(const Network& network, size_t archiveBytes) {
     FUZZ_CHECK(layer.values.size() == layer.rows * layer.columns);
     FUZZ_CHECK(std::all_of(layer.values.begin(), layer.values.end(), [](double v) { return std::isfinite(v); }));
     values += layer.values.size();
+  }
+  // Biases for every layer (finite, one a unit), or none; never activations.
+  FUZZ_CHECK(network.activations.empty());
+  FUZZ_CHECK(network.biases.empty() || network.biases.size() == network.layers.size());
+  FUZZ_CHECK(network.unrunnable.empty() || network.biases.empty());
+  for (size_t k = 0; k < network.biases.size(); ++k) {
+    FUZZ_CHECK(network.biases[k].size() == network.sizes[k + 1]);
+    FUZZ_CHECK(std::all_of(network.biases[k].begin(), network.biases[k].end(), [](double v) { return std::isfinite(v); }));
+    values += network.biases[k].size();
   }
   FUZZ_CHECK(values * 2 <= std::max<uint64_t>(16 << 20, uint64_t{100} * archiveBytes));
 }

@@ -2,7 +2,8 @@
 // ReadFailure, never another exception or a crash. A network read has a hidden layer, layers
 // that chain with their sizes, finite weights (widened from what the file holds: never more of
 // them than its bytes, once for each layer that uses them) and no names; reading it again gives
-// the same network bit for bit. Where the wire format breaks is found exactly where the library
+// the same network bit for bit, its biases and activations too (one a layer, or none with the
+// reason the measures from data cannot run it). Where the wire format breaks is found exactly where the library
 // fails to parse, and within the file.
 #include <unistd.h>
 
@@ -62,10 +63,25 @@ void CheckNetwork(const rlx::native::Network& network, size_t size) {
     FUZZ_CHECK(layer.values.size() <= size);
     for (double value : layer.values) FUZZ_CHECK(std::isfinite(value));
   }
+  // Biases and activations for every layer, or none with the reason the measures from data cannot run it.
+  const bool runnable = network.unrunnable.empty();
+  FUZZ_CHECK(network.biases.size() == (runnable ? network.layers.size() : 0));
+  FUZZ_CHECK(network.activations.size() == (runnable ? network.layers.size() : 0));
+  FUZZ_CHECK(network.unrunnable.find('\n') == std::string::npos);
+  for (size_t k = 0; k < network.biases.size(); ++k) {
+    FUZZ_CHECK(network.biases[k].size() == network.sizes[k + 1]);
+    for (double value : network.biases[k]) FUZZ_CHECK(std::isfinite(value));
+  }
 }
 
 bool SameBits(const rlx::native::Network& a, const rlx::native::Network& b) {
-  if (a.sizes != b.sizes) return false;
+  if (a.sizes != b.sizes || a.activations != b.activations || a.unrunnable != b.unrunnable) return false;
+  if (a.biases.size() != b.biases.size()) return false;
+  for (size_t k = 0; k < a.biases.size(); ++k) {
+    for (size_t i = 0; i < a.biases[k].size(); ++i) {
+      if (std::bit_cast<uint64_t>(a.biases[k][i]) != std::bit_cast<uint64_t>(b.biases[k][i])) return false;
+    }
+  }
   for (size_t k = 0; k < a.layers.size(); ++k) {
     for (size_t i = 0; i < a.layers[k].values.size(); ++i) {
       if (std::bit_cast<uint64_t>(a.layers[k].values[i]) != std::bit_cast<uint64_t>(b.layers[k].values[i])) return false;

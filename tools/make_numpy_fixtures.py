@@ -149,7 +149,23 @@ def accepted():
     # positional arguments and come first.
     savez("accepted/numbered_then_named.npz", w[0], w[1], output=w[2])
     write("accepted/lone_bias.npy", npy_bytes(biases()[0]))
+    with_biases()
     check_accepted()
+
+
+def with_biases():
+    """The biases in the orders the frameworks write them, and 1-D arrays that are no layer's
+    biases: rlx reads the weights of those and names the array the measures from data cannot run."""
+    w, b = weights(), biases()
+    # scikit-learn: np.savez(f, *clf.coefs_, *clf.intercepts_)
+    savez("accepted/sklearn_biases.npz", *w, *b)
+    # Keras, the first Dense layer without a bias (use_bias=False).
+    savez("accepted/keras_first_without_bias.npz", w[0], w[1], b[1], w[2], b[2])
+    savez("accepted/bias_of_another_length.npz", w[0], b[1], w[1], b[1], w[2], b[2])
+    # A Dense layer and a BatchNormalization after it: gamma, beta, the moving mean and variance.
+    savez("accepted/batchnorm_after_layer.npz", w[0], b[0], *[np.ones(3, "<f4")] * 4, w[1], b[1], w[2], b[2])
+    savez("accepted/bias_before_any_matrix.npz", b[0], w[0], w[1], w[2])
+    savez("accepted/nan_bias.npz", w[0], b[0], w[1], np.array([0.5, np.nan], "<f4"), w[2], b[2])
 
 
 def check_accepted():

@@ -368,12 +368,96 @@ def write_cross_reader():
     save("cross_reader.onnx", model(nodes, inits, inputs=(("x", [None, 3]),)))
 
 
+def write_biases_and_activations():
+    """The biases in every form a layer holds them, and activations with their factors; then models
+    whose weights rlx reads but whose biases or activations the measures from data cannot run."""
+    nodes, inits = gemm_chain()
+    # fc0: C of shape 1 x 3 scaled by beta; fc1: one value for all its units; fc2: no C.
+    inits[1] = tensor("b0", [[0.5, -1.0, 2.0]])
+    inits[3] = tensor("b1", 0.25)
+    del inits[5]
+    nodes[0].attribute.append(helper.make_attribute("beta", 0.5))
+    del nodes[4].input[2]
+    nodes[1] = helper.make_node("LeakyRelu", ["g0"], ["h0"], name="act0", alpha=0.25)
+    nodes[3] = helper.make_node("Elu", ["g1"], ["h1"], name="act1", alpha=0.5)
+    nodes[4].output[0] = "sums"
+    nodes += [helper.make_node("Softmax", ["sums"], ["p"], name="softmax", axis=-1),
+              helper.make_node("Identity", ["p"], ["y"], name="out")]
+    save("biases_and_activations.onnx", model(nodes, inits))
+
+    # MatMul and an Add of a Constant of shape 1 x N, an Identity between the layers.
+    nodes, inits = matmul_chain(flatten=False)
+    nodes.insert(0, helper.make_node("Constant", [], ["c0"], name="const_b0", value=tensor("c0", [[1.0, 2.0, 3.0]])))
+    nodes[2].input[1] = "c0"
+    nodes[3].op_type = "Identity"
+    save("matmul_add_constant.onnx", model(nodes, inits))
+
+    def unrunnable(name, edit):
+        nodes, inits = gemm_chain()
+        result = edit(nodes, inits)
+        save(name, result if isinstance(result, onnx.ModelProto) else model(nodes, inits))
+
+    def bias_matrix(nodes, inits):
+        inits[1] = tensor("b0", np.zeros((4, 3)))
+    unrunnable("bias_matrix.onnx", bias_matrix)
+
+    def nan_bias(nodes, inits):
+        inits[3] = tensor("b1", [0.0, np.nan])
+    unrunnable("nan_bias.onnx", nan_bias)
+
+    def softmax_axis(nodes, inits):
+        nodes[1] = helper.make_node("Softmax", ["g0"], ["h0"], name="act0", axis=0)
+    unrunnable("softmax_first_axis.onnx", softmax_axis)
+
+    def two_activations(nodes, inits):
+        nodes[1].output[0] = "r0"
+        nodes.insert(2, helper.make_node("Sigmoid", ["r0"], ["h0"], name="act0b"))
+    unrunnable("two_activations.onnx", two_activations)
+
+    def on_inputs(nodes, inits):
+        nodes.insert(0, helper.make_node("Tanh", ["x"], ["xt"], name="squash"))
+        nodes[1].input[0] = "xt"
+    unrunnable("activation_on_inputs.onnx", on_inputs)
+
+    def log_softmax(nodes, inits):
+        nodes[-1].output[0] = "sums"
+        nodes.append(helper.make_node("LogSoftmax", ["sums"], ["y"], name="logp", axis=1))
+    unrunnable("log_softmax_output.onnx", log_softmax)
+
+
+def write_torch_activations():
+    """Two small nn.Sequential networks exported by torch.onnx.export, their parameters set to
+    numbers exact in float32 that read_onnx_model_test.cpp computes again: weight (to, from) of a
+    layer of `columns` inputs (to * columns + from - 3) / 8, bias (to - 1) / 4."""
+    try:
+        import torch
+    except ImportError:
+        print("python3-torch is missing: the exported fixtures are left as they are", file=sys.stderr)
+        return
+    for name, net in (("torch_tanh_softmax.onnx",
+                       torch.nn.Sequential(torch.nn.Linear(3, 4), torch.nn.Tanh(), torch.nn.Linear(4, 2), torch.nn.Softmax(dim=1))),
+                      ("torch_relu_sigmoid.onnx",
+                       torch.nn.Sequential(torch.nn.Linear(3, 5), torch.nn.ReLU(), torch.nn.Linear(5, 4), torch.nn.Sigmoid(),
+                                           torch.nn.Linear(4, 1), torch.nn.Sigmoid()))):
+        with torch.no_grad():
+            for layer in net:
+                if isinstance(layer, torch.nn.Linear):
+                    rows, columns = layer.weight.shape
+                    layer.weight.copy_(torch.tensor([[(t * columns + f - 3) / 8 for f in range(columns)] for t in range(rows)]))
+                    layer.bias.copy_(torch.tensor([(t - 1) / 4 for t in range(rows)]))
+        net.eval()
+        torch.onnx.export(net, torch.zeros(1, 3), os.path.join(OUT, name), input_names=["x"], output_names=["y"],
+                          dynamic_axes={"x": {0: "batch"}}, opset_version=13)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_forms()
     write_cross_reader()
     write_refused()
     write_trained()
+    write_biases_and_activations()
+    write_torch_activations()
 
 
 if __name__ == "__main__":

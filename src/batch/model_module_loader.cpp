@@ -39,6 +39,32 @@ bool ForWantOfMemory(const std::string& problem) {
   return false;
 }
 
+// The module at `path`, or why it cannot serve (without the words every such failure begins with).
+// A module that speaks other terms stays loaded, unused: its entry points are never called.
+LoadedModule LoadFrom(const fs::path& path) {
+  void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    const std::string said = ::dlerror();
+    if (ForWantOfMemory(said)) return {nullptr, nullptr, native::kNotEnoughMemory, true};
+    return {nullptr, nullptr, native::MessageFileName(said), false};  // it names the module's path
+  }
+  const std::string name = native::MessageFileName(path.string());
+  void* version = ::dlsym(module, native::kModelModuleVersionSymbol);
+  const std::string speaks = "this rlx needs version " + std::to_string(native::kModelModuleTermsVersion) + "; install the module built with it";
+  if (version == nullptr) return {nullptr, nullptr, name + " is of an older rlx, without a version of its terms: " + speaks, false};
+  const int terms = reinterpret_cast<native::ModelModuleVersionFunction>(version)();
+  if (terms != native::kModelModuleTermsVersion) {
+    return {nullptr, nullptr, name + " is of another rlx, version " + std::to_string(terms) + " of its terms: " + speaks, false};
+  }
+  // The module stays loaded for the rest of the run.
+  void* entry = ::dlsym(module, native::kReadModelSymbol);
+  void* dataEntry = ::dlsym(module, native::kReadDataArraysSymbol);
+  if (entry == nullptr || dataEntry == nullptr) return {nullptr, nullptr, name + " holds no readers", false};
+  return {reinterpret_cast<native::ReadModelFunction>(entry), reinterpret_cast<native::ReadDataArraysFunction>(dataEntry), {}, false};
+}
+
+const char kCannotBeLoaded[] = "the readers of ONNX and NumPy files cannot be loaded: ";
+
 // Where the module lies: beside the binary (a build tree), then in the installed layout.
 LoadedModule Load() {
   std::error_code error;
@@ -48,24 +74,12 @@ LoadedModule Load() {
   for (const fs::path& candidate : {directory / native::kModelModuleFile,
                                     directory / ".." / "lib" / "rlx" / "models" / native::kModelModuleFile}) {
     if (!fs::exists(candidate, error)) continue;
-    void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-      const std::string said = ::dlerror();
-      if (ForWantOfMemory(said)) return {nullptr, nullptr, native::kNotEnoughMemory, true};
-      problem = native::MessageFileName(said);  // it names the module's path
-      continue;
-    }
-    // The module stays loaded for the rest of the run.
-    void* entry = ::dlsym(module, native::kReadModelSymbol);
-    void* dataEntry = ::dlsym(module, native::kReadDataArraysSymbol);
-    if (entry != nullptr && dataEntry != nullptr) {
-      return {reinterpret_cast<native::ReadModelFunction>(entry), reinterpret_cast<native::ReadDataArraysFunction>(dataEntry), {},
-              false};
-    }
-    problem = native::MessageFileName(candidate.string()) + " holds no readers";
+    LoadedModule loaded = LoadFrom(candidate);
+    if (loaded.read != nullptr || loaded.outOfMemory) return loaded;
+    problem = std::move(loaded.problem);
   }
   if (problem.empty()) problem = std::string(native::kModelModuleFile) + " is not installed beside rlx";
-  return {nullptr, nullptr, "the readers of ONNX and NumPy files cannot be loaded: " + problem, false};
+  return {nullptr, nullptr, kCannotBeLoaded + problem, false};
 }
 
 // `call` with the loaded module and the reading to fill, or the reading that says why there is no
@@ -95,6 +109,11 @@ Reading ThroughModule(Call call) {
 }
 
 }  // namespace
+
+std::string ModelModuleProblem(const std::string& path) {
+  const LoadedModule loaded = LoadFrom(path);
+  return loaded.read != nullptr ? std::string() : kCannotBeLoaded + loaded.problem;
+}
 
 native::ModelReading ReadThroughModelModule(const std::string& path, native::ModelKind kind) {
   return ThroughModule<native::ModelReading>(

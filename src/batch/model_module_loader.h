@@ -17,4 +17,8 @@ native::ModelReading ReadThroughModelModule(const std::string& path, native::Mod
 // input), through the same module: the data reader's dataset::ArchiveReader.
 native::DataArraysReading ReadDataArraysThroughModelModule(const std::string& path, std::span<const std::byte> bytes);
 
+// Why the module at `path` cannot serve this rlx (it cannot be loaded, speaks other terms than
+// native/model_module_terms.h, or holds no readers), as a reading would say it; empty when it can.
+std::string ModelModuleProblem(const std::string& path);
+
 }  // namespace rlx::batch

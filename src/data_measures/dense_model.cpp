@@ -33,8 +33,14 @@ DenseModel FromNetwork(const native::Network& network, const std::vector<Activat
     throw std::invalid_argument("the network has " + std::to_string(network.layers.size()) + " layers and " +
                                 std::to_string(activations.size()) + " activations");
   }
+  if (!network.biases.empty() && network.biases.size() != network.layers.size()) {
+    throw std::invalid_argument("the network has " + std::to_string(network.layers.size()) + " layers and " +
+                                std::to_string(network.biases.size()) + " vectors of biases");
+  }
   DenseModel model;
-  for (size_t k = 0; k < network.layers.size(); ++k) model.layers.push_back({network.layers[k], {}, activations[k]});
+  for (size_t k = 0; k < network.layers.size(); ++k) {
+    model.layers.push_back({network.layers[k], network.biases.empty() ? std::vector<double>() : network.biases[k], activations[k]});
+  }
   return model;
 }
 

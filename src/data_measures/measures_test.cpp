@@ -285,6 +285,12 @@ TEST(Errors, ActivationsOnePerLayer) {
   EXPECT_TRUE(model.layers[0].bias.empty());
   EXPECT_EQ(DefaultScore(model), Score::kAccuracy);
   EXPECT_EQ(TargetColumns(model, Score::kAccuracy), 1u);
+  network.biases = {{0.5, -0.5}};
+  EXPECT_THROW(FromNetwork(network, {{Activation::kTanh}, {Activation::kLogistic}}), std::invalid_argument);
+  network.biases.push_back({2.0});
+  const DenseModel biased = FromNetwork(network, {{Activation::kTanh}, {Activation::kLogistic}});
+  EXPECT_EQ(biased.layers[0].bias, (std::vector<double>{0.5, -0.5}));
+  EXPECT_EQ(biased.layers[1].bias, (std::vector<double>{2.0}));
 }
 
 TEST(Errors, OutOfMemoryInAPieceReachesTheCaller) {

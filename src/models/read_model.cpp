@@ -24,6 +24,10 @@ rlx::native::Network ReadAs(const char* path, ModelKind kind) {
 
 }  // namespace
 
+extern "C" __attribute__((visibility("default"))) int rlx_model_module_version() {
+  return rlx::native::kModelModuleTermsVersion;
+}
+
 extern "C" __attribute__((visibility("default"))) void rlx_read_model(const char* path, ModelKind kind,
                                                                       ModelReading& reading) {
   try {

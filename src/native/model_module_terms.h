@@ -27,4 +27,11 @@ using ReadModelFunction = void (*)(const char* path, ModelKind kind, ModelReadin
 inline constexpr const char* kModelModuleFile = "rlx-models.so";
 inline constexpr const char* kReadModelSymbol = "rlx_read_model";
 
+// The version of these terms (ModelReading and the Network in it, DataArraysReading), which the
+// module gives through its version symbol: raised whenever they change, so that a module built
+// for other terms is refused, never misread. 2: the network's biases and activations.
+inline constexpr int kModelModuleTermsVersion = 2;
+using ModelModuleVersionFunction = int (*)();
+inline constexpr const char* kModelModuleVersionSymbol = "rlx_model_module_version";
+
 }  // namespace rlx::native

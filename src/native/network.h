@@ -17,9 +17,20 @@ struct WeightMatrix {
   double& operator()(size_t to, size_t from) { return values[to * columns + from]; }
 };
 
-// What every reader of a network file (weight text, ONNX, NumPy) returns, and all that the
-// native evaluation needs: a chain of dense layers. Activations and biases are not kept: no
-// measure here uses them.
+// What a layer does to its weighted sums. Softmax is taken over the units of its layer; the
+// others unit by unit. Softplus is log(1 + e^x).
+enum class Activation { kIdentity, kLogistic, kTanh, kRelu, kSoftmax, kLeakyRelu, kElu, kSoftplus };
+
+struct ActivationFunction {
+  Activation kind = Activation::kIdentity;
+  double alpha = 0.0;  // the slope below 0 of leaky relu, the scale of elu
+
+  bool operator==(const ActivationFunction&) const = default;
+};
+
+// What every reader of a network file (weight text, ONNX, NumPy) returns: a chain of dense
+// layers. The weight measures need only the sizes and the weights; the measures from data need
+// the biases and activations too.
 struct Network {
   // Units per layer, the inputs first and the outputs last; at least three (one hidden layer).
   std::vector<size_t> sizes;
@@ -28,6 +39,20 @@ struct Network {
   // As they are shown: UTF-8, trailing blanks trimmed. Empty when the file has no names; else
   // one per input and one per output (an entry may be empty).
   std::vector<std::string> inputNames, outputNames;
+  // The fields below are initialized, so that a network written {sizes, layers, names, names}
+  // stays whole.
+  // biases[k]: the sizes[k + 1] biases of layer k + 1; empty when the file holds no biases at all
+  // (weight text, an archive without 1-D arrays), else one vector per layer (zeros for a layer
+  // the file gives none).
+  std::vector<std::vector<double>> biases{};
+  // One per layer after the inputs (the hidden layers, then the output) when the file holds them
+  // (an ONNX model); empty when it holds none (weight text, .npz).
+  std::vector<ActivationFunction> activations{};
+  // Why the measures from data cannot run this network, though the weight measures can: a node
+  // they do not evaluate, a bias of another shape, with the node or array that says so (reads
+  // after "a network that a measure cannot run: "). Empty when they can. When it is set, biases
+  // and activations are empty: nothing the file holds is to be run.
+  std::string unrunnable{};
 };
 
 // A file that a reader cannot take as a network. The message names what was wrong and where

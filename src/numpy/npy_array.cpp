@@ -1,5 +1,6 @@
 #include "numpy/npy_array.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -207,10 +208,14 @@ NpyArray ReadNpyArray(ByteSource& source, uint64_t size, const std::string& name
   const NpyPreamble preamble = ReadNpyPreamble(source, size, name);
   const NpyHeader& header = preamble.header;
   const std::string label = ArrayLabel(name, header.shape);
-  NpyArray array{name, header.shape, {}};
+  NpyArray array{name, header.shape, {}, {}, true};
   const ElementType type = *FloatElementType(header.descr);
   if (header.shape.size() == 1) {
-    ReadNpyData(source, size - preamble.length, label, [](std::span<const std::byte>) {});
+    array.values.reserve(static_cast<size_t>(header.shape[0]));
+    ReadNpyData(source, size - preamble.length, label, [&](std::span<const std::byte> bytes) {
+      for (size_t at = 0; at < bytes.size(); at += type.size) array.values.push_back(DecodeElement(bytes.data() + at, type));
+    });
+    array.finite = std::all_of(array.values.begin(), array.values.end(), [](double value) { return std::isfinite(value); });
     return array;
   }
   MatrixFiller filler(header, type);

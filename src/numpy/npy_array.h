@@ -17,8 +17,12 @@ struct NpyArray {
   std::string name;  // as the archive names it, without ".npy"
   std::vector<uint64_t> shape;
   // A 2-D array, its inputs along the first axis, turned into the layer's (to, from) matrix,
-  // widened exactly to double; empty for a 1-D array (a bias), whose values are not kept.
+  // widened exactly to double; empty for a 1-D array.
   native::WeightMatrix weights;
+  // A 1-D array's values (a bias), widened exactly, and whether all of them are finite: a bias
+  // that is not is no reason to refuse the weights, which the weight measures take alone.
+  std::vector<double> values;
+  bool finite = true;
 };
 
 // The start of a .npy array: its header, and the bytes up to its data.
@@ -34,7 +38,7 @@ struct NpyPreamble {
 NpyPreamble ReadNpyPreamble(ByteSource& source, uint64_t size, const std::string& name);
 
 // Reads the whole of the .npy array `name`, `size` bytes, to the end of `source`. A weight that is
-// not a finite number is refused.
+// not a finite number is refused; a bias that is not is marked.
 NpyArray ReadNpyArray(ByteSource& source, uint64_t size, const std::string& name);
 
 // Only the magic, version and header of the .npy array `name`, `size` bytes in all, for a reader

@@ -72,8 +72,52 @@ INSTANTIATE_TEST_SUITE_P(
                       "fortran_order.npz", "fortran_order_compressed.npz", "dtype_f2_little.npz", "dtype_f2_big.npz",
                       "dtype_f4_little.npz", "dtype_f4_big.npz", "dtype_f8_little.npz", "dtype_f8_big.npz",
                       "version_1.npz", "version_2.npz", "version_3.npz", "zip64_throughout.npz", "no_zip64.npz",
-                      "twelve_arrays.npz", "named.npz", "numbered_then_named.npz"),
+                      "twelve_arrays.npz", "named.npz", "numbered_then_named.npz", "sklearn_biases.npz",
+                      "keras_first_without_bias.npz",
+                      // The weights of archives whose 1-D arrays are no layer's biases.
+                      "bias_of_another_length.npz", "batchnorm_after_layer.npz", "bias_before_any_matrix.npz",
+                      "nan_bias.npz"),
     [](const auto& test) { return fs::path(test.param).stem().string(); });
+
+struct Biases {
+  const char* name;
+  std::vector<std::vector<double>> biases;
+  std::string unrunnable;
+};
+
+class BiasesTest : public ::testing::TestWithParam<Biases> {};
+
+// Each 1-D array the bias of the matrix before it, or all after all the matrices; or why the
+// measures from data cannot take them (the weights read as ever, above).
+TEST_P(BiasesTest, AreTheOnesBesideTheirMatrices) {
+  const fs::path path = Fixture(std::string("accepted/") + GetParam().name);
+  for (const Network& read : {ReadNpzNetwork(path), ReadNpzNetwork(Contents(path))}) {
+    EXPECT_EQ(read.biases, GetParam().biases);
+    EXPECT_EQ(read.unrunnable, GetParam().unrunnable);
+    EXPECT_TRUE(read.activations.empty());
+  }
+}
+
+const std::vector<std::vector<double>> kTestBiases = {{-0.5, 0.0, 0.5}, {-0.5, 0.5}, {-0.5, 0.5}};
+
+INSTANTIATE_TEST_SUITE_P(
+    InTheOrdersFrameworksWrite, BiasesTest,
+    ::testing::Values(
+        Biases{"stored.npz", {}, ""},
+        Biases{"keras_biases.npz", kTestBiases, ""},
+        Biases{"keras_biases_compressed.npz", kTestBiases, ""},
+        Biases{"sklearn_biases.npz", kTestBiases, ""},
+        Biases{"keras_first_without_bias.npz", {{0.0, 0.0, 0.0}, {-0.5, 0.5}, {-0.5, 0.5}}, ""},
+        Biases{"bias_of_another_length.npz", {}, "array arr_1, shape (2,), is the bias of array arr_0, shape (2, 3), whose layer has 3 units"},
+        Biases{"batchnorm_after_layer.npz", {},
+               "array arr_2, shape (3,), is a second 1-D array after array arr_0, shape (2, 3), beside array arr_1, shape (3,): a "
+               "layer has one bias (a normalization between layers holds several)"},
+        Biases{"twelve_arrays.npz", {},
+               "array arr_2, shape (3,), is a second 1-D array after array arr_0, shape (2, 3), beside array arr_1, shape (3,): a "
+               "layer has one bias (a normalization between layers holds several)"},
+        Biases{"bias_before_any_matrix.npz", {}, "array arr_0, shape (3,), comes before any weight matrix, so it is the bias of no layer"},
+        Biases{"nan_bias.npz", {}, "array arr_3, shape (2,), holds a bias that is infinite or not a number"}),
+    [](const auto& test) { return fs::path(test.param.name).stem().string(); });
 
 struct RefusedFile {
   const char* name;

@@ -1,7 +1,10 @@
 #include "onnx/dense_path.h"
 
 #include <cmath>
+#include <optional>
+#include <tuple>
 #include <unordered_set>
+#include <utility>
 
 #include "native/network.h"
 #include "onnx/quoted.h"
@@ -76,31 +79,144 @@ double FiniteFactor(const proto::NodeProto& node, const char* name) {
 DenseLayer GemmLayer(const proto::NodeProto& node, const std::string& tensor, const GraphIndex& index) {
   const proto::AttributeProto* transA = Attribute(node, "transA");
   if (transA != nullptr && transA->i() != 0) Refuse(node, "transposes its input (transA = 1)");
-  DenseLayer layer{&node, WeightOperand(node, tensor, index), {}};
-  // The bias (C) is not evaluated, but one computed from the path would be a second path.
-  if (node.input_size() > 2 && !node.input(2).empty() && !index.IsConstant(node.input(2))) {
-    Refuse(node, "takes its bias " + Quoted(node.input(2)) + " from another node (a second path)");
+  DenseLayer layer;
+  layer.node = &node;
+  layer.weight = WeightOperand(node, tensor, index);
+  // A bias computed from the path would be a second path.
+  if (node.input_size() > 2 && !node.input(2).empty()) {
+    if (!index.IsConstant(node.input(2))) Refuse(node, "takes its bias " + Quoted(node.input(2)) + " from another node (a second path)");
+    layer.biasNode = &node;
+    layer.bias = index.ConstantTensor(node.input(2));
   }
   const proto::AttributeProto* transB = Attribute(node, "transB");
   layer.layout.rowsAreOutputs = transB != nullptr && transB->i() != 0;
   layer.layout.scale = FiniteFactor(node, "alpha");
-  FiniteFactor(node, "beta");  // scales only the bias, but a model with an infinite one is no network
+  layer.biasScale = FiniteFactor(node, "beta");
   return layer;
 }
 
 // A MatMul's layer ends after the Add of its bias, when one follows.
-std::string MatMulLayerEnd(const proto::NodeProto& matMul, const GraphIndex& index) {
+std::string MatMulLayerEnd(const proto::NodeProto& matMul, const GraphIndex& index, DenseLayer& layer) {
   const std::vector<proto::NodeProto*>& readers = index.ValueReaders(matMul.output(0));
   if (readers.size() != 1 || !IsStandardOperator(*readers[0], "Add")) return matMul.output(0);
   const proto::NodeProto& add = *readers[0];
   for (const std::string& operand : add.input()) {
     if (operand == matMul.output(0)) continue;
     if (!index.IsConstant(operand)) Refuse(add, "adds " + Quoted(operand) + " to " + NodeText(matMul) + " (a second path)");
+    layer.biasNode = &add;
+    layer.bias = index.ConstantTensor(operand);
   }
   if (add.input_size() != 2 || add.input(0) == add.input(1)) Refuse(add, "adds " + NodeText(matMul) + " to itself");
   if (add.output_size() == 0 || add.output(0).empty()) Refuse(add, "has no output");
   return add.output(0);
 }
+
+const char kActivationsRun[] = "Relu, Sigmoid, Tanh, Softmax, LeakyRelu, Elu, Softplus, Identity";
+
+// An activation's factor (its default when left out); false when it is not finite.
+bool ActivationFactor(const proto::NodeProto& node, const char* name, double byDefault, double& factor) {
+  const proto::AttributeProto* attribute = Attribute(node, name);
+  factor = attribute != nullptr ? double{attribute->f()} : byDefault;
+  return std::isfinite(factor);
+}
+
+// The function an activation node computes, or why the measures from data cannot run it.
+std::optional<native::ActivationFunction> ActivationOf(const proto::NodeProto& node, std::string& unrunnable) {
+  using native::Activation;
+  static const std::pair<const char*, Activation> kPlain[] = {{"Identity", Activation::kIdentity}, {"Relu", Activation::kRelu},
+                                                               {"Sigmoid", Activation::kLogistic}, {"Tanh", Activation::kTanh},
+                                                               {"Softplus", Activation::kSoftplus}};
+  for (const auto& [op, kind] : kPlain) {
+    if (IsStandardOperator(node, op)) return native::ActivationFunction{kind, 0.0};
+  }
+  if (IsStandardOperator(node, "Softmax")) {
+    const proto::AttributeProto* axis = Attribute(node, "axis");
+    if (axis == nullptr || axis->i() == 1 || axis->i() == -1) return native::ActivationFunction{Activation::kSoftmax, 0.0};
+    unrunnable = NodeText(node) + " is taken over axis " + std::to_string(axis->i()) + ", not over its layer's units (the last axis)";
+    return std::nullopt;
+  }
+  for (const auto& [op, kind, byDefault] : {std::tuple{"LeakyRelu", Activation::kLeakyRelu, 0.01}, std::tuple{"Elu", Activation::kElu, 1.0}}) {
+    if (!IsStandardOperator(node, op)) continue;
+    double alpha = 0.0;
+    if (ActivationFactor(node, "alpha", byDefault, alpha)) return native::ActivationFunction{kind, alpha};
+    unrunnable = NodeText(node) + " has an alpha that is not a finite number";
+    return std::nullopt;
+  }
+  unrunnable = NodeText(node) + " is none of the activations the measures from data run (" + kActivationsRun + ")";
+  return std::nullopt;
+}
+
+// What the path's activations give the measures from data: the one after each dense layer, and
+// the first reason they cannot run the path.
+class Activations {
+ public:
+  // An activation node met on the path, after `layers` dense layers.
+  void Between(const proto::NodeProto& node, std::vector<DenseLayer>& layers) {
+    std::string why;
+    const std::optional<native::ActivationFunction> f = ActivationOf(node, why);
+    if (!f) return Unrunnable(why);
+    if (f->kind == native::Activation::kIdentity) return;
+    if (layers.empty()) return Unrunnable(NodeText(node) + " stands on the inputs, before the first dense layer");
+    if (last_ != nullptr && lastLayer_ == layers.size()) {
+      return Unrunnable(NodeText(node) + " follows another activation, " + NodeText(*last_) + ": the measures from data take one after a layer");
+    }
+    layers.back().activation = *f;
+    last_ = &node;
+    lastLayer_ = layers.size();
+  }
+
+  // The output's activation: what reads the last layer's sums, up to the graph's output or to
+  // what only leads on from the outputs (a label through ArgMax, ZipMap), which is not looked at.
+  void AtTheEnd(std::string tensor, const proto::GraphProto& graph, const GraphIndex& index, std::vector<DenseLayer>& layers) {
+    const auto isOutput = [&graph](const std::string& name) {
+      for (const proto::ValueInfoProto& output : graph.output()) {
+        if (output.name() == name) return true;
+      }
+      return false;
+    };
+    const proto::NodeProto* found = nullptr;
+    std::unordered_set<std::string> visited;
+    // A cycle (no valid model has one) ends the search as the outputs would.
+    while (!isOutput(tensor) && visited.insert(tensor).second) {
+      const std::vector<proto::NodeProto*>& readers = index.ValueReaders(tensor);
+      if (readers.size() != 1 && found != nullptr) return;
+      if (readers.size() != 1) {
+        return Unrunnable(Quoted(tensor) + ", the sums of the last dense layer, goes to " + std::to_string(readers.size()) +
+                          " nodes, not through one activation to the outputs");
+      }
+      const proto::NodeProto& node = *readers[0];
+      const bool activation = Classify(node) == Step::kActivation;
+      if (!activation && found != nullptr) return;
+      if (!activation) {
+        return Unrunnable(NodeText(node) + " takes the sums of the last dense layer, and is none of the activations the measures from data run (" +
+                          kActivationsRun + ")");
+      }
+      if (!IsStandardOperator(node, "Identity")) {
+        if (found != nullptr) {
+          return Unrunnable(NodeText(node) + " follows another activation, " + NodeText(*found) + ": the measures from data take one after a layer");
+        }
+        std::string why;
+        const std::optional<native::ActivationFunction> f = ActivationOf(node, why);
+        if (!f) return Unrunnable(why);
+        layers.back().activation = *f;
+        found = &node;
+      }
+      if (node.output_size() == 0 || node.output(0).empty()) return;
+      tensor = node.output(0);
+    }
+  }
+
+  const std::string& Why() const { return unrunnable_; }
+
+ private:
+  void Unrunnable(const std::string& why) {
+    if (unrunnable_.empty()) unrunnable_ = why;
+  }
+
+  const proto::NodeProto* last_ = nullptr;  // the last activation taken, after layer lastLayer_
+  size_t lastLayer_ = 0;
+  std::string unrunnable_;
+};
 
 // Of several nodes reading one tensor, the one named is one that does not continue the chain.
 [[noreturn]] void RefuseBranch(const std::string& tensor, const std::vector<proto::NodeProto*>& readers) {
@@ -137,8 +253,10 @@ std::string Follow(const proto::NodeProto& node, const std::string& tensor, cons
       layers.push_back(GemmLayer(node, tensor, index));
       return node.output(0);
     case Step::kMatMul:
-      layers.push_back(DenseLayer{&node, WeightOperand(node, tensor, index), {}});
-      return MatMulLayerEnd(node, index);
+      layers.emplace_back();
+      layers.back().node = &node;
+      layers.back().weight = WeightOperand(node, tensor, index);
+      return MatMulLayerEnd(node, index, layers.back());
     default:
       return node.output(0);
   }
@@ -154,17 +272,20 @@ void CheckEnd(const std::string& input, const std::string& end, const std::vecto
 
 }  // namespace
 
-std::vector<DenseLayer> FindDensePath(proto::GraphProto& graph, const GraphIndex& index) {
+DensePath FindDensePath(proto::GraphProto& graph, const GraphIndex& index) {
   const std::string input = TheInput(graph, index);
   std::vector<DenseLayer> layers;
+  Activations activations;
   std::unordered_set<std::string> visited{input};
   std::string tensor = input;
   while (const proto::NodeProto* node = NextNode(tensor, !layers.empty(), index)) {
+    if (Classify(*node) == Step::kActivation) activations.Between(*node, layers);
     tensor = Follow(*node, tensor, index, layers);
     if (!visited.insert(tensor).second) throw native::ReadFailure("the graph does not connect: " + NodeText(*node) + " leads back into the path");
   }
   CheckEnd(input, tensor, layers, index);
-  return layers;
+  activations.AtTheEnd(tensor, graph, index, layers);
+  return {std::move(layers), activations.Why()};
 }
 
 }  // namespace rlx::onnx

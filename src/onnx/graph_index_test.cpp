@@ -42,8 +42,8 @@ TEST(GraphIndex, FollowsAnActivationChainLookingAtEachNodeAFewTimes) {
     SCOPED_TRACE(activations);
     proto::GraphProto graph = ActivationChain(activations);
     const GraphIndex index(graph);
-    const std::vector<DenseLayer> layers = FindDensePath(graph, index);
-    EXPECT_EQ(layers.size(), 2u);
+    const DensePath path = FindDensePath(graph, index);
+    EXPECT_EQ(path.layers.size(), 2u);
     EXPECT_LE(index.Visits(), 4u * static_cast<size_t>(graph.node_size()));
   }
 }

@@ -54,21 +54,51 @@ std::vector<double> TakeRoom(std::unordered_map<const proto::TensorProto*, std::
   return taken;
 }
 
+// Each layer's biases (zeros where it has none) and activation, or, when the measures from data
+// cannot run them, why: a bias the weight measures do not read is no reason to refuse the model.
+void ReadBiasesAndActivations(const DensePath& path, native::Network& network, const TensorSource& source) {
+  network.unrunnable = path.unrunnable;
+  for (size_t k = 0; k < path.layers.size() && network.unrunnable.empty(); ++k) {
+    const DenseLayer& layer = path.layers[k];
+    const size_t units = network.sizes[k + 1];
+    network.activations.push_back(layer.activation);
+    if (layer.bias == nullptr) {
+      if (layer.biasNode != nullptr) network.unrunnable = NodeText(*layer.biasNode) + " takes its bias from a Constant node that holds no tensor";
+      network.biases.emplace_back(units, 0.0);
+      continue;
+    }
+    try {
+      network.biases.push_back(ReadBiases(*layer.bias, units, layer.biasScale, source));
+    } catch (const native::NotEnoughMemory&) {
+      throw;
+    } catch (const native::ReadFailure& failure) {
+      network.unrunnable = NodeText(*layer.biasNode) + ": " + failure.what();
+    }
+  }
+  if (!network.unrunnable.empty()) {
+    network.biases.clear();
+    network.activations.clear();
+  }
+}
+
 }  // namespace
 
-native::Network ReadOnnxModel(const std::string& path) {
-  ParsedModel parsed = ParseModelFile(path);
+native::Network ReadOnnxModel(const std::string& file) {
+  ParsedModel parsed = ParseModelFile(file);
   proto::GraphProto& graph = *parsed.model.mutable_graph();
   if (graph.node_size() == 0) throw NotAModel("not an ONNX model: its graph holds no node");
   const GraphIndex index(graph);
-  const std::vector<DenseLayer> dense = FindDensePath(graph, index);
+  DensePath path = FindDensePath(graph, index);
+  const std::vector<DenseLayer>& dense = path.layers;
   native::Network network;
   network.sizes = LayerSizes(dense);
+  const TensorSource source{ModelFolder(file), parsed.fileBytes};
+  // Before the weights, whose tensors' data goes once read, and which a bias may share.
+  ReadBiasesAndActivations(path, network, source);
   // Each tensor's own copy of its data goes once its last layer has it: a large model is not
   // held twice.
   std::map<const proto::TensorProto*, size_t> usesLeft;
   for (const DenseLayer& layer : dense) ++usesLeft[layer.weight];
-  const TensorSource source{ModelFolder(path), parsed.fileBytes};
   auto rooms = RoomByTensor(parsed, graph);
   for (const DenseLayer& layer : dense) {
     network.layers.push_back(ReadWeights(*layer.weight, layer.layout, source, TakeRoom(rooms, layer.weight)));

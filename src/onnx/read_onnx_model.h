@@ -16,9 +16,12 @@ class NotAModel : public native::ReadFailure {
 // MatMul and Add, layers with activations between them (and Flatten or Reshape right after the
 // input), to the end of the last dense layer; what only leads on from there to other outputs
 // (a label through ArgMax, ZipMap) is not looked at. Weights of float, double or float16, in the
-// model or in external data files in its folder, widened exactly to double. The model names no
-// inputs or outputs. Throws NotAModel, or native::ReadFailure with one line naming the node,
-// its operator and what rlx evaluates.
+// model or in external data files in its folder, widened exactly to double. Each layer's biases
+// (Gemm's C times beta, or the Add's constant; zeros for none) and the activation after it (none
+// between two layers is the identity), unless the measures from data cannot run them: then
+// `unrunnable` says why, naming the node. The model names no inputs or outputs. Throws
+// NotAModel, or native::ReadFailure with one line naming the node, its operator and what rlx
+// evaluates.
 native::Network ReadOnnxModel(const std::string& path);
 
 }  // namespace rlx::onnx

@@ -62,7 +62,113 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, EveryForm,
                          testing::Values("gemm_transb.onnx", "gemm_no_transb.onnx", "gemm_alpha.onnx", "matmul_add.onnx",
                                          "float16.onnx", "float16_typed.onnx", "double.onnx", "double_typed.onnx",
                                          "external.onnx", "classifier.onnx", "constant_nodes.onnx",
-                                         "initializers_as_inputs.onnx"));
+                                         "initializers_as_inputs.onnx", "biases_and_activations.onnx",
+                                         "matmul_add_constant.onnx",
+                                         // The weights of models whose measures from data cannot run.
+                                         "bias_matrix.onnx", "nan_bias.onnx", "softmax_first_axis.onnx",
+                                         "two_activations.onnx", "activation_on_inputs.onnx", "log_softmax_output.onnx"));
+
+using native::Activation;
+using native::ActivationFunction;
+
+struct Runnable {
+  const char* file;
+  std::vector<ActivationFunction> activations;
+  std::vector<std::vector<double>> biases;
+};
+
+class RunnableModel : public testing::TestWithParam<Runnable> {};
+
+TEST_P(RunnableModel, GivesItsBiasesAndActivations) {
+  const native::Network read = ReadOnnxModel(kFixtures + GetParam().file);
+  EXPECT_EQ(read.unrunnable, "");
+  EXPECT_EQ(read.activations, GetParam().activations);
+  EXPECT_EQ(read.biases, GetParam().biases);
+}
+
+const ActivationFunction kRelu{Activation::kRelu, 0.0}, kIdentity{Activation::kIdentity, 0.0}, kTanh{Activation::kTanh, 0.0};
+const std::vector<std::vector<double>> kZeroBiases = {{0, 0, 0}, {0, 0}, {0, 0}}, kHalves = {{0.5, 0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, RunnableModel,
+    testing::Values(
+        Runnable{"gemm_transb.onnx", {kRelu, kRelu, kIdentity}, kZeroBiases},
+        Runnable{"external.onnx", {kRelu, kRelu, kIdentity}, kZeroBiases},
+        Runnable{"gemm_no_transb.onnx", {{Activation::kLeakyRelu, 0.01}, {Activation::kLeakyRelu, 0.01}, kIdentity}, kZeroBiases},
+        Runnable{"gemm_alpha.onnx", {{Activation::kElu, 1.0}, {Activation::kElu, 1.0}, kIdentity}, kZeroBiases},
+        Runnable{"float16.onnx", {{Activation::kSoftplus, 0.0}, {Activation::kSoftplus, 0.0}, kIdentity}, kZeroBiases},
+        Runnable{"matmul_add.onnx", {{Activation::kLogistic, 0.0}, kTanh, kIdentity}, kHalves},
+        Runnable{"constant_nodes.onnx", {kTanh, kTanh, kIdentity}, kZeroBiases},
+        // C of shape 1 x 3 times beta 0.5, a single value, none; factors of the activations; an
+        // Identity after the output's softmax.
+        Runnable{"biases_and_activations.onnx",
+                 {{Activation::kLeakyRelu, 0.25}, {Activation::kElu, 0.5}, {Activation::kSoftmax, 0.0}},
+                 {{0.25, -0.5, 1.0}, {0.25, 0.25}, {0, 0}}},
+        // An Add of a Constant of shape 1 x 3; an Identity alone between two layers.
+        Runnable{"matmul_add_constant.onnx", {kIdentity, kTanh, kIdentity}, {{1, 2, 3}, {0.5, 0.5}, {0.5, 0.5}}}),
+    [](const testing::TestParamInfo<Runnable>& test) { return std::filesystem::path(test.param.file).stem().string(); });
+
+struct Unrunnable {
+  const char* file;
+  std::string why;
+};
+
+class UnrunnableModel : public testing::TestWithParam<Unrunnable> {};
+
+// The weights are read as before (EveryForm); the measures from data are told why they cannot run.
+TEST_P(UnrunnableModel, NamesWhatTheMeasuresFromDataCannotRun) {
+  const native::Network read = ReadOnnxModel(kFixtures + GetParam().file);
+  EXPECT_EQ(read.unrunnable, GetParam().why);
+  EXPECT_TRUE(read.biases.empty());
+  EXPECT_TRUE(read.activations.empty());
+}
+
+const std::string kNoneOfThem =
+    " is none of the activations the measures from data run (Relu, Sigmoid, Tanh, Softmax, LeakyRelu, Elu, Softplus, Identity)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, UnrunnableModel,
+    testing::Values(
+        Unrunnable{"double.onnx", "node 'act0' (Selu)" + kNoneOfThem},
+        Unrunnable{"classifier.onnx", "node 'dropout' (Dropout)" + kNoneOfThem},
+        Unrunnable{"log_softmax_output.onnx", "node 'logp' (LogSoftmax)" + kNoneOfThem},
+        Unrunnable{"softmax_first_axis.onnx", "node 'act0' (Softmax) is taken over axis 0, not over its layer's units (the last axis)"},
+        Unrunnable{"two_activations.onnx",
+                   "node 'act0b' (Sigmoid) follows another activation, node 'act0' (Relu): the measures from data take one after a layer"},
+        Unrunnable{"activation_on_inputs.onnx", "node 'squash' (Tanh) stands on the inputs, before the first dense layer"},
+        Unrunnable{"bias_matrix.onnx",
+                   "node 'fc0' (Gemm): initializer 'b0' has shape 4 x 3: a layer's biases are one value, or one for each of its 3 units (3, or 1 x 3)"},
+        Unrunnable{"nan_bias.onnx", "node 'fc1' (Gemm): initializer 'b1' holds a bias that is infinite or not a number"}),
+    [](const testing::TestParamInfo<Unrunnable>& test) { return std::filesystem::path(test.param.file).stem().string(); });
+
+// Networks exported by torch.onnx.export, their parameters set by tools/make_onnx_fixtures.py:
+// weight (to, from) (to * columns + from - 3) / 8, bias (to - 1) / 4.
+TEST(ExportedModel, GivesPyTorchsParametersAndActivations) {
+  const struct {
+    const char* file;
+    std::vector<size_t> sizes;
+    std::vector<ActivationFunction> activations;
+  } cases[] = {{"torch_tanh_softmax.onnx", {3, 4, 2}, {kTanh, {Activation::kSoftmax, 0.0}}},
+               {"torch_relu_sigmoid.onnx", {3, 5, 4, 1}, {kRelu, {Activation::kLogistic, 0.0}, {Activation::kLogistic, 0.0}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const native::Network read = ReadOnnxModel(kFixtures + c.file);
+    ASSERT_EQ(read.sizes, c.sizes);
+    EXPECT_EQ(read.unrunnable, "");
+    EXPECT_EQ(read.activations, c.activations);
+    ASSERT_EQ(read.biases.size(), read.layers.size());
+    for (size_t k = 0; k < read.layers.size(); ++k) {
+      const native::WeightMatrix& layer = read.layers[k];
+      std::vector<double> weights, biases;
+      for (size_t to = 0; to < layer.rows; ++to) {
+        biases.push_back((static_cast<double>(to) - 1) / 4);
+        for (size_t from = 0; from < layer.columns; ++from) weights.push_back((static_cast<double>(to * layer.columns + from) - 3) / 8);
+      }
+      EXPECT_EQ(layer.values, weights) << "layer " << k;
+      EXPECT_EQ(read.biases[k], biases) << "layer " << k;
+    }
+  }
+}
 
 struct Refusal {
   const char* file;

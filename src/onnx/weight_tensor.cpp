@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -66,6 +67,7 @@ bool AllFinite(const double* values, size_t count) {
 // in shares of bands, one to a thread.
 template <class Load>
 void Fill(const proto::TensorProto& tensor, native::WeightMatrix& matrix, const WeightLayout& layout, const Load& load) {
+  const char* const value = layout.isBias ? "bias" : "weight";
   constexpr size_t kBand = 64;
   const size_t rows = matrix.rows, columns = matrix.columns;
   double* values = matrix.values.data();
@@ -83,7 +85,7 @@ void Fill(const proto::TensorProto& tensor, native::WeightMatrix& matrix, const 
       if (!AllFinite(values + first * columns, (last - first) * columns)) finite = false;
     }
   });
-  if (!finite) Fail(tensor, "holds a weight that is infinite or not a number");
+  if (!finite) Fail(tensor, std::string("holds a ") + value + " that is infinite or not a number");
 }
 
 size_t ElementSize(const proto::TensorProto& tensor) {
@@ -173,9 +175,9 @@ MatrixShape WeightShape(const proto::TensorProto& tensor, const WeightLayout& la
   return layout.rowsAreOutputs ? MatrixShape{first, second} : MatrixShape{second, first};
 }
 
-native::WeightMatrix ReadWeights(const proto::TensorProto& tensor, const WeightLayout& layout, const TensorSource& source,
-                                  std::vector<double> room) {
-  const MatrixShape shape = WeightShape(tensor, layout);
+// The values of a tensor of that shape, as a matrix.
+native::WeightMatrix ReadMatrix(const proto::TensorProto& tensor, const MatrixShape& shape, const WeightLayout& layout, const TensorSource& source,
+                                std::vector<double> room) {
   const size_t count = shape.rows * shape.columns;
   ElementSize(tensor);
   const bool external = tensor.data_location() == proto::TensorProto::EXTERNAL;
@@ -193,6 +195,27 @@ native::WeightMatrix ReadWeights(const proto::TensorProto& tensor, const WeightL
     FillFromTypedField(tensor, matrix, layout);
   }
   return matrix;
+}
+
+native::WeightMatrix ReadWeights(const proto::TensorProto& tensor, const WeightLayout& layout, const TensorSource& source,
+                                  std::vector<double> room) {
+  return ReadMatrix(tensor, WeightShape(tensor, layout), layout, source, std::move(room));
+}
+
+std::vector<double> ReadBiases(const proto::TensorProto& tensor, size_t units, double scale, const TensorSource& source) {
+  const int rank = tensor.dims_size();
+  const bool leadingOne = rank < 2 || tensor.dims(0) == 1;
+  const int64_t last = rank == 0 ? 1 : tensor.dims(rank - 1);
+  const bool single = rank <= 2 && leadingOne && last == 1;
+  const bool perUnit = rank >= 1 && rank <= 2 && leadingOne && last >= 0 && static_cast<uint64_t>(last) == units;
+  if (!single && !perUnit) {
+    Fail(tensor, "has shape " + ShapeText(tensor) + ": a layer's biases are one value, or one for each of its " + std::to_string(units) +
+                     " units (" + std::to_string(units) + ", or 1 x " + std::to_string(units) + ")");
+  }
+  const size_t count = single ? 1 : units;
+  native::WeightMatrix values = ReadMatrix(tensor, {1, count}, {true, scale, true}, source, {});
+  if (single) values.values.assign(units, values.values[0]);
+  return std::move(values.values);
 }
 
 }  // namespace rlx::onnx

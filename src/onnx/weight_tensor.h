@@ -14,6 +14,7 @@ struct WeightLayout {
   // the layer's inputs (MatMul, Gemm without transB) and it is transposed.
   bool rowsAreOutputs = false;
   double scale = 1.0;  // Gemm's alpha
+  bool isBias = false;  // a layer's biases, as one row
 };
 
 struct MatrixShape {
@@ -40,5 +41,11 @@ MatrixShape WeightShape(const proto::TensorProto& tensor, const WeightLayout& la
 // naming the initializer.
 native::WeightMatrix ReadWeights(const proto::TensorProto& tensor, const WeightLayout& layout, const TensorSource& source,
                                   std::vector<double> room = {});
+
+// A layer's biases from a tensor as ReadWeights reads one, each scaled (Gemm's beta): one value
+// for all `units` (a single value, shape 1 or 1 x 1), or one for each (shape units or 1 x units).
+// Throws native::ReadFailure naming the initializer, for another shape as for what ReadWeights
+// refuses.
+std::vector<double> ReadBiases(const proto::TensorProto& tensor, size_t units, double scale, const TensorSource& source);
 
 }  // namespace rlx::onnx
