@@ -34,7 +34,9 @@ DenseModel FromNetwork(const native::Network& network, const std::vector<Activat
                                 std::to_string(activations.size()) + " activations");
   }
   DenseModel model;
-  for (size_t k = 0; k < network.layers.size(); ++k) model.layers.push_back({network.layers[k], {}, activations[k]});
+  for (size_t k = 0; k < network.layers.size(); ++k) {
+    model.layers.push_back({network.layers[k], network.biases.empty() ? std::vector<double>() : network.biases[k], activations[k]});
+  }
   return model;
 }
 

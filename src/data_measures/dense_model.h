@@ -8,14 +8,8 @@
 
 namespace rlx::data_measures {
 
-// What a layer does to its weighted sums. Softmax is taken over the units of its layer; the
-// others unit by unit. Softplus is log(1 + e^x).
-enum class Activation { kIdentity, kLogistic, kTanh, kRelu, kSoftmax, kLeakyRelu, kElu, kSoftplus };
-
-struct ActivationFunction {
-  Activation kind = Activation::kIdentity;
-  double alpha = 0.0;  // the slope below 0 of leaky relu, the scale of elu
-};
+using native::Activation;
+using native::ActivationFunction;
 
 // One dense layer: y = f(W x + b).
 struct Layer {
@@ -36,8 +30,8 @@ struct DenseModel {
 // one before, a bias of another length) or there are none.
 void CheckModel(const DenseModel& model);
 
-// The network's weights without biases, with one activation per layer after the inputs;
-// std::invalid_argument for another number of activations.
+// The network's weights, with its biases when it holds them (else none), and one activation per
+// layer after the inputs; std::invalid_argument for another number of activations.
 DenseModel FromNetwork(const native::Network& network, const std::vector<ActivationFunction>& activations);
 
 // Rows × columns doubles, row after row: the data's used columns, or its targets.

@@ -17,9 +17,16 @@ struct WeightMatrix {
   double& operator()(size_t to, size_t from) { return values[to * columns + from]; }
 };
 
+// What a layer does to its weighted sums. Softmax is taken over the units of its layer; the
+// others unit by unit. Softplus is log(1 + e^x).
+enum class Activation { kIdentity, kLogistic, kTanh, kRelu, kSoftmax, kLeakyRelu, kElu, kSoftplus };
+struct ActivationFunction {
+  Activation kind = Activation::kIdentity;
+  double alpha = 0.0;  // the slope below 0 of leaky relu, the scale of elu
+};
+
 // What every reader of a network file (weight text, ONNX, NumPy) returns, and all that the
-// native evaluation needs: a chain of dense layers. Activations and biases are not kept: no
-// measure here uses them.
+// native evaluation needs: a chain of dense layers.
 struct Network {
   // Units per layer, the inputs first and the outputs last; at least three (one hidden layer).
   std::vector<size_t> sizes;
@@ -28,6 +35,12 @@ struct Network {
   // As they are shown: UTF-8, trailing blanks trimmed. Empty when the file has no names; else
   // one per input and one per output (an entry may be empty).
   std::vector<std::string> inputNames, outputNames;
+  // biases[k]: the sizes[k + 1] biases of layer k + 1; empty when the file holds no biases at all
+  // (weight text, an archive without 1-D arrays), else one vector per layer.
+  std::vector<std::vector<double>> biases;
+  // One per layer after the inputs (the hidden layers, then the output) when the file holds them
+  // (an ONNX model); empty when it holds none (weight text, .npz).
+  std::vector<ActivationFunction> activations;
 };
 
 // A file that a reader cannot take as a network. The message names what was wrong and where
