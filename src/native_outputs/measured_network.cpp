@@ -8,7 +8,33 @@ const std::vector<std::vector<double>>& ValuesOf(const MeasuredNetwork& network,
     case Measure::Signed: return network.signedSum;
     case Measure::Share: return network.share;
     case Measure::Garson: return network.garson;
+    case Measure::Gradient: return network.gradient;
+    case Measure::Sensitivity: return network.sensitivity;
+    case Measure::Permutation: return network.permutationByOutput;
+    case Measure::IntegratedGradients: {
+      static const std::vector<std::vector<double>> kNone;
+      return network.integratedGradients ? network.integratedGradients->meanAbs : kNone;
+    }
+    case Measure::Profile: {
+      static const std::vector<std::vector<double>> kNone;
+      return kNone;
+    }
     default: return network.relevance;
+  }
+}
+
+std::vector<Measure> NamedMeasures(const Options& options) {
+  return options.measures.empty() ? std::vector<Measure>{options.measure} : options.measures;
+}
+
+bool IsDataMeasure(Measure measure) {
+  switch (measure) {
+    case Measure::Gradient:
+    case Measure::Sensitivity:
+    case Measure::IntegratedGradients:
+    case Measure::Profile:
+    case Measure::Permutation: return true;
+    default: return false;
   }
 }
 
@@ -18,6 +44,11 @@ const char* MeasureName(Measure measure) {
     case Measure::Share: return "share";
     case Measure::Garson: return "garson";
     case Measure::Unrounded: return "unrounded";
+    case Measure::Gradient: return "gradient";
+    case Measure::Sensitivity: return "sensitivity";
+    case Measure::IntegratedGradients: return "integrated-gradients";
+    case Measure::Profile: return "profile";
+    case Measure::Permutation: return "permutation";
     default: return "relevance";
   }
 }

@@ -21,7 +21,12 @@ struct Stop {
 constexpr std::array<Stop, 3> kSequential{{{0.0, {247, 251, 255}}, {0.5, {107, 174, 214}}, {1.0, {8, 48, 107}}}};
 constexpr std::array<Stop, 3> kDiverging{{{0.0, {33, 102, 172}}, {0.5, {247, 247, 247}}, {1.0, {178, 24, 43}}}};
 
-const std::array<Stop, 3>& StopsOf(Measure measure) { return measure == Measure::Signed ? kDiverging : kSequential; }
+// The measures whose values may fall below 0.
+bool Diverges(Measure measure) {
+  return measure == Measure::Signed || measure == Measure::Gradient || measure == Measure::Permutation;
+}
+
+const std::array<Stop, 3>& StopsOf(Measure measure) { return Diverges(measure) ? kDiverging : kSequential; }
 
 std::string Hex(Rgb c) { return SvgColour(c.r, c.g, c.b); }
 
@@ -31,6 +36,11 @@ const char* MeasureTitle(Measure measure) {
     case Measure::Share: return "share of the output's relevance, %";
     case Measure::Garson: return "Garson's relative importance, %";
     case Measure::Unrounded: return "relevance, unrounded";
+    case Measure::Gradient: return "mean gradient over the data";
+    case Measure::Sensitivity: return "sensitivity over the data, %";
+    case Measure::IntegratedGradients: return "integrated gradients, mean magnitude";
+    case Measure::Permutation: return "permutation importance";
+    case Measure::Profile: return "profile";
     default: return "relevance";
   }
 }
@@ -158,7 +168,7 @@ std::string Rows(const MeasuredNetwork& network, const SvgLayout& layout, const 
 // middle stop, so the gradient needs the ends and that stop where it falls between them.
 std::string LegendGradient(const Scale& scale) {
   std::vector<std::pair<double, double>> stops{{0.0, scale.low}, {1.0, scale.high}};  // (offset, value)
-  const double middle = scale.measure == Measure::Signed ? 0.0 : (scale.low + scale.high) / 2;
+  const double middle = Diverges(scale.measure) ? 0.0 : (scale.low + scale.high) / 2;
   const double at = scale.LegendPosition(middle);
   if (at > 0.0 && at < 1.0) stops.insert(stops.begin() + 1, {at, middle});
   std::string svg = "<defs><linearGradient id=\"scale\" x1=\"0\" y1=\"1\" x2=\"0\" y2=\"0\">";
@@ -172,7 +182,7 @@ std::string LegendGradient(const Scale& scale) {
 // The labels at the legend's top and bottom.
 std::vector<std::string> EndLabels(const Scale& scale) { return ScaleLabels({scale.high, scale.low}); }
 
-bool ZeroWithin(const Scale& scale) { return scale.measure == Measure::Signed && scale.low < 0.0 && scale.high > 0.0; }
+bool ZeroWithin(const Scale& scale) { return Diverges(scale.measure) && scale.low < 0.0 && scale.high > 0.0; }
 
 std::string Legend(const SvgLayout& layout, const Scale& scale) {
   const int left = layout.LegendLeft(), top = layout.LegendTop(), bottom = top + layout.legendHeight;
@@ -258,7 +268,7 @@ Rgb ScaleColour(Measure measure, double t) {
 }
 
 double Scale::ColourPosition(double value) const {
-  if (measure == Measure::Signed) {
+  if (Diverges(measure)) {
     const double largest = std::max(std::fabs(low), std::fabs(high));
     return largest == 0.0 || !std::isfinite(largest) ? 0.5 : 0.5 + 0.5 * value / largest;
   }
@@ -287,6 +297,32 @@ std::string SvgPicture(const MeasuredNetwork& network, Measure measure) {
   svg += Legend(layout, scale);
   svg += "</svg>\n";
   return svg;
+}
+
+std::string SvgPicture(const MeasuredNetwork& network, const Options& options) {
+  const std::vector<Measure> measures = NamedMeasures(options);
+  if (measures.size() == 1 && measures.front() == Measure::Profile) return ProfilePicture(network);
+  if (measures.size() == 1) return SvgPicture(network, measures.front());
+  // Each heat map whole, side by side, then the agreement under them.
+  std::string maps;
+  int left = 0, height = 0;
+  for (const Measure measure : measures) {
+    if (ValuesOf(network, measure).empty()) continue;
+    const SvgLayout layout = LayoutFor(network, measure);
+    std::string picture = SvgPicture(network, measure);
+    picture.erase(0, picture.find('\n') + 1);  // the XML declaration
+    picture.insert(4, " x=\"" + std::to_string(left) + "\"");
+    maps += picture;
+    left += layout.width;
+    height = std::max(height, layout.height);
+  }
+  std::string agreement;
+  int agreementHeight = 0;
+  if (network.agreement) agreement = AgreementPanel(network, height, left, agreementHeight);
+  const int width = std::max(left, 560);
+  std::string svg = SvgOpening(width, height + agreementHeight, native::ShownName(network.baseName) + ": measures side by side",
+                               "", "");
+  return svg + maps + agreement + "</svg>\n";
 }
 
 }  // namespace rlx::native_outputs
