@@ -32,6 +32,9 @@ std::string CombinationProblem(const native_outputs::Options& options) {
     return "--summary gives csv, json or svg: add --format=csv, --format=json or --format=svg";
   }
   if (options.summary && options.write) return "--summary writes to standard output only; leave out --write";
+  if (options.summary && native_outputs::NamedMeasures(options).front() == native_outputs::Measure::Profile) {
+    return "--summary does not take the profile, which ranks no inputs; name another measure";
+  }
   if (options.scale && options.format != native_outputs::Format::Mtx) return "--scale goes with --format=mtx";
   if (!options.summary && toStandardOutput && options.files.size() > 1) {
     if (options.format == native_outputs::Format::Svg) return "several SVG pictures cannot share standard output; use --write";

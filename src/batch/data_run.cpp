@@ -14,6 +14,7 @@
 #include "data_measures/measures.h"
 #include "native/message_text.h"
 #include "native/workers.h"
+#include "native_outputs/svg_picture.h"
 
 namespace rlx::batch {
 namespace {
@@ -194,10 +195,13 @@ void MeasureOnData(const native::Network& read, const native_outputs::Options& o
   const dm::DataView view{data.values.data(), data.rows, data.inputs};
   const dm::RunPieces pool = RunOnThePool;
 
-  if (Named(measures, Measure::Gradient) || Named(measures, Measure::Sensitivity)) {
+  // The profile's picture shows the inputs strongest by sensitivity where it cannot show them all.
+  const bool ranksProfile = Named(measures, Measure::Profile) && options.format == native_outputs::Format::Svg &&
+                            data.inputs > static_cast<size_t>(native_outputs::SvgLayout::kAllInputsUpTo);
+  if (Named(measures, Measure::Gradient) || Named(measures, Measure::Sensitivity) || ranksProfile) {
     dm::DerivativeMeasures derivatives = dm::Derivatives(model, view, pool);
     if (Named(measures, Measure::Gradient)) network.gradient = ByOutput(std::move(derivatives.gradient));
-    if (Named(measures, Measure::Sensitivity)) network.sensitivity = ByOutput(std::move(derivatives.sensitivity));
+    if (Named(measures, Measure::Sensitivity) || ranksProfile) network.sensitivity = ByOutput(std::move(derivatives.sensitivity));
   }
   if (Named(measures, Measure::IntegratedGradients)) {
     const std::vector<double> baseline = settings.baseline == native_outputs::Baseline::Mean
