@@ -68,5 +68,30 @@ TEST(DataOutputsTest, JsonKeepsTheWeightMeasuresAndAddsThoseFromData) {
   EXPECT_EQ(json.find("sensitivity"), std::string::npos);
 }
 
+size_t Count(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST(DataOutputsTest, PicturesOfTheProfileAndOfSeveralMeasures) {
+  MeasuredNetwork network = TwoByTwo();
+  network.profile = ProfileValues{2, {0, 0.2, 0.4, 0.6, 0.8, 1}, {{-1, 1}, {0, 2}}, std::vector<double>(48, 0.5)};
+  Options options;
+  options.measures = {Measure::Profile};
+  const std::string profile = SvgPicture(network, options);
+  EXPECT_EQ(Count(profile, "<polyline"), 2u * 6 * 2);  // inputs x groups x outputs
+  EXPECT_EQ(Count(profile, ">quantile "), 6u);
+  EXPECT_THAT(profile, HasSubstr(">yes<"));  // the outputs' dashes named
+
+  network.agreement = AgreementValues{{"relevance", "gradient"}, {{1.5, 1.5}, {1, 2}}, {std::nullopt, 1.0}};
+  options.measures = {Measure::Relevance, Measure::Gradient, Measure::Permutation};
+  const std::string maps = SvgPicture(network, options);
+  EXPECT_EQ(Count(maps, "<svg"), 4u);  // the picture and its three maps
+  EXPECT_EQ(Count(maps, "<?xml"), 1u);
+  EXPECT_THAT(maps, HasSubstr(">Kendall's W<"));
+  EXPECT_THAT(maps, HasSubstr(">none<"));  // output 1's W
+}
+
 }  // namespace
 }  // namespace rlx::native_outputs

@@ -41,9 +41,11 @@ std::vector<size_t> ShownInputs(const MeasuredNetwork& network) {
 
 }  // namespace
 
-std::string AgreementPanel(const MeasuredNetwork& network, int top, int width, int& height) {
+std::string AgreementPanel(const MeasuredNetwork& network, int top, int& height) {
   const AgreementValues& agreement = *network.agreement;
-  const int margin = SvgLayout::kMargin, cellWidth = SvgLayout::kCellWidth, cellHeight = SvgLayout::kCellHeight;
+  const int margin = SvgLayout::kMargin, cellHeight = SvgLayout::kCellHeight;
+  int cellWidth = SvgLayout::kCellWidth;
+  for (int o = 1; o <= network.outputs; ++o) cellWidth = std::max(cellWidth, TextWidth(OutputLabel(network, o)) + 10);
   std::string names;
   for (const std::string& name : agreement.measures) names += (names.empty() ? "" : ", ") + name;
   std::string svg = "<g font-size=\"13\" font-weight=\"bold\">" +
@@ -80,7 +82,6 @@ std::string AgreementPanel(const MeasuredNetwork& network, int top, int width, i
     svg += SvgText(gridLeft + static_cast<int>(o) * cellWidth + cellWidth / 2, wTop,
                    w ? Number(std::round(*w * 1000) / 1000) : std::string("none"), "middle");
   }
-  (void)width;
   height = wTop - top + margin;
   return svg;
 }
