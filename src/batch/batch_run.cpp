@@ -1,6 +1,8 @@
 #include "batch/batch_run.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <system_error>
 
@@ -30,12 +32,22 @@ std::string CombinationProblem(const native_outputs::Options& options) {
     return "--summary gives csv, json or svg: add --format=csv, --format=json or --format=svg";
   }
   if (options.summary && options.write) return "--summary writes to standard output only; leave out --write";
+  if (options.summary && native_outputs::NamedMeasures(options).front() == native_outputs::Measure::Profile) {
+    return "--summary does not take the profile, which ranks no inputs; name another measure";
+  }
   if (options.scale && options.format != native_outputs::Format::Mtx) return "--scale goes with --format=mtx";
   if (!options.summary && toStandardOutput && options.files.size() > 1) {
     if (options.format == native_outputs::Format::Svg) return "several SVG pictures cannot share standard output; use --write";
     if (options.format == native_outputs::Format::Mtx) return "several weight files cannot share standard output; use --write";
   }
   return {};
+}
+
+// The run's data when a measure from data is named.
+std::unique_ptr<RunData> DataFor(const native_outputs::Options& options) {
+  const std::vector<native_outputs::Measure> measures = native_outputs::NamedMeasures(options);
+  if (options.data.file.empty() || std::none_of(measures.begin(), measures.end(), native_outputs::IsDataMeasure)) return nullptr;
+  return std::make_unique<RunData>(options.data);
 }
 
 void Emit(std::FILE* stream, const std::string& text) {
@@ -61,14 +73,6 @@ bool Reported(const std::string& file, const FileOutcome& outcome, std::FILE* er
   return outcome.succeeded;
 }
 
-native::MeasureTable TableOf(const std::vector<std::vector<double>>& rows) {
-  native::MeasureTable table;
-  table.rows = rows.size();
-  table.columns = rows.empty() ? 0 : rows.front().size();
-  for (const std::vector<double>& row : rows) table.values.insert(table.values.end(), row.begin(), row.end());
-  return table;
-}
-
 std::string SummaryText(const native_outputs::SummaryReport& report, native_outputs::Format format) {
   switch (format) {
     case native_outputs::Format::Csv: return native_outputs::SummaryCsv(report);
@@ -84,6 +88,7 @@ std::string SummaryText(const native_outputs::SummaryReport& report, native_outp
 int RunSummary(const native_outputs::Options& options, std::FILE* out, std::FILE* err) {
   int status = kAllSucceeded;
   BatchResources run;
+  run.data = DataFor(options);
   std::vector<native_outputs::MeasuredNetwork> networks;
   std::vector<native::MeasureTable> values;
   for (const std::string& file : options.files) {
@@ -93,6 +98,11 @@ int RunSummary(const native_outputs::Options& options, std::FILE* out, std::FILE
       continue;
     }
     try {
+      if (outcome.network.permutation) {  // one figure per input: the score is its one output
+        outcome.network.outputs = 1;
+        outcome.network.outputNames = {outcome.network.permutation->score};
+        outcome.network.permutationByOutput.resize(1);
+      }
       values.push_back(TableOf(native_outputs::ValuesOf(outcome.network, options.measure)));
       networks.reserve(networks.size() + 1);
     } catch (const std::bad_alloc&) {
@@ -103,7 +113,8 @@ int RunSummary(const native_outputs::Options& options, std::FILE* out, std::FILE
     }
     // The summary needs only the network's labels beside its values: a thousand trainings are
     // not held twice.
-    for (auto* measure : {&outcome.network.relevance, &outcome.network.signedSum, &outcome.network.share, &outcome.network.garson}) {
+    for (auto* measure : {&outcome.network.relevance, &outcome.network.signedSum, &outcome.network.share, &outcome.network.garson,
+                          &outcome.network.gradient, &outcome.network.sensitivity, &outcome.network.permutationByOutput}) {
       std::vector<std::vector<double>>().swap(*measure);
     }
     networks.push_back(std::move(outcome.network));
@@ -153,23 +164,31 @@ void ChooseMeasure(native_outputs::Options& options) {
 }
 
 int RunBatch(const native_outputs::Options& options, std::FILE* out, std::FILE* err) {
-  if (options.summary) return RunSummary(options, out, err);
-  int status = kAllSucceeded;
-  bool headerWritten = false;
-  BatchResources run;
-  for (const std::string& file : options.files) {
-    FileOutcome outcome =
-        EvaluateFile(file, options, options.format == native_outputs::Format::Csv && (options.write || !headerWritten), run);
-    if (!Reported(file, outcome, err)) {
-      status = kSomeFailed;
-      continue;
+  try {
+    if (options.summary) return RunSummary(options, out, err);
+    int status = kAllSucceeded;
+    bool headerWritten = false;
+    BatchResources run;
+    run.data = DataFor(options);
+    for (const std::string& file : options.files) {
+      FileOutcome outcome =
+          EvaluateFile(file, options, options.format == native_outputs::Format::Csv && (options.write || !headerWritten), run);
+      if (!Reported(file, outcome, err)) {
+        status = kSomeFailed;
+        continue;
+      }
+      headerWritten = headerWritten || !options.write;
+      Emit(out, run.output);
     }
-    headerWritten = headerWritten || !options.write;
-    Emit(out, run.output);
+    // The header alone when no file gave a row: the table is still a table.
+    if (options.format == native_outputs::Format::Csv && !options.write && !headerWritten) {
+      std::fputs(native_outputs::CsvHeaderFor(options).c_str(), out);
+    }
+    return Finish(out, err, status);
+  } catch (const DataRunFailure& failure) {
+    std::fprintf(err, "rlx: %s: %s\n", native::MessageFileName(options.data.file).c_str(), failure.what());
+    return Finish(out, err, kSomeFailed);
   }
-  // The header alone when no file gave a row: the table is still a table.
-  if (options.format == native_outputs::Format::Csv && !options.write && !headerWritten) std::fputs(native_outputs::CsvHeader().c_str(), out);
-  return Finish(out, err, status);
 }
 
 }  // namespace rlx::batch

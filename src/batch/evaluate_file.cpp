@@ -147,8 +147,12 @@ native::Network ReadNatively(BatchResources& run, host::FileSystem& disk, const 
 
 // Takes the network read, whose weights are given back before the output is rendered.
 native_outputs::MeasuredNetwork Measured(native::Network read, const std::string& given, const native_outputs::ProgramOpen& opened,
-                 const native_outputs::Options& options) {
+                 const native_outputs::Options& options, RunData* data, std::vector<std::string>& warnings) {
   native_outputs::MeasuredNetwork network = MeasureNetwork(read, options);
+  if (data != nullptr) {
+    MeasureOnData(read, options, *data, network, warnings);
+    TakeAgreement(options, network);
+  }
   network.file = given;
   network.baseName = opened.baseName;
   real::RealClock clock;
@@ -169,11 +173,11 @@ void WriteReportFile(program::Program& program) {
 void Render(std::string& text, const native_outputs::MeasuredNetwork& network, const native_outputs::Options& options, bool csvHeader) {
   switch (options.format) {
     case native_outputs::Format::Csv:
-      if (csvHeader) text.append(native_outputs::CsvHeader());
-      native_outputs::AppendCsvRows(text, network, options.measure);
+      if (csvHeader) text.append(native_outputs::CsvHeaderFor(options));
+      native_outputs::AppendCsvTable(text, network, options);
       break;
     case native_outputs::Format::Json: text = native_outputs::JsonLine(network); break;
-    case native_outputs::Format::Svg: text = native_outputs::SvgPicture(network, options.measure); break;
+    case native_outputs::Format::Svg: text = native_outputs::SvgPicture(network, options); break;
     case native_outputs::Format::Rlx:
     case native_outputs::Format::Mtx: break;  // written on the PC, or as weight files
   }
@@ -267,9 +271,12 @@ FileOutcome EvaluateNatively(const std::string& given, const native_outputs::Opt
     if (options.format == native_outputs::Format::Mtx) {
       WriteClassicFiles(nullptr, place.hostName, read, options, run.output, outcome.warnings);
     } else {
-      outcome.network = Measured(std::move(read), given, opened, options);
+      outcome.network = Measured(std::move(read), given, opened, options, run.data.get(), outcome.warnings);
       if (!options.summary) WriteOutput(run, disk, place, opened, outcome.network, options, csvHeader);
     }
+  } catch (const DataRunFailure&) {
+    run.output.clear();
+    throw;
   } catch (const std::runtime_error& failure) {  // the native reading's, measures' and writer's own
     run.output.clear();
     outcome.failure = failure.what();

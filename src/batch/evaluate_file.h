@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/data_run.h"
 #include "batch/directories.h"
 #include "native_outputs/measured_network.h"
 #include "native_outputs/options.h"
@@ -22,6 +23,8 @@ struct BatchResources {
   // The DOS names of each folder's files, made once per run from its first listing and kept up
   // to date with the files the run writes there: files others add meanwhile are not seen.
   std::map<std::string, std::unique_ptr<dos_names::FolderNames>> names;
+  // The data of the measures from data; null when none is named.
+  std::unique_ptr<RunData> data;
 };
 
 struct FileOutcome {
@@ -45,7 +48,8 @@ struct FileOutcome {
 // and a write that fails is a failure of the report unit in the program's words. With --summary
 // nothing is rendered: the measures stay in the outcome. csvHeader: put the CSV header first.
 // What goes to standard output is left in run.output (empty with --write, --summary or a
-// failure).
+// failure). The measures from data run over run.data; data that cannot be read throws
+// DataRunFailure, which ends the run.
 FileOutcome EvaluateFile(const std::string& given, const native_outputs::Options& options, bool csvHeader, BatchResources& run);
 
 }  // namespace rlx::batch

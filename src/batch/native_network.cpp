@@ -1,5 +1,6 @@
 #include "batch/native_network.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <new>
 #include <utility>
@@ -47,6 +48,17 @@ native::Network ReadModelFile(const std::string& path, native::FileKind kind) {
   throw native::ReadFailure(reading.failure);
 }
 
+bool Named(const native_outputs::Options& options, native_outputs::Measure measure) {
+  const std::vector<native_outputs::Measure> named = native_outputs::NamedMeasures(options);
+  return std::find(named.begin(), named.end(), measure) != named.end();
+}
+
+bool Shows(const native_outputs::Options& options, native_outputs::Measure measure) {
+  return options.format == native_outputs::Format::Json || Named(options, measure);
+}
+
+}  // namespace
+
 // The first row takes over the table's storage, so that a table of one output is never copied.
 std::vector<std::vector<double>> ByOutput(native::MeasureTable table) {
   std::vector<std::vector<double>> rows(table.rows);
@@ -61,11 +73,13 @@ std::vector<std::vector<double>> ByOutput(native::MeasureTable table) {
   return rows;
 }
 
-bool Shows(const native_outputs::Options& options, native_outputs::Measure measure) {
-  return options.format == native_outputs::Format::Json || options.measure == measure;
+native::MeasureTable TableOf(const std::vector<std::vector<double>>& rows) {
+  native::MeasureTable table;
+  table.rows = rows.size();
+  table.columns = rows.empty() ? 0 : rows.front().size();
+  for (const std::vector<double>& row : rows) table.values.insert(table.values.end(), row.begin(), row.end());
+  return table;
 }
-
-}  // namespace
 
 bool IsModelFile(const std::string& path) {
   try {
@@ -111,7 +125,7 @@ native_outputs::MeasuredNetwork MeasureNetwork(const native::Network& read, cons
   network.relevance = ByOutput(std::move(relevance));
   if (Shows(options, native_outputs::Measure::Signed)) network.signedSum = ByOutput(native::SignedMeasure(read, parallelism));
   const bool oneHiddenLayer = read.sizes.size() == 3;
-  if (options.measure == native_outputs::Measure::Garson || (options.format == native_outputs::Format::Json && oneHiddenLayer)) {
+  if (Named(options, native_outputs::Measure::Garson) || (options.format == native_outputs::Format::Json && oneHiddenLayer)) {
     network.garson = ByOutput(native::Garson(read));
   }
   return network;

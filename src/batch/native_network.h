@@ -2,6 +2,7 @@
 #include <string>
 
 #include "native_outputs/measured_network.h"
+#include "native/measures.h"
 #include "native_outputs/options.h"
 #include "host/file_system.h"
 #include "native/file_kind.h"
@@ -25,6 +26,11 @@ bool IsModelFile(const std::string& path);
 // fit the network.
 void TakeNamesBeside(native::Network& network, host::FileSystem& directory, const std::string& hostName,
                      const std::string& definitionFile, const std::string& directoryPath);
+
+// A table as the outputs hold it, [o][i]; the first row takes over the table's storage, so that a
+// table of one output is never copied. TableOf is the way back.
+std::vector<std::vector<double>> ByOutput(native::MeasureTable table);
+native::MeasureTable TableOf(const std::vector<std::vector<double>>& rows);
 
 // The measures an output of these options shows, computed natively, as the outputs take them.
 // Throws native::MeasureFailure where one cannot be computed ("Overflow", or Garson's index

@@ -5,7 +5,6 @@
 #include "batch/batch_run.h"
 #include "cli/arguments.h"
 #include "cli/usage.h"
-#include "native_outputs/measure_table.h"
 #include "threads/thread_cap.h"
 
 namespace rlx::cli {
@@ -33,21 +32,6 @@ std::optional<int> RunCommandLineWith(const std::vector<std::string>& arguments,
   }
   if (!threads::ThreadSettingValid()) return Usage(err, "RLX_THREADS must be a whole number from 1 up");
   if (std::string problem = batch::UsageProblem(parsed.batch); !problem.empty()) return Usage(err, problem);
-  // Until the batch evaluates the measures from data and shows several measures side by side, a
-  // run that asks for them ends before any file, rather than failing each file or showing another
-  // measure in their place.
-  for (native_outputs::Measure measure : parsed.batch.measures) {
-    if (native_outputs::RowOf(measure).needsData) {
-      std::fprintf(err, "rlx: --measure=%s: the measures from data are not evaluated by this build\n",
-                   native_outputs::MeasureName(measure));
-      return batch::kSomeFailed;
-    }
-  }
-  if (parsed.batch.measures.size() > 1 &&
-      (parsed.batch.format == native_outputs::Format::Csv || parsed.batch.format == native_outputs::Format::Svg)) {
-    std::fprintf(err, "rlx: several measures in one table or picture are not shown by this build\n");
-    return batch::kSomeFailed;
-  }
   native_outputs::Options options = parsed.batch;
   batch::ChooseMeasure(options);
   return batch::RunBatch(options, out, err);

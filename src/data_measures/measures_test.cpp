@@ -12,38 +12,13 @@
 #include <sstream>
 
 #include "data_measures/permutation_stream.h"
+#include "host_test_support/data_measures_fixture.h"
 #include "native/workers.h"
 
 namespace rlx::data_measures {
 namespace {
 
-using Arrays = std::map<std::string, std::vector<double>>;
-
-// Written by tools/make_data_measures_fixtures.py: PyTorch's autograd, numpy and scikit-learn.
-const Arrays& Fixture() {
-  static const Arrays arrays = [] {
-    Arrays loaded;
-    std::ifstream in(std::string(RLX_SOURCE_DIR) + "/tests/fixtures/data_measures/measures.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-      std::istringstream fields(line);
-      std::string name, value;
-      size_t count = 0;
-      fields >> name >> count;
-      std::vector<double>& values = loaded[name];
-      while (fields >> value) values.push_back(std::strtod(value.c_str(), nullptr));
-      EXPECT_EQ(values.size(), count) << name;
-    }
-    return loaded;
-  }();
-  return arrays;
-}
-
-const std::vector<double>& Array(const std::string& name) {
-  const auto found = Fixture().find(name);
-  if (found == Fixture().end()) throw std::runtime_error("no array " + name + " in the fixture");
-  return found->second;
-}
+const std::vector<double>& Array(const std::string& name) { return fakes::DataMeasuresArray(name); }
 
 struct Case {
   std::string name;

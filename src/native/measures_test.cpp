@@ -16,7 +16,7 @@ WeightMatrix Matrix(size_t rows, size_t columns, std::vector<double> values) { r
 // 0.1 x 0.2 + 0.7 x 1.4 is 1 exactly, but its binary sum lands just below 1: rounded down it is
 // 0, as the program shows it.
 TEST(MeasuresTest, AWholeNumberMadeOfDecimalWeightsCanComeOutOneLower) {
-  const Network network{{1, 2, 1}, {Matrix(2, 1, {0.1, 0.7}), Matrix(1, 2, {0.2, 1.4})}, {}, {}};
+  const Network network{{1, 2, 1}, {Matrix(2, 1, {0.1, 0.7}), Matrix(1, 2, {0.2, 1.4})}, {}, {}, {}, {}};
   const MeasureTable relevance = UnroundedRelevance(network);
   EXPECT_LT(relevance(0, 0), 1.0);
   EXPECT_EQ(RoundedDown(relevance).values, (std::vector<double>{0}));
@@ -36,6 +36,8 @@ TEST(MeasuresTest, ASumBeyondTheRangeOfADoubleIsAnOverflow) {
 Network TwoThreeTwoTwo() {
   return Network{{2, 3, 2, 2},
                  {Matrix(3, 2, {1, -2, 0, 3, 2, 1}), Matrix(2, 3, {1, 0, -1, 2, 1, 1}), Matrix(2, 2, {1, -1, 0, 2})},
+                 {},
+                 {},
                  {},
                  {}};
 }
@@ -89,13 +91,13 @@ TEST(MeasuresTest, SharesAreOfTheOutputsTotalAndZeroWithoutOne) {
 // Output 2: unit 1 P = (1 3), Q = (1/4 3/4); unit 2 has no weight to it, Q = 0; S = (1/4 3/4).
 // The share keeps the output weights: output 1's relevance (4 8) gives 33.3 and 66.7.
 TEST(MeasuresTest, GarsonWorkedByHand) {
-  const Network network{{2, 2, 2}, {Matrix(2, 2, {1, 3, 2, 2}), Matrix(2, 2, {2, 1, -1, 0})}, {}, {}};
+  const Network network{{2, 2, 2}, {Matrix(2, 2, {1, 3, 2, 2}), Matrix(2, 2, {2, 1, -1, 0})}, {}, {}, {}, {}};
   EXPECT_EQ(Garson(network).values, (std::vector<double>{37.5, 62.5, 25, 75}));
   EXPECT_NEAR(Shares(UnroundedRelevance(network))(0, 0), 100.0 / 3, 1e-12);
 }
 
 TEST(MeasuresTest, GarsonOfAnInputlessUnitOrOutputIsZero) {
-  const Network network{{2, 2, 1}, {Matrix(2, 2, {0, 0, 0, 0}), Matrix(1, 2, {1, 1})}, {}, {}};
+  const Network network{{2, 2, 1}, {Matrix(2, 2, {0, 0, 0, 0}), Matrix(1, 2, {1, 1})}, {}, {}, {}, {}};
   EXPECT_EQ(Garson(network).values, (std::vector<double>{0, 0}));
 }
 
@@ -112,7 +114,7 @@ TEST(MeasuresTest, ANetworkWhoseLayersDoNotMatchItsSizesIsRefused) {
   Network network = TwoThreeTwoTwo();
   network.sizes[1] = 4;
   EXPECT_THROW(UnroundedRelevance(network), std::invalid_argument);
-  network = Network{{2, 2}, {Matrix(2, 2, {1, 2, 3, 4})}, {}, {}};
+  network = Network{{2, 2}, {Matrix(2, 2, {1, 2, 3, 4})}, {}, {}, {}, {}};
   EXPECT_THROW(Garson(network), std::invalid_argument);
   network.layers[0].values.pop_back();
   EXPECT_THROW(SignedMeasure(network), std::invalid_argument);

@@ -63,16 +63,24 @@ std::string CsvRows(const MeasuredNetwork& network, Measure measure) {
 }
 
 void AppendCsvRows(std::string& rows, const MeasuredNetwork& network, Measure measure) {
-  const std::string file = CsvField(network.file);
+  AppendCsvRows(rows, network, measure, std::string());
+}
+
+void AppendCsvRows(std::string& rows, const MeasuredNetwork& network, Measure measure, const std::string& measureColumn) {
+  const std::string file = (measureColumn.empty() ? std::string() : CsvField(measureColumn) + ",") + CsvField(network.file);
   const auto inputs = static_cast<size_t>(network.inputs);
-  const auto outputs = static_cast<size_t>(network.outputs);
-  const std::vector<std::vector<double>>& values = ValuesOf(network, measure);
+  const bool permutation = measure == Measure::Permutation && network.permutation;
+  const std::vector<std::vector<double>> permutationMeans =
+      permutation ? std::vector<std::vector<double>>{network.permutation->mean} : std::vector<std::vector<double>>();
+  const std::vector<std::vector<double>>& values = permutation ? permutationMeans : ValuesOf(network, measure);
+  const size_t outputs = values.size();
   // Each row is its input's part, its output's part and the value: the parts are made once, and
   // the rows are written straight into room made for the longest of them.
   std::vector<Part> outputParts;
   size_t longestOutputPart = 0;
-  for (int o = 1; o <= network.outputs; ++o) {
-    outputParts.push_back(PartOf(std::to_string(o) + "," + CsvField(OutputLabel(network, o)) + ","));
+  for (int o = 1; o <= static_cast<int>(outputs); ++o) {
+    outputParts.push_back(PartOf(permutation ? "," + CsvField(network.permutation->score) + ","
+                                             : std::to_string(o) + "," + CsvField(OutputLabel(network, o)) + ","));
     longestOutputPart = std::max(longestOutputPart, outputParts.back().length);
   }
   // The names once per network; the input's part is made again for each input, in one buffer.
@@ -113,6 +121,56 @@ void AppendCsvRows(std::string& rows, const MeasuredNetwork& network, Measure me
     }
   }
   rows.resize(static_cast<size_t>(at - rows.data()));
+}
+
+namespace {
+
+// The profile's rows: per input, group, point and output.
+void AppendProfileRows(std::string& rows, const MeasuredNetwork& network) {
+  const ProfileValues& profile = *network.profile;
+  const std::string file = CsvField(network.file);
+  const auto outputs = static_cast<size_t>(network.outputs);
+  std::vector<std::string> outputParts;
+  for (int o = 1; o <= network.outputs; ++o) outputParts.push_back(std::to_string(o) + "," + CsvField(OutputLabel(network, o)) + ",");
+  for (size_t i = 0; i < profile.x.size(); ++i) {
+    const std::string inputPart = file + "," + std::to_string(i + 1) + "," +
+                                  (network.inputNames.empty() ? std::string() : CsvField(network.inputNames[i])) + ",";
+    for (size_t g = 0; g < profile.groups.size(); ++g) {
+      const std::string groupPart = inputPart + ShortestDecimal(profile.groups[g]) + ",";
+      for (size_t k = 0; k < profile.points; ++k) {
+        const std::string pointPart = groupPart + ShortestDecimal(profile.x[i][k]) + ",";
+        for (size_t o = 0; o < outputs; ++o) {
+          rows += pointPart;
+          rows += outputParts[o];
+          rows += ShortestDecimal(profile.Value(i, g, o, outputs, k));
+          rows += "\r\n";
+        }
+      }
+    }
+  }
+}
+
+bool ProfileAlone(const Options& options) {
+  const std::vector<Measure> measures = NamedMeasures(options);
+  return measures.size() == 1 && measures.front() == Measure::Profile;
+}
+
+}  // namespace
+
+std::string CsvHeaderFor(const Options& options) {
+  if (ProfileAlone(options)) return "file,input,name,group,x,output,outputName,value\r\n";
+  return (NamedMeasures(options).size() > 1 ? "measure," : "") + CsvHeader();
+}
+
+void AppendCsvTable(std::string& rows, const MeasuredNetwork& network, const Options& options) {
+  if (ProfileAlone(options)) {
+    if (network.profile) AppendProfileRows(rows, network);
+    return;
+  }
+  const std::vector<Measure> measures = NamedMeasures(options);
+  for (const Measure measure : measures) {
+    AppendCsvRows(rows, network, measure, measures.size() > 1 ? MeasureName(measure) : std::string());
+  }
 }
 
 }  // namespace rlx::native_outputs

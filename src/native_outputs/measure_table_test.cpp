@@ -24,19 +24,19 @@ TEST(MeasureTableTest, EveryNameLeadsBackToItsRow) {
   EXPECT_EQ(FormatNamed(""), nullptr);
 }
 
-// Values read off the weights are there for the weight measures alone: a measure from data is
-// never shown as the relevance.
-TEST(MeasureTableTest, OnlyTheWeightMeasuresHaveWeightValues) {
+// Each measure has values of its own: a measure from data is never shown as the relevance.
+TEST(MeasureTableTest, EachMeasureShowsItsOwnValues) {
   MeasuredNetwork network;
   network.relevance = {{1.0}};
   network.signedSum = {{-1.0}};
+  network.gradient = {{0.5}};
   for (const MeasureRow& row : kMeasureTable) {
-    if (row.needsData) {
-      EXPECT_THROW(ValuesOf(network, row.measure), native::MeasureFailure) << row.name;
-    } else {
-      EXPECT_NO_THROW(ValuesOf(network, row.measure)) << row.name;
+    const bool relevance = row.measure == Measure::Relevance || row.measure == Measure::Unrounded;
+    if (!relevance) {
+      EXPECT_NE(ValuesOf(network, row.measure), network.relevance) << row.name;
     }
   }
+  EXPECT_EQ(ValuesOf(network, Measure::Gradient), network.gradient);
   EXPECT_EQ(ValuesOf(network, Measure::Unrounded), network.relevance);
   EXPECT_EQ(ValuesOf(network, Measure::Signed), network.signedSum);
 }

@@ -280,4 +280,37 @@ std::string SvgPicture(const MeasuredNetwork& network, Measure measure) {
   return svg;
 }
 
+std::string SvgPicture(const MeasuredNetwork& network, const Options& options) {
+  const std::vector<Measure> measures = NamedMeasures(options);
+  if (measures.size() == 1 && measures.front() == Measure::Profile) return ProfilePicture(network);
+  if (measures.size() == 1) return SvgPicture(network, measures.front());
+  // Each heat map whole, side by side, three to a row, then the agreement under them.
+  constexpr int kMapsPerRow = 3;
+  std::string maps;
+  int left = 0, top = 0, rowHeight = 0, width = 0, placed = 0;
+  for (const Measure measure : measures) {
+    if (ValuesOf(network, measure).empty()) continue;
+    if (placed > 0 && placed % kMapsPerRow == 0) {
+      top += rowHeight;
+      left = rowHeight = 0;
+    }
+    const SvgLayout layout = LayoutFor(network, measure);
+    std::string picture = SvgPicture(network, measure);
+    picture.erase(0, picture.find('\n') + 1);  // the XML declaration
+    picture.insert(4, " x=\"" + std::to_string(left) + "\" y=\"" + std::to_string(top) + "\"");
+    maps += picture;
+    left += layout.width;
+    width = std::max(width, left);
+    rowHeight = std::max(rowHeight, layout.height);
+    ++placed;
+  }
+  const int height = top + rowHeight;
+  std::string agreement;
+  int agreementHeight = 0;
+  if (network.agreement) agreement = AgreementPanel(network, height, agreementHeight);
+  std::string svg = SvgOpening(std::max(width, 560), height + agreementHeight, native::ShownName(network.baseName) + ": measures side by side",
+                               "", "");
+  return svg + maps + agreement + "</svg>\n";
+}
+
 }  // namespace rlx::native_outputs

@@ -60,3 +60,16 @@ struct Scale {
 Rgb ScaleColour(Measure measure, double t);
 
 }  // namespace rlx::native_outputs
+
+namespace rlx::native_outputs {
+
+// The agreement under the heat maps, from `top`: the measures it ranks, each output's Kendall's
+// W, and the inputs' mean ranks (rank 1 darkest). Its height in `height`.
+std::string AgreementPanel(const MeasuredNetwork& network, int top, int& height);
+
+// Lek's profile: a small panel per input, by the heat map's rule (every input up to
+// kAllInputsUpTo, else the kStrongestShown strongest by sensitivity), a line per group and
+// output, and a legend for the groups.
+std::string ProfilePicture(const MeasuredNetwork& network);
+
+}  // namespace rlx::native_outputs

@@ -53,8 +53,10 @@ TEST_F(CommandLineTest, ArgumentsAsUnixToolsTakeThem) {
        "rlx: --measure=gradient needs --data=FILE, or --data=- for standard input; try 'rlx --help'\n"},
       {{"--format=csv", "--measure=profile", "--data=-", "--profile-points=1", "NAMED.mtx"}, 2, "",
        "rlx: --profile-points must be a whole number from 2 to 10000; try 'rlx --help'\n"},
-      {{"--format=csv", "--measure=relevance,gradient", "--data=-", "NAMED.mtx"}, 1, "",
-       "rlx: --measure=gradient: the measures from data are not evaluated by this build\n"},
+      {{"--format=csv", "--measure=relevance,gradient", "--data=-", "NAMED.mtx"}, 1,
+       "measure,file,input,name,output,outputName,value\r\n",
+       "rlx: NAMED.mtx: the network holds no activations: give one per layer after the inputs with "
+       "--activations=A,A,...\n"},
   };
   for (const Case& c : cases) {
     for (bool terminal : {false, true}) {
