@@ -175,6 +175,9 @@ const dataset::Data& RunData::For(const dataset::Wanted& wanted, std::vector<std
     data_ = dataset::Data();
     throw DataRunFailure(kNoData);
   }
+  // Room first: an insert that reallocates and then fails to copy leaves the warnings it moved
+  // empty.
+  warnings.reserve(warnings.size() + data_.warnings.size());
   warnings.insert(warnings.end(), data_.warnings.begin(), data_.warnings.end());
   return data_;
 }

@@ -206,6 +206,34 @@ TEST_F(DataRunTest, BadDataFailsOnceBeforeAnyOutput) {
   EXPECT_EQ(shownErr.find("rlx:"), shownErr.rfind("rlx:")) << shownErr;  // once
 }
 
+// Each training measured on the same data; the permutation with the score as its one output.
+TEST_F(DataRunTest, TheSummaryTakesOneMeasureFromData) {
+  std::ofstream(dir / "net.txt", std::ios::binary)
+      << "made by the test      for rlx\r\nweights matrix 3 5 2 3 \r\n 0.5 1 0 0.25 -1\r\n 1 0.5 -0.5 0 2\r\n\r\n"
+         " 1 1\r\n -1 0.5\r\n 0.25 -2\r\n";
+  for (const Measure measure : {Measure::Sensitivity, Measure::Permutation}) {
+    native_outputs::Options options = OptionsFor({measure});
+    options.format = native_outputs::Format::Csv;
+    options.summary = true;
+    options.data.activations = {"tanh", "softmax"};
+    options.files = {(dir / "net.txt").string(), (dir / "net.txt").string()};
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(RunBatch(options, out, err), kAllSucceeded);
+    std::rewind(out);
+    std::string text;
+    for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
+    std::fclose(out);
+    std::fclose(err);
+    if (measure == Measure::Permutation) {
+      EXPECT_THAT(text, HasSubstr(",accuracy,"));
+      EXPECT_THAT(text, ::testing::Not(HasSubstr("OUT#2")));
+    } else {
+      EXPECT_THAT(text, HasSubstr("OUT#3"));
+    }
+  }
+}
+
 // Kendall's W by hand: relevance ranks 3 > 2 > 1, the gradient by magnitude 1st, 3rd, 2nd: rank
 // sums 2, 5, 5 about their mean 4, S = 6, W = 12 S / (m² (n³ − n)) = 72 / 96. Share ranks as
 // relevance does and is left out.
