@@ -139,6 +139,7 @@ TEST_F(DataRunTest, ActivationsAndTargetsThatDoNotFitFailTheFile) {
     std::vector<std::string> given;
     bool r2;
     const char* message;
+    bool shortBias = false;  // the first layer's bias one short
   };
   const std::vector<Case> cases = {
       {"none anywhere", false, {}, false, "the network holds no activations: give one per layer"},
@@ -146,6 +147,7 @@ TEST_F(DataRunTest, ActivationsAndTargetsThatDoNotFitFailTheFile) {
       {"too few", false, {"tanh", "softmax"}, false, "--activations gives 2, the network has 3 layers after the inputs"},
       {"too many", false, {"tanh", "tanh", "tanh", "softmax"}, false, "--activations gives 4, the network has 3 layers"},
       {"r2 of three outputs from one column", true, {}, true, "the score needs 3 target columns, --target gives 1"},
+      {"a bias of another length", true, {}, false, "layer 1 has a bias of another length", true},
   };
   for (const Case& c : cases) {
     native_outputs::Options options = OptionsFor({Measure::Permutation});
@@ -155,7 +157,9 @@ TEST_F(DataRunTest, ActivationsAndTargetsThatDoNotFitFailTheFile) {
     native_outputs::MeasuredNetwork network;
     std::vector<std::string> warnings;
     try {
-      MeasureOnData(FixtureNetwork(c.fileHasActivations), options, data, network, warnings);
+      native::Network read = FixtureNetwork(c.fileHasActivations);
+      if (c.shortBias) read.biases[0].pop_back();
+      MeasureOnData(read, options, data, network, warnings);
       ADD_FAILURE() << c.what << ": no failure";
     } catch (const native::ReadFailure& failure) {
       EXPECT_THAT(failure.what(), HasSubstr(c.message)) << c.what;
