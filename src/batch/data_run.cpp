@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "batch/model_module_loader.h"
@@ -175,12 +176,17 @@ const dataset::Data& RunData::For(const dataset::Wanted& wanted, std::vector<std
     data_ = dataset::Data();
     throw DataRunFailure(kNoData);
   }
+  // Room first: an insert that reallocates and then fails to copy leaves the warnings it moved
+  // empty.
+  warnings.reserve(warnings.size() + data_.warnings.size());
   warnings.insert(warnings.end(), data_.warnings.begin(), data_.warnings.end());
   return data_;
 }
 
-void MeasureOnData(const native::Network& read, const native_outputs::Options& options, RunData& run,
-                   native_outputs::MeasuredNetwork& network, std::vector<std::string>& warnings) {
+namespace {
+
+void RunMeasures(const native::Network& read, const native_outputs::Options& options, RunData& run,
+                 native_outputs::MeasuredNetwork& network, std::vector<std::string>& warnings) {
   const std::vector<Measure> measures = native_outputs::NamedMeasures(options);
   if (std::none_of(measures.begin(), measures.end(), native_outputs::IsDataMeasure)) return;
   const native_outputs::DataOptions& settings = run.options();
@@ -219,6 +225,17 @@ void MeasureOnData(const native::Network& read, const native_outputs::Options& o
     const dm::DataView targetView{targets.data(), data.rows, columns};
     TakePermutation(dm::PermutationImportanceOf(model, view, targetView, score, settings.repeats, settings.seed, pool),
                     network);
+  }
+}
+
+}  // namespace
+
+void MeasureOnData(const native::Network& read, const native_outputs::Options& options, RunData& run,
+                   native_outputs::MeasuredNetwork& network, std::vector<std::string>& warnings) {
+  try {
+    RunMeasures(read, options, run, network, warnings);
+  } catch (const std::invalid_argument& failure) {  // a network whose layers do not chain as the measures take them
+    throw native::ReadFailure(failure.what());
   }
 }
 

@@ -139,6 +139,7 @@ TEST_F(DataRunTest, ActivationsAndTargetsThatDoNotFitFailTheFile) {
     std::vector<std::string> given;
     bool r2;
     const char* message;
+    bool shortBias = false;  // the first layer's bias one short
   };
   const std::vector<Case> cases = {
       {"none anywhere", false, {}, false, "the network holds no activations: give one per layer"},
@@ -146,6 +147,7 @@ TEST_F(DataRunTest, ActivationsAndTargetsThatDoNotFitFailTheFile) {
       {"too few", false, {"tanh", "softmax"}, false, "--activations gives 2, the network has 3 layers after the inputs"},
       {"too many", false, {"tanh", "tanh", "tanh", "softmax"}, false, "--activations gives 4, the network has 3 layers"},
       {"r2 of three outputs from one column", true, {}, true, "the score needs 3 target columns, --target gives 1"},
+      {"a bias of another length", true, {}, false, "layer 1 has a bias of another length", true},
   };
   for (const Case& c : cases) {
     native_outputs::Options options = OptionsFor({Measure::Permutation});
@@ -155,7 +157,9 @@ TEST_F(DataRunTest, ActivationsAndTargetsThatDoNotFitFailTheFile) {
     native_outputs::MeasuredNetwork network;
     std::vector<std::string> warnings;
     try {
-      MeasureOnData(FixtureNetwork(c.fileHasActivations), options, data, network, warnings);
+      native::Network read = FixtureNetwork(c.fileHasActivations);
+      if (c.shortBias) read.biases[0].pop_back();
+      MeasureOnData(read, options, data, network, warnings);
       ADD_FAILURE() << c.what << ": no failure";
     } catch (const native::ReadFailure& failure) {
       EXPECT_THAT(failure.what(), HasSubstr(c.message)) << c.what;
@@ -204,6 +208,34 @@ TEST_F(DataRunTest, BadDataFailsOnceBeforeAnyOutput) {
   EXPECT_THAT(shownErr, HasSubstr("bad.csv: "));
   EXPECT_THAT(shownErr, HasSubstr("NaN"));
   EXPECT_EQ(shownErr.find("rlx:"), shownErr.rfind("rlx:")) << shownErr;  // once
+}
+
+// Each training measured on the same data; the permutation with the score as its one output.
+TEST_F(DataRunTest, TheSummaryTakesOneMeasureFromData) {
+  std::ofstream(dir / "net.txt", std::ios::binary)
+      << "made by the test      for rlx\r\nweights matrix 3 5 2 3 \r\n 0.5 1 0 0.25 -1\r\n 1 0.5 -0.5 0 2\r\n\r\n"
+         " 1 1\r\n -1 0.5\r\n 0.25 -2\r\n";
+  for (const Measure measure : {Measure::Sensitivity, Measure::Permutation}) {
+    native_outputs::Options options = OptionsFor({measure});
+    options.format = native_outputs::Format::Csv;
+    options.summary = true;
+    options.data.activations = {"tanh", "softmax"};
+    options.files = {(dir / "net.txt").string(), (dir / "net.txt").string()};
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(RunBatch(options, out, err), kAllSucceeded);
+    std::rewind(out);
+    std::string text;
+    for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
+    std::fclose(out);
+    std::fclose(err);
+    if (measure == Measure::Permutation) {
+      EXPECT_THAT(text, HasSubstr(",accuracy,"));
+      EXPECT_THAT(text, ::testing::Not(HasSubstr("OUT#2")));
+    } else {
+      EXPECT_THAT(text, HasSubstr("OUT#3"));
+    }
+  }
 }
 
 // Kendall's W by hand: relevance ranks 3 > 2 > 1, the gradient by magnitude 1st, 3rd, 2nd: rank

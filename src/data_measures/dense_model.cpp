@@ -92,8 +92,8 @@ double Tanh(double z) {
 // f(z) and, with slopes, f'(z) unit by unit; at a kink the slope is the one of the side that
 // the comparison below puts it on: relu'(0) = 0, leaky relu'(0) = alpha, elu'(0) = alpha.
 void Activate(const ActivationFunction& f, const Matrix& sums, Matrix& values, Matrix* slopes) {
-  values.resize(sums.rows(), sums.cols());
-  if (slopes != nullptr) slopes->resize(sums.rows(), sums.cols());
+  Shape(values, sums.rows(), sums.cols());
+  if (slopes != nullptr) Shape(*slopes, sums.rows(), sums.cols());
   const Eigen::Index size = sums.size();
   const double* z = sums.data();
   double* y = values.data();
@@ -169,6 +169,7 @@ void AddBias(const Layer& layer, Matrix& sums) {
 void ForwardFrom(const DenseModel& model, size_t firstLayer, Matrix& sums, Workspace& work, bool slopes) {
   for (size_t k = firstLayer; k < model.layers.size(); ++k) {
     if (k > firstLayer) {
+      Shape(sums, work.values[k].rows(), static_cast<Eigen::Index>(model.layers[k].weights.rows));
       sums.noalias() = work.values[k] * WeightsOf(model.layers[k]).transpose();
       AddBias(model.layers[k], sums);
     }
@@ -182,8 +183,10 @@ void Forward(const DenseModel& model, const Eigen::Ref<const Matrix>& inputs, Wo
   work.rows = inputs.rows();
   work.values.resize(model.layers.size() + 1);
   work.slopes.resize(model.layers.size() + 1);
+  Shape(work.values[0], inputs.rows(), inputs.cols());
   work.values[0] = inputs;
   Matrix& sums = work.product;
+  Shape(sums, inputs.rows(), static_cast<Eigen::Index>(model.layers[0].weights.rows));
   sums.noalias() = work.values[0] * WeightsOf(model.layers[0]).transpose();
   AddBias(model.layers[0], sums);
   ForwardFrom(model, 0, sums, work, slopes);
@@ -204,7 +207,8 @@ void Backward(const DenseModel& model, Workspace& work) {
   const Matrix& y = work.values[last + 1];
   Matrix& backward = work.backward;
   // The gradient of output o by the last layer's sums, in the rows of output o.
-  backward.setZero(outputs * rows, outputs);
+  Shape(backward, outputs * rows, outputs);
+  backward.setZero();
   for (Eigen::Index o = 0; o < outputs; ++o) {
     if (f.kind == Activation::kSoftmax) {
       backward.block(o * rows, o, rows, 1).setOnes();
@@ -214,6 +218,7 @@ void Backward(const DenseModel& model, Workspace& work) {
   }
   if (f.kind == Activation::kSoftmax) BackThrough(f, y, work.slopes[last + 1], backward, rows);
   for (size_t k = last + 1; k-- > 0;) {
+    Shape(work.product, backward.rows(), static_cast<Eigen::Index>(model.layers[k].weights.columns));
     work.product.noalias() = backward * WeightsOf(model.layers[k]);
     backward.swap(work.product);
     if (k > 0) BackThrough(model.layers[k - 1].activation, work.values[k], work.slopes[k], backward, rows);

@@ -14,6 +14,14 @@ using Matrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic>;
 using RowMatrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
 using ConstRowMap = Eigen::Map<const RowMatrix>;
 
+// Gives m the shape rows × cols, its storage given back first when the size changes: a matrix
+// that Eigen resizes in place keeps the storage it freed when the new allocation fails, and frees
+// it again when destroyed.
+inline void Shape(Matrix& m, Eigen::Index rows, Eigen::Index cols) {
+  if (m.size() != rows * cols) Matrix().swap(m);
+  m.resize(rows, cols);
+}
+
 inline ConstRowMap WeightsOf(const Layer& layer) {
   return ConstRowMap(layer.weights.values.data(), static_cast<Eigen::Index>(layer.weights.rows),
                      static_cast<Eigen::Index>(layer.weights.columns));

@@ -70,6 +70,7 @@ class Folder {
               "NETHERLOOM network definition\r\nlayers 3   inputs 2   outputs 1\r\nRainfallSunshine\r\n"
               "Harvest \r\nminimum error 0.0100   epochs 5000\r\nlearning rate 0.25\r\n");
     WriteText(path_ / "RUN2.mtx", kTiny);
+    WriteText(path_ / "fields.csv", "Rainfall,Sunshine,Harvest\n0.2,0.9,0.1\n0.8,0.3,0.9\n\"0.5\",0.5,0.6\n0.9,0.8,0.4\n");
     WriteText(path_ / "named.mtx", kTiny);
     WriteText(path_ / "named.names", "rain,\"sun, hours\"\nharvest\n");
     WriteText(path_ / "net.txt", kTiny);
@@ -132,6 +133,7 @@ class Capture {
 struct Case {
   const char* title;
   std::vector<std::string> arguments;
+  bool fromData = false;  // the measures from data, whose options a command line may not take yet
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.title; }
@@ -157,6 +159,14 @@ const Case kCases[] = {
     {"weight text written again", {"--format=mtx", "named.mtx"}},
     {"a weight file written with its definition file", {"--format=mtx", "--write", "net.txt"}},
     {"the program's own report", {"TINY.mtx"}},
+    {"the measures from data, with their agreement",
+     {"--format=json", "--measure=relevance,gradient,sensitivity,integrated-gradients,permutation", "--target=Harvest",
+      "--score=r2", "--ig-steps=3", "--repeats=2", "--data=fields.csv", "--activations=tanh,logistic", "TINY.mtx"},
+     true},
+    {"the profile", {"--format=csv", "--measure=profile", "--profile-points=4", "--data=fields.csv",
+                     "--activations=tanh,logistic", "TINY.mtx"}, true},
+    {"the measures from data side by side", {"--format=svg", "--measure=garson,sensitivity", "--data=fields.csv",
+                                             "--activations=tanh,logistic", "TINY.mtx"}, true},
 };
 
 // What a run that met a failed allocation may say: one line for each file it failed, or one for
@@ -164,7 +174,7 @@ const Case kCases[] = {
 bool SaysOnlyNotEnoughMemory(const std::string& err) {
   static const std::regex line(
       "rlx: (([^:\n]+: (line [0-9]+: )?not enough memory for the network)|not enough memory for the summary|"
-      "not enough memory|[^:\n]+: Out of memory in module RLX +at address [0-9A-F]{4}:[0-9A-F]{4})\n");
+      "not enough memory|[^:\n]+: not enough memory for the data|[^:\n]+: Out of memory in module RLX +at address [0-9A-F]{4}:[0-9A-F]{4})\n");
   std::string rest = err;
   std::smatch match;
   if (rest.empty()) return false;
@@ -173,6 +183,17 @@ bool SaysOnlyNotEnoughMemory(const std::string& err) {
     rest = match.suffix();
   }
   return true;
+}
+
+// The run's error lines without the warnings the run gives when nothing fails.
+std::string WithoutWarningsOf(const std::string& err, const std::string& expected) {
+  std::istringstream lines(err);
+  std::string kept;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(": warning: ") != std::string::npos && expected.find(line + "\n") != std::string::npos) continue;
+    kept += line + "\n";
+  }
+  return kept;
 }
 
 class AllocationFailure : public testing::TestWithParam<Case> {
@@ -202,6 +223,9 @@ class AllocationFailure : public testing::TestWithParam<Case> {
 TEST_P(AllocationFailure, EveryAllocationFailedInTurnGivesTheMessageOrTheResult) {
   const Case& c = GetParam();
   const Outcome expected = Finish(Run(c.arguments));
+  if (c.fromData && expected.status == 2 && expected.err.find("unknown") != std::string::npos) {
+    GTEST_SKIP() << "this command line does not take the measures from data";
+  }
   ASSERT_EQ(expected.status, 0) << expected.err;
   const std::set<std::string> written = folder_.Names();
   long failures = 0, successes = 0;
@@ -220,7 +244,8 @@ TEST_P(AllocationFailure, EveryAllocationFailedInTurnGivesTheMessageOrTheResult)
     } else {
       ++failures;
       EXPECT_EQ(outcome.status, 1) << "allocation " << k << ": " << outcome.err << "\n" << outcome.out;
-      EXPECT_TRUE(SaysOnlyNotEnoughMemory(outcome.err)) << "allocation " << k << ":\n" << outcome.err;
+      EXPECT_TRUE(SaysOnlyNotEnoughMemory(WithoutWarningsOf(outcome.err, expected.err)))
+          << "allocation " << k << ":\n" << outcome.err;
     }
     // Nothing half-written stays behind (an output written before stays as it was).
     EXPECT_EQ(folder_.Names(), written) << "allocation " << k;
