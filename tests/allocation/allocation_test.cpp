@@ -133,7 +133,6 @@ class Capture {
 struct Case {
   const char* title;
   std::vector<std::string> arguments;
-  bool fromData = false;  // the measures from data, whose options a command line may not take yet
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.title; }
@@ -161,12 +160,11 @@ const Case kCases[] = {
     {"the program's own report", {"TINY.mtx"}},
     {"the measures from data, with their agreement",
      {"--format=json", "--measure=relevance,gradient,sensitivity,integrated-gradients,permutation", "--target=Harvest",
-      "--score=r2", "--ig-steps=3", "--repeats=2", "--data=fields.csv", "--activations=tanh,logistic", "TINY.mtx"},
-     true},
+      "--score=r2", "--ig-steps=3", "--repeats=2", "--data=fields.csv", "--activations=tanh,logistic", "TINY.mtx"}},
     {"the profile", {"--format=csv", "--measure=profile", "--profile-points=4", "--data=fields.csv",
-                     "--activations=tanh,logistic", "TINY.mtx"}, true},
+                     "--activations=tanh,logistic", "TINY.mtx"}},
     {"the measures from data side by side", {"--format=svg", "--measure=garson,sensitivity", "--data=fields.csv",
-                                             "--activations=tanh,logistic", "TINY.mtx"}, true},
+                                             "--activations=tanh,logistic", "TINY.mtx"}},
 };
 
 // What a run that met a failed allocation may say: one line for each file it failed, or one for
@@ -223,9 +221,6 @@ class AllocationFailure : public testing::TestWithParam<Case> {
 TEST_P(AllocationFailure, EveryAllocationFailedInTurnGivesTheMessageOrTheResult) {
   const Case& c = GetParam();
   const Outcome expected = Finish(Run(c.arguments));
-  if (c.fromData && expected.status == 2 && expected.err.find("unknown") != std::string::npos) {
-    GTEST_SKIP() << "this command line does not take the measures from data";
-  }
   ASSERT_EQ(expected.status, 0) << expected.err;
   const std::set<std::string> written = folder_.Names();
   long failures = 0, successes = 0;

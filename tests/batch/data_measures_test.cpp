@@ -35,15 +35,9 @@ class DataMeasuresTest : public CommandLineTest {
     Put("bad.csv", "a,b,class\n1,2,0\n3,NaN,1\n");
   }
 
-  // Skips where the binary's command line does not take the measures from data.
-  bool Takes() {
-    const Result probe = RunRlx(dir, {"--format=csv", "--measure=gradient", "--data=data.csv", "--activations=tanh,softmax", "net.txt"});
-    return !(probe.status == 2 && probe.err.find("unknown") != std::string::npos);
-  }
 };
 
 TEST_F(DataMeasuresTest, FailuresOfTheDataAndOfAFile) {
-  if (!Takes()) GTEST_SKIP() << "this command line does not take --data";
   struct Case {
     std::vector<std::string> arguments;
     std::string err;  // a line of it
@@ -73,7 +67,6 @@ TEST_F(DataMeasuresTest, FailuresOfTheDataAndOfAFile) {
 }
 
 TEST_F(DataMeasuresTest, SeveralMeasuresShareOneTableWithTheirNamesFirst) {
-  if (!Takes()) GTEST_SKIP() << "this command line does not take --data";
   const Result result = RunRlx(dir, {"--format=csv", "--measure=relevance,gradient,permutation", "--target=class",
                                      "--data=data.csv", "--activations=tanh,softmax", "net.txt"});
   ASSERT_EQ(result.status, 0) << result.err;
@@ -83,7 +76,6 @@ TEST_F(DataMeasuresTest, SeveralMeasuresShareOneTableWithTheirNamesFirst) {
 }
 
 TEST_F(DataMeasuresTest, TheThreadCountChangesNoByte) {
-  if (!Takes()) GTEST_SKIP() << "this command line does not take --data";
   for (const char* measures : {"relevance,gradient,sensitivity,integrated-gradients,permutation", "profile"}) {
     std::vector<std::string> arguments = {"--format=json", std::string("--measure=") + measures, "--data=data.csv",
                                           "--activations=tanh,softmax", "net.txt"};
