@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -115,6 +116,11 @@ std::string WithoutStamp(std::string report) {
   const size_t second = report.find("\r\n", first + 2);
   if (first == std::string::npos || second == std::string::npos) return report;
   return report.erase(first + 2, second - first);
+}
+
+std::string WithoutStampTime(const std::string& text) {
+  static const std::regex kTime("@ [0-9][0-9]:[0-9][0-9]:[0-9][0-9]");
+  return std::regex_replace(text, kTime, "@ hh:mm:ss");
 }
 
 std::string WithoutHeader(const std::string& csv) { return csv.substr(csv.find("\r\n") + 2); }

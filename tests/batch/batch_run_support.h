@@ -33,6 +33,9 @@ fs::path Fixtures();  // tests/fixtures: networks of today's frameworks
 
 // The stamp line (the second) holds the date and time of the run.
 std::string WithoutStamp(std::string report);
+// The text with the time of every stamp ("@ 23:58:28") left out: two runs of one file may fall
+// in different seconds.
+std::string WithoutStampTime(const std::string& text);
 std::string WithoutHeader(const std::string& csv);
 
 // A scratch directory holding the golden weight and definition files.

@@ -205,7 +205,7 @@ TEST_F(CommandLineTest, OutputsOfTheLargestNetworkAreWrittenWhole) {
     const Result shown = RunRlx(dir, {std::string("--format=") + format, "LARGEST.mtx"});
     const Result result = RunRlx(dir, {std::string("--format=") + format, "--write", "LARGEST.mtx"});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(Slurp(dir / (std::string("LARGEST.") + format)), shown.out) << format;
+    EXPECT_EQ(WithoutStampTime(Slurp(dir / (std::string("LARGEST.") + format))), WithoutStampTime(shown.out)) << format;
   }
   EXPECT_GT(Slurp(dir / "LARGEST.csv").size(), 65536u);
   const std::string picture = Slurp(dir / "LARGEST.svg");
