@@ -80,36 +80,15 @@ std::optional<std::string> NativeWarning(const std::string& given) {
   return native::WeightTextWarningFile(given);
 }
 
-// The file opened through an emulated PC, for a name its folder's listing does not hold (another
-// case, a FIFO, a name too long): the DOS's path rules say what it opens, or word its failure.
-native_outputs::ProgramOpen OpenThroughThePc(host::FileSystem& disk, const Place& place, pc::MemoryBlocks& blocks) {
-  BatchPc pc(disk, false, blocks);
-  program::Program& program = pc.program;
-  program.channels.Install();
-  try {
-    pc::Dos& dos = program.machine.dos();
-    program.fileName = DosNameOfHostFile(dos, place.hostName).value_or(place.hostName);
-    program::OpenNetworkFile(program);
-    program.channels.CloseAll();
-    // The very file the DOS opened, which a name given in another case also reaches.
-    native_outputs::ProgramOpen opened{HostFileOfDosName(dos, program.fileName).value_or(place.hostName),
-                                       program.baseName, std::string()};
-    opened.definitionFile = HostFileOfDosName(dos, program::DefinitionFileName(program)).value_or(std::string());
-    program.channels.Restore();
-    return opened;
-  } catch (const channels::RuntimeFailure& failure) {
-    program.channels.AbandonAll();
-    program.channels.Restore();
-    throw native_outputs::OutputFailure(program::FailureReportLine(program, failure.number()));
-  }
-}
-
-// The DOS names of the folder's files for this run; nullptr when the folder cannot be listed.
-dos_names::FolderNames* NamesOf(BatchResources& run, host::FileSystem& disk, const std::string& directory) {
+// The DOS names of the folder's files for this run; nullptr when the folder cannot be listed,
+// with the host's error in listingError.
+dos_names::FolderNames* NamesOf(BatchResources& run, host::FileSystem& disk, const std::string& directory,
+                                host::FileError& listingError) {
   std::unique_ptr<dos_names::FolderNames>& names = run.names[directory];
   if (!names) {
     host::DirectoryListing listing;
-    if (disk.List(listing) != host::FileError::None) {
+    listingError = disk.List(listing);
+    if (listingError != host::FileError::None) {
       run.names.erase(directory);
       return nullptr;
     }
@@ -123,15 +102,20 @@ dos_names::FolderNames* NamesOf(BatchResources& run, host::FileSystem& disk, con
   return names.get();
 }
 
+dos_names::FolderNames* NamesOf(BatchResources& run, host::FileSystem& disk, const std::string& directory) {
+  host::FileError listingError = host::FileError::None;
+  return NamesOf(run, disk, directory, listingError);
+}
+
 // Reads the network natively, with its names. The file is first opened as the program opens it,
 // so that one it cannot open fails in the program's own words, and is named as the program names
 // it (the stamp's base name, the definition file beside it).
 native::Network ReadNatively(BatchResources& run, host::FileSystem& disk, const Place& place,
                               native_outputs::ProgramOpen& opened) {
-  dos_names::FolderNames* names = NamesOf(run, disk, place.directory);
-  std::optional<native_outputs::ProgramOpen> open =
-      names ? native_outputs::OpenAsTheProgram(*names, disk, place.hostName) : std::nullopt;
-  opened = open ? std::move(*open) : OpenThroughThePc(disk, place, run.memoryBlocks);
+  host::FileError listingError = host::FileError::None;
+  dos_names::FolderNames* names = NamesOf(run, disk, place.directory, listingError);
+  opened = names ? native_outputs::OpenAsTheProgram(*names, disk, place.hostName)
+                 : native_outputs::OpenInAnUnlistedFolder(disk, place.hostName, listingError);
   const std::string path = (std::filesystem::path(place.directory) / opened.hostFile).string();
   const native::FileKind kind = native::RememberedKindOfFile(path);
   native::Network read = ReadNetworkFile(path, kind);

@@ -41,8 +41,8 @@ struct FileOutcome {
 // the program's files through such a PC. The other formats read the file natively (weight text,
 // ONNX or NumPy, told by its content) and compute their measures on the host, with no PC: the
 // file is named the DOS way from the folder's names and opened as the program would open it,
-// its failures worded as the program words them. (A name the folder's listing does not hold, or
-// a folder that cannot be listed, is opened through the emulated DOS, whose path rules word it.)
+// its failures worded as the program words them (a name the folder's listing does not hold, or
+// a folder that cannot be listed, by the DOS's path rules, still with no PC).
 // With --write the output goes into a file beside the network file, replaced whole: CSV and SVG
 // under the DOS base name, JSON under the host stem; nothing is written for a file that fails,
 // and a write that fails is a failure of the report unit in the program's words. With --summary

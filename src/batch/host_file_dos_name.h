@@ -11,9 +11,9 @@ namespace rlx::batch {
 // a search for the files of its extension would hand it out (the name the file list would show:
 // "network_a.mtx" may be "NETWOR~1.MTX"); nullopt when the directory holds no such entry, or one
 // of a kind that is never listed. Where the batch runs the program on an emulated PC
-// (--format=rlx, --format=mtx --write, and a name the folder's listing does not hold), the name
-// is handed to that PC's DOS ahead of the open, so that the DOS opens the very file; the native
-// formats take the same name from dos_names::FolderNames.
+// (--format=rlx, --format=mtx --write), the name is handed to that PC's DOS ahead of the open,
+// so that the DOS opens the very file; the native formats take the same name from
+// dos_names::FolderNames.
 std::optional<std::string> DosNameOfHostFile(pc::Dos& dos, std::string_view hostName);
 
 // The host file the DOS opens for `dosName` in its directory (a derived name such as the

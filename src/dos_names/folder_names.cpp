@@ -101,8 +101,7 @@ std::optional<std::string> FolderNames::DosNameOf(std::string_view hostName) {
 // As the DOS resolves a name: the file it was given to; when that is gone, only the same name in
 // another case; else a file of the host base it stands for with that extension; else, for an
 // alias no search has shown yet, the names it could belong to get theirs.
-std::optional<std::string> FolderNames::HostFileBeside(std::string_view hostName, std::string_view dosName) {
-  DosNameTable& table = *RivalsOf(hostName).table;
+std::optional<std::string> FolderNames::Resolve(DosNameTable& table, std::string_view dosName) {
   std::optional<std::string> gone;
   if (const auto host = table.HostNameOf(dosName)) {
     if (IsListed(*host)) return std::string(*host);
@@ -135,6 +134,26 @@ std::optional<std::string> FolderNames::HostFileBeside(std::string_view hostName
     if (IsListed(*host)) return std::string(*host);
   }
   return std::nullopt;
+}
+
+std::optional<std::string> FolderNames::HostFileBeside(std::string_view hostName, std::string_view dosName) {
+  return Resolve(*RivalsOf(hostName).table, dosName);
+}
+
+std::vector<std::optional<std::string>> FolderNames::HostFilesOf(std::string_view given,
+                                                                 const std::vector<std::string>& dosNames) {
+  std::unique_ptr<DosNameTable> fresh;
+  DosNameTable* table = nullptr;
+  if (IsListed(given) && CanHaveDosName(given)) {
+    table = RivalsOf(given).table.get();
+  } else {
+    fresh = FreshTable();
+    table = fresh.get();
+  }
+  std::vector<std::optional<std::string>> files;
+  files.reserve(dosNames.size());
+  for (const std::string& dosName : dosNames) files.push_back(Resolve(*table, dosName));
+  return files;
 }
 
 std::string FolderNames::CreationNameBeside(std::string_view hostName, std::string_view dosName) {

@@ -37,6 +37,11 @@ class FolderNames {
   // listed `hostName` (its definition file, "NETWOR~1.DEF"), as the DOS would resolve it right
   // after naming that file. nullopt when it opens none.
   std::optional<std::string> HostFileBeside(std::string_view hostName, std::string_view dosName);
+  // The listed host files a DOS that has just listed the folder opens for each of `dosNames` in
+  // turn, the names it is handed for one given name: its naming carries from one to the next.
+  // When `given` is a listed file that may have a DOS name, as right after naming it; else as
+  // before it has named anything. nullopt for a name it opens none for.
+  std::vector<std::optional<std::string>> HostFilesOf(std::string_view given, const std::vector<std::string>& dosNames);
   // The host name a file created as `dosName` beside the listed `hostName` gets: its host base
   // with the extension as given, or a listed name equal to that ignoring case, which it replaces.
   std::string CreationNameBeside(std::string_view hostName, std::string_view dosName);
@@ -50,6 +55,7 @@ class FolderNames {
   struct Rivals;
   Rivals& RivalsOf(std::string_view hostName);
   std::unique_ptr<DosNameTable> FreshTable() const;
+  std::optional<std::string> Resolve(DosNameTable& table, std::string_view dosName);
   bool IsListed(std::string_view hostName) const { return byName_.count(std::string(hostName)) != 0; }
   void Index(uint32_t at);
 

@@ -6,13 +6,18 @@
 #include "pc/bios_data.h"
 #include "pc/dos_directory.h"
 #include "dos_names/dos_names.h"
-#include "pc/dos_path.h"
+#include "dos_names/dos_path.h"
 #include "pc/find_record.h"
 #include "pc/host_errors.h"
 #include "dos_names/wildcard.h"
 
 namespace rlx::pc {
 namespace {
+
+using dos_names::HasDirectoryPart;
+using dos_names::IsPrinterName;
+using dos_names::kMaxPathLength;
+using dos_names::ShortenName;
 
 constexpr uint16_t kRoutineBase = 0x0100;
 constexpr uint16_t kRoutineStride = 4;

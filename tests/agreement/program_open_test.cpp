@@ -99,57 +99,74 @@ dos_names::FolderNames NamesOf(host::FileSystem& folder) {
 
 Opened NativelyOpened(dos_names::FolderNames& names, host::FileSystem& folder, const std::string& hostName) {
   try {
-    const auto opened = native_outputs::OpenAsTheProgram(names, folder, hostName);
-    if (!opened) return Opened{"left to the emulated DOS", "", "", ""};
-    return Opened{"", opened->hostFile, opened->baseName, opened->definitionFile};
+    const native_outputs::ProgramOpen opened = native_outputs::OpenAsTheProgram(names, folder, hostName);
+    return Opened{"", opened.hostFile, opened.baseName, opened.definitionFile};
   } catch (const native_outputs::OutputFailure& failure) {
     return Opened{failure.what(), "", "", ""};
   }
 }
 
-// nullopt where the native opener leaves the name to the emulated DOS.
-std::optional<Opened> Natively(const std::string& hostName, std::optional<FileError> openFault) {
+Opened Natively(const std::string& hostName, std::optional<FileError> openFault) {
   fakes::MemoryFileSystem files;
   Fill(files);
   dos_names::FolderNames names = NamesOf(files);
   // The folder's other files opened first, as a run of many files opens them.
   for (const std::string& other : kFolder) {
-    if (other != hostName) native_outputs::OpenAsTheProgram(names, files, other);
+    if (other != hostName) NativelyOpened(names, files, other);
   }
   if (openFault) files.FailNext(fakes::MemoryFileSystem::Operation::OpenRead, *openFault);
-  const Opened opened = NativelyOpened(names, files, hostName);
-  if (opened.failure == "left to the emulated DOS") return std::nullopt;
-  return opened;
+  return NativelyOpened(names, files, hostName);
 }
+
+// Names given on the command line that the folder's listing does not hold as given: another
+// case of a listed file or directory, aliases and derived names given as such, device names,
+// names the DOS refuses (too long, a drive or directory part, blank) and names no file answers.
+const std::vector<std::string> kNotListed = {
+    "missing.mtx", "named.mtx", "NAMED.MTX", "network_A.mtx", "NETWORK_A.MTX", "Network_A.mtx", "NETWOR~1.MTX",
+    "netwOR~2.def", "NETWOR~9.MTX", "NET~1.MTX", "network_b.DEF", "NETWORK_C.MTX.BAK", "A.B.C.MTX", "a.b.c.def",
+    "MY NET.mtx", "my net.MTX   ", "R\xC3\xA9SEAU.MTX", "X*Y.MTX", "*.mtx", "WHAT?.MTX", ".HIDDEN.MTX", ".MTX",
+    "DIR.MTX", "network_d.MTX", "MODEL.ONNX", "Model_Long.onnx", "PRN", "Prn.mtx", "prn:", "prn  ", "lpt1", "LPT1:",
+    "lpt1.MTX", "SCRN:", "scrn", "con", "NET", "NET.X.Y.Z", "IRIS.NPZ", "iris.NAMES", "TRAILING.", "TRAILING",
+    "TWO..DOTS.MTX", "upper.mtx", "UPPER.DEF", "a:named.mtx", "back\\slash.mtx", "   ", ".", "..",
+    std::string(250, 'N') + ".MTX", std::string(60, 'n') + ".mtx", std::string(65, 'n'), std::string(300, 'n') + ".mtx"};
 
 TEST(ProgramOpenAgreementTest, EveryNameOfTheFolderOpensAsTheProgramOpensIt) {
-  int native = 0;
   std::vector<std::string> given = kFolder;
   given.insert(given.end(), kDirectories.begin(), kDirectories.end());
-  for (const std::string& name : given) {
-    const std::optional<Opened> opened = Natively(name, std::nullopt);
-    if (!opened) continue;
-    ++native;
-    EXPECT_EQ(*opened, ThroughThePc(name, std::nullopt)) << name;
-  }
-  EXPECT_GT(native, 20);
+  for (const std::string& name : given) EXPECT_EQ(Natively(name, std::nullopt), ThroughThePc(name, std::nullopt)) << name;
 }
 
-TEST(ProgramOpenAgreementTest, NamesTheFolderDoesNotHoldAreLeftToTheEmulatedDos) {
-  for (const std::string name : {"missing.mtx", "named.mtx", "NAMED.MTX", "network_A.mtx", "con"}) {
-    EXPECT_FALSE(Natively(name, std::nullopt)) << name;
-  }
-  EXPECT_FALSE(Natively("prn", std::nullopt));
+TEST(ProgramOpenAgreementTest, NamesTheFolderDoesNotHoldOpenAsTheProgramOpensThem) {
+  for (const std::string& name : kNotListed) EXPECT_EQ(Natively(name, std::nullopt), ThroughThePc(name, std::nullopt)) << name;
 }
 
 TEST(ProgramOpenAgreementTest, EveryHostFaultOfTheOpenIsWordedAsTheProgramWordsIt) {
   for (FileError error : {FileError::NotFound, FileError::BadPath, FileError::NoDescriptors, FileError::NotPermitted,
                           FileError::NoSpace, FileError::ReadOnlyMedium, FileError::NoMedium, FileError::ReadFailed,
                           FileError::WriteFailed, FileError::Busy, FileError::Failed}) {
-    for (const std::string name : {"NAMED.mtx", "network_b.mtx"}) {
-      const std::optional<Opened> opened = Natively(name, error);
-      ASSERT_TRUE(opened) << name;
-      EXPECT_EQ(*opened, ThroughThePc(name, error)) << name << " " << static_cast<int>(error);
+    for (const std::string name : {"NAMED.mtx", "network_b.mtx", "named.mtx", "NETWORK_A.MTX", "prn"}) {
+      EXPECT_EQ(Natively(name, error), ThroughThePc(name, error)) << name << " " << static_cast<int>(error);
+    }
+  }
+}
+
+// A folder whose listing fails: the DOS meets the failure again when it looks the name up.
+TEST(ProgramOpenAgreementTest, AFolderThatCannotBeListedFailsAsTheProgramFailsIt) {
+  for (FileError error : {FileError::NotFound, FileError::NotPermitted, FileError::NoMedium, FileError::ReadFailed}) {
+    for (const std::string& name : std::vector<std::string>{"NAMED.mtx", "named.mtx", "prn", "LPT1:", "scrn:", "a:b.mtx", std::string(70, 'n')}) {
+      fakes::MemoryFileSystem files;
+      Fill(files);
+      Opened natively;
+      try {
+        const native_outputs::ProgramOpen opened = native_outputs::OpenInAnUnlistedFolder(files, name, error);
+        natively = Opened{"", opened.hostFile, opened.baseName, opened.definitionFile};
+      } catch (const native_outputs::OutputFailure& failure) {
+        natively = Opened{failure.what(), "", "", ""};
+      }
+      fakes::TestMachine test;
+      Fill(test.files);
+      test.files.FailNext(fakes::MemoryFileSystem::Operation::List, error, 1000);
+      EXPECT_EQ(natively, OpenOnThePc(test.machine, name, [] {})) << name << " " << static_cast<int>(error);
     }
   }
 }
@@ -207,6 +224,36 @@ TEST(ProgramOpenAgreementTest, AFileChangedSinceTheListingFailsAsTheProgramFails
     EXPECT_EQ(natively, throughThePc) << vanish.name;
     std::filesystem::remove_all(folder);
   }
+}
+
+// On the real disk, whose listing leaves out what is not a file or a directory: each name given,
+// listed or not, opens as on a fresh emulated PC over the same folder.
+TEST(ProgramOpenAgreementTest, NamesOnTheDiskOpenAsTheProgramOpensThem) {
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / ("rlx-open-given-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "sample.mtx") << "weights";
+  std::ofstream(folder / "SAMPLE.def") << "names";
+  std::ofstream(folder / "network_long.mtx") << "weights";
+  std::filesystem::create_directory(folder / "sub.mtx");
+  ASSERT_EQ(::mkfifo((folder / "pipe.mtx").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/null", folder / "device.mtx");
+  std::filesystem::create_symlink("nowhere.mtx", folder / "dangling.mtx");
+  std::filesystem::create_symlink("sample.mtx", folder / "linked.mtx");
+  real::RealFileSystem disk(folder.string());
+  dos_names::FolderNames names = NamesOf(disk);
+  const std::vector<std::string> given = {
+      "sample.mtx", "Sample.MTX", "SAMPLE.MTX", "network_long.mtx", "NETWORK_LONG.MTX", "NETWOR~1.MTX", "sub.mtx",
+      "SUB.MTX", "pipe.mtx", "PIPE.MTX", "device.mtx", "dangling.mtx", "linked.mtx", "LINKED.MTX", "missing.mtx",
+      "sample.def", std::string(300, 'n') + ".mtx"};
+  for (const std::string& name : given) {
+    real::RealFileSystem fresh(folder.string());
+    fakes::TestMachine fakes;
+    pc::Machine machine(pc::HostServices{fakes.keys, fakes.display, fresh, fakes.printer, fakes.clock, fakes.speaker});
+    EXPECT_EQ(NativelyOpened(names, disk, name), OpenOnThePc(machine, name, [] {})) << name;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "pc/dos_path.h"
+#include "dos_names/dos_path.h"
 
 #include <gtest/gtest.h>
 
-namespace rlx::pc {
+namespace rlx::dos_names {
 namespace {
 
 TEST(DosPathTest, NamesAreCutAsDosStoresThem) {
@@ -29,4 +29,4 @@ TEST(DosPathTest, PrinterNamesAndDirectoryParts) {
 }
 
 }  // namespace
-}  // namespace rlx::pc
+}  // namespace rlx::dos_names

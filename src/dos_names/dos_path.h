@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-namespace rlx::pc {
+namespace rlx::dos_names {
 
-// How this DOS reads the names handed to it. Names mean entries of the current directory only:
-// there are no other drives or directories to reach.
+// How the emulated DOS reads the names handed to it (and the native opener, as it does). Names
+// mean entries of the current directory only: there are no other drives or directories to reach.
 
 inline constexpr size_t kMaxPathLength = 64;  // longer names are "path not found"
 
@@ -21,4 +21,4 @@ bool HasDirectoryPart(std::string_view name);
 // REPORT.MTX, as the 12-character names of a listing are meant to.
 std::string ShortenName(std::string_view name);
 
-}  // namespace rlx::pc
+}  // namespace rlx::dos_names

@@ -1,6 +1,6 @@
-#include "pc/dos_path.h"
+#include "dos_names/dos_path.h"
 
-namespace rlx::pc {
+namespace rlx::dos_names {
 namespace {
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -42,4 +42,4 @@ std::string ShortenName(std::string_view name) {
   return result;
 }
 
-}  // namespace rlx::pc
+}  // namespace rlx::dos_names
