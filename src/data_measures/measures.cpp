@@ -352,21 +352,7 @@ PermutationImportance PermutationImportanceOf(const DenseModel& model, DataView 
   const Layer& first = model.layers[0];
   const std::vector<double> spread = TargetSpread(targets);
 
-  // The first layer's sums of every row, kept: a permuted column changes them by a rank-one
-  // update, the column's change times its weights.
-  std::vector<double> firstSums(rows * units);
-  RunGuarded(run, blocks, [&](size_t b) {
-    const Block block = BlockOf(b, rows);
-    Matrix sums = passes::RowsOf(data, block.first, block.count) * passes::WeightsOf(first).transpose();
-    if (!first.bias.empty()) {
-      sums.rowwise() += Eigen::Map<const Eigen::RowVectorXd>(first.bias.data(), static_cast<Eigen::Index>(units));
-    }
-    Eigen::Map<passes::RowMatrix>(firstSums.data() + block.first * units, static_cast<Eigen::Index>(block.count),
-                                  static_cast<Eigen::Index>(units)) = sums;
-  });
-
-  // One task a (repeat, input), and a task without a permutation for the baseline; a few tasks
-  // at a time, so that their permutations need not all be held at once.
+  // One task a (repeat, input), and a task without a permutation for the baseline.
   struct Task {
     size_t repeat, input;
     bool permuted;
@@ -381,35 +367,46 @@ PermutationImportance PermutationImportanceOf(const DenseModel& model, DataView 
       if (used[i]) tasks.push_back({r, i, true});
     }
   }
+  // A group of tasks at a time, as many as kPermutationBytes of permutations hold (at least
+  // one): each block's first-layer sums are taken once for the group, and each task changes them
+  // by a rank-one update, the column's change times its weights. Nothing kept grows with rows ×
+  // units.
+  constexpr size_t kPermutationBytes = size_t{16} << 20, kMostTasksAtOnce = 64;
+  const size_t group = std::clamp<size_t>(kPermutationBytes / (rows * sizeof(size_t)), 1, kMostTasksAtOnce);
   std::vector<double> scores(tasks.size());
-  constexpr size_t kTasksAtOnce = 8;
-  std::vector<std::vector<size_t>> orders(kTasksAtOnce);
-  std::vector<double> partials(kTasksAtOnce * blocks * width);
-  for (size_t start = 0; start < tasks.size(); start += kTasksAtOnce) {
-    const size_t count = std::min(kTasksAtOnce, tasks.size() - start);
+  std::vector<std::vector<size_t>> orders(group);
+  std::vector<double> partials(group * blocks * width);
+  const auto unitCount = static_cast<Eigen::Index>(units);
+  for (size_t start = 0; start < tasks.size(); start += group) {
+    const size_t count = std::min(group, tasks.size() - start);
     RunGuarded(run, count, [&](size_t t) {
       const Task& task = tasks[start + t];
       orders[t] = task.permuted ? PermutationOf(seed, task.repeat, task.input, rows) : std::vector<size_t>{};
     });
-    RunGuarded(run, count * blocks, [&](size_t piece) {
-      const size_t t = piece / blocks, b = piece % blocks;
-      const Task& task = tasks[start + t];
+    RunGuarded(run, blocks, [&](size_t b) {
       const Block block = BlockOf(b, rows);
       const auto n = static_cast<Eigen::Index>(block.count);
-      Matrix sums = Eigen::Map<const passes::RowMatrix>(firstSums.data() + block.first * units, n,
-                                                        static_cast<Eigen::Index>(units));
-      if (task.permuted) {
-        const std::vector<size_t>& order = orders[t];
-        Eigen::VectorXd change(n);
-        for (Eigen::Index r = 0; r < n; ++r) {
-          const size_t row = block.first + static_cast<size_t>(r);
-          change(r) = data.Row(order[row])[task.input] - data.Row(row)[task.input];
-        }
-        sums.noalias() += change * passes::WeightsOf(first).col(static_cast<Eigen::Index>(task.input)).transpose();
-      }
+      Matrix firstSums = passes::RowsOf(data, block.first, block.count) * passes::WeightsOf(first).transpose();
+      if (!first.bias.empty()) firstSums.rowwise() += Eigen::Map<const Eigen::RowVectorXd>(first.bias.data(), unitCount);
+      Matrix sums;
+      Eigen::VectorXd change(n);
       passes::Workspace work;
-      passes::ForwardFromFirstSums(model, sums, work);
-      AddStatistics(model, score, work.values.back(), targets, block.first, partials.data() + piece * width);
+      for (size_t t = 0; t < count; ++t) {
+        const Task& task = tasks[start + t];
+        passes::Shape(sums, n, unitCount);  // the last task's pass left it the last layer's shape
+        sums = firstSums;
+        if (task.permuted) {
+          const std::vector<size_t>& order = orders[t];
+          for (Eigen::Index r = 0; r < n; ++r) {
+            const size_t row = block.first + static_cast<size_t>(r);
+            change(r) = data.Row(order[row])[task.input] - data.Row(row)[task.input];
+          }
+          sums.noalias() += change * passes::WeightsOf(first).col(static_cast<Eigen::Index>(task.input)).transpose();
+        }
+        passes::ForwardFromFirstSums(model, sums, work);
+        AddStatistics(model, score, work.values.back(), targets, block.first,
+                      partials.data() + (t * blocks + b) * width);
+      }
     });
     for (size_t t = 0; t < count; ++t) {
       const std::vector<double> taskPartials(partials.begin() + static_cast<std::ptrdiff_t>(t * blocks * width),
