@@ -152,7 +152,7 @@ PermutationImportance PermutationImportanceOf(const DenseModel& model, DataView 
   // one): each block's first-layer sums are taken once for the group, and each task changes them
   // by a rank-one update, the column's change times its weights. Nothing kept grows with rows ×
   // units.
-  constexpr size_t kPermutationBytes = size_t{16} << 20, kMostTasksAtOnce = 64;
+  constexpr size_t kPermutationBytes = size_t{12} << 20, kMostTasksAtOnce = 64;
   const size_t group = std::clamp<size_t>(kPermutationBytes / (rows * sizeof(size_t)), 1, kMostTasksAtOnce);
   std::vector<double> scores(tasks.size());
   std::vector<std::vector<size_t>> orders(group);
@@ -162,7 +162,8 @@ PermutationImportance PermutationImportanceOf(const DenseModel& model, DataView 
     const size_t count = std::min(group, tasks.size() - start);
     RunGuarded(run, count, [&](size_t t) {
       const Task& task = tasks[start + t];
-      orders[t] = task.permuted ? PermutationOf(seed, task.repeat, task.input, rows) : std::vector<size_t>{};
+      std::vector<size_t>().swap(orders[t]);  // the last group's, freed before this one's is made
+      if (task.permuted) orders[t] = PermutationOf(seed, task.repeat, task.input, rows);
     });
     RunGuarded(run, blocks, [&](size_t b) {
       const Block block = BlockOf(b, rows);

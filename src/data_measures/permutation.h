@@ -25,7 +25,7 @@ double ScoreOf(const DenseModel& model, Score score, DataView data, DataView tar
 
 // Permutation importance: for each repeat and input, the column permuted by PermutationOf and
 // the score taken again; importance = baseline − permuted, exactly 0 for an input whose outgoing
-// weights are all 0. sd in the population form. Holds up to 16 MiB of permutations of the rows
+// weights are all 0. sd in the population form. Holds up to 12 MiB of permutations of the rows
 // at a time (one at least, rows × 8 bytes), and per block of rows its first layer's sums.
 struct PermutationImportance {
   Score score = Score::kAccuracy;
