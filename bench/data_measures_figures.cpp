@@ -16,7 +16,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "data_measures/measures.h"
+#include "data_measures/derivatives.h"
+#include "data_measures/integrated_gradients.h"
+#include "data_measures/permutation.h"
 #include "native/workers.h"
 #include "scratch_directory.h"
 

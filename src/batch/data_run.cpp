@@ -12,7 +12,11 @@
 
 #include "batch/model_module_loader.h"
 #include "batch/native_network.h"
-#include "data_measures/measures.h"
+#include "data_measures/agreement.h"
+#include "data_measures/derivatives.h"
+#include "data_measures/integrated_gradients.h"
+#include "data_measures/permutation.h"
+#include "data_measures/profile.h"
 #include "native/message_text.h"
 #include "native/workers.h"
 #include "native_outputs/svg_picture.h"
